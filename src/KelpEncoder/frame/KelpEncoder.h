@@ -1,0 +1,255 @@
+// KelpEncoder: turns web resources (HTML and plain-text pages, GIF and JPEG
+// images) into the device's Kelp markup streams and bitmaps, and collects
+// them in one data block with a resource table.
+//
+// Use: construct once per output file, call KelpEncodeResource for the
+// start page and then for every resource it names until it returns 0, call
+// KelpTerminateEncoding, copy what it hands out, destroy the encoder.
+//
+// One encoder is used by one thread at a time. The host callback is called
+// synchronously from inside the encoding calls and must not call back into
+// the same encoder. All memory the encoder hands out stays owned by it.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/KelpMemory.h"
+#include "frame/KelpTypes.h"
+#include "html/HtmlTags.h"
+#include "state/KelpStates.h"
+#include "tags/FontTypes.h"
+#include "tags/KelpTag.h"
+
+class CTag;
+class CKelpStateStack;
+class CInternalLinkList;
+class CExternalLinkList;
+class CFormList;
+
+// Why StoreStrToOpenTag stopped.
+enum StoreTextEnum : int32_t {
+  storeTextEndOfData = 0,
+  storeTextNeedsOpenTag = 1,
+  storeTextAtTag = 2
+};
+
+inline constexpr uint16_t kKelpEncoderVersion = 32769;  // 0x8001
+
+class KelpEncoder {
+ public:
+  // callback may be null; screen null means the default screen. Allocation
+  // failure while creating the state stack leaves stateStack null, and every
+  // later encoding call then reports kelpErrMemory.
+  KelpEncoder(KelpHostCallback callback, unsigned char ignoreImages,
+              KelpScreenType* screen, unsigned char allLinksRemote);
+  ~KelpEncoder();
+  KelpEncoder(const KelpEncoder&) = delete;
+  KelpEncoder& operator=(const KelpEncoder&) = delete;
+
+  // ---- Public interface -------------------------------------------------
+
+  unsigned short KelpGetEncoderVersion();
+  // Returns 0 and stores the version when it equals the encoder's own;
+  // kelpErrUnsupportedVersion otherwise (nothing written).
+  short KelpSetEncoderVersion(unsigned short version, unsigned short* out);
+  void KelpSetScreen(KelpScreenType* screen);
+  void KelpGetScreen(KelpScreenType* screen);
+  unsigned long KelpGetCurrentUncompressedDataLength();
+  unsigned char KelpGetTernDadorizuzPlatformState();
+
+  // Encodes one resource. Returns 0 when nothing more is needed (*next is
+  // null), 1 when *next names the next resource to supply, or a negative
+  // error code (also stored in lastError).
+  short KelpEncodeResource(char* name, void* userData, char* contentType,
+                           char* contentEncoding, unsigned char compression,
+                           char* bytes, unsigned long length, char** next);
+  // Hands out the data block and, when table is non-null, the resource
+  // table. Everything handed out stays owned by the encoder.
+  short KelpTerminateEncoding(unsigned char** data, unsigned long* length,
+                              unsigned long* uncompressedSize,
+                              KelpTableHdrType** table);
+  // "File: <name> Line # <n>\n<message>" for codes 0..-24 (0 means
+  // lastError); null for other codes. Valid until the next call.
+  char* KelpGetErrorStr(short code);
+  // External link `index` of the current page and its hash; null when none.
+  char* KelpGetUrlName(short index, unsigned long* hash);
+  unsigned long KelpGetFormInfo(unsigned long formIndex, char** action,
+                                char** encType, char** method);
+  unsigned long KelpGetFormFieldInfo(unsigned long formIndex,
+                                     unsigned long fieldIndex, char** type,
+                                     char** name, char** value);
+
+  // ---- Output buffer and record writers (frame/output_buffer.cc) --------
+
+  // Ensures room: with extra 0, at least 1024 free bytes; with extra > 0,
+  // grows by extra + 1024. Returns 1, or 0 when allocation fails (buffer
+  // unchanged).
+  unsigned char CheckAndResizeStorage(unsigned long extra);
+  // Big-endian writers. Each grows the buffer when it is full; if growth
+  // fails the byte is dropped and outputFailed is set.
+  void StoreDataChar(unsigned char c);
+  void StoreDataWord(unsigned short w);
+  void StoreDataUInt32(unsigned long v);
+
+  // ---- Resource pipeline (frame/) ----------------------------------------
+
+  void EncodeText(char* text, unsigned long length);
+
+  // ---- Images (images/) ---------------------------------------------------
+
+  char* EncodeImage(char* bytes, unsigned long length, unsigned short width,
+                    unsigned short height, unsigned long* size,
+                    unsigned short* error, unsigned char wrap);
+  void MakeImageDataBigEndian(unsigned char* bitmap);
+  short PrvEmbedImage(char* bytes, unsigned long length);
+
+  // ---- Tokenizer (html/tokenizer.cc) -----------------------------------------
+
+  short ParseHTML(char*& cursor);
+  short ParseTag(char*& cursor, char*& tagText, unsigned char& isEndTag);
+  void SkipCommentChars(char*& cursor, unsigned short mode);
+
+  // ---- Tag names and attributes (html/tag_names.cc, html/attributes.cc) ---
+
+  _HTMLTag FindHtmlTagEnum(char*& tagText);
+  static char* FindAttrValuePair(char*& cursor, char*& value);
+  long StrToInt32(char* text, unsigned char hex);
+
+  // ---- Text writer (html/text_writer.cc) ------------------------------------
+
+  static unsigned char KelpIsWhitespace(unsigned char c);
+  unsigned char IsValidChar(unsigned char c);
+  void StoreTextChar(unsigned char c, unsigned char isControl);
+  void DeleteLastWhitespaceChar();
+  StoreTextEnum StoreStrToOpenTag(char*& cursor);
+  unsigned char StoreCharEntity(char*& cursor);
+  void StoreText(char* text, unsigned char asPreformatted);
+  void StoreTextZ(char* text);
+
+  // ---- Dispatch (state/dispatch.cc) -----------------------------------------
+
+  short PushKelpState(KelpStateEnum state);
+  short PopKelpState();
+  short ReadyStackForState(KelpStateEnum state, _HTMLTag tag);
+  short DoEndTag(_HTMLTag tag);
+
+  // ---- Font and alignment stacks (tags/font_stack.cc) -----------------------
+
+  void InitFontStack();
+  signed char PushFontStack(signed char diff);
+  signed char PushDummyFontStackItem();
+  void AlterFontStackSize(signed char diff);
+  void AlterFontStackColor(ColorType color);
+  FontStateType* PopFontStack();
+  signed char GetCurrentFontDiff();
+  FontStateType* GetCurrentFontState();
+  void InitAlignStack();
+  KelpAlignEnum PushAlignStack(KelpAlignEnum align);
+  KelpAlignEnum PopAlignStack();
+  KelpAlignEnum GetDefAlign();
+
+  // ---- URLs (links/url.cc) ---------------------------------------------------
+
+  unsigned char IsRelUrl(char* url);
+  int GetBasePathLen() const;
+  void CopyBasePath(char* dest) const;
+  int GetBaseServerLen() const;
+  void CopyBaseServer(char* dest) const;
+  short SetBasePath(char* path);
+  short SetBaseServer(char* server);
+  void SetBaseUrl(char* url);
+  void SetBaseUrlFromFilename(char* name);
+  int HexToDec(char c);
+  void SubPercentsInUrl(char*& url);
+  void TranslateUrl(char* url, unsigned char lowerCase);
+  unsigned char CompareUrl(char* a, char* b);
+  char* MakeAbsUrl(char*& url, unsigned char setBase);
+
+  // ---- Link registries (links/link_lists.cc) ---------------------------------
+
+  short AddToInternalList(char* url, unsigned long encoded, unsigned char kind,
+                          unsigned short width, unsigned short height);
+  short AddToExternalList(char* url, unsigned short* hash);
+  unsigned long MakeHashValue(char* url);
+
+  // ---- Forms (forms/form_list.cc) --------------------------------------------
+
+  unsigned short AddToFormList(char* action, char* encType, char* method);
+  unsigned short AddToInputList(char* type, char* name, char* value);
+
+  // ---- Dates (dates/date_time.cc) --------------------------------------------
+
+  unsigned long MakeTimeFromStr(char* text);
+  unsigned long MakeDateFromStr(char* text);
+  long MakeSkiffTimeFromDay(unsigned long year, unsigned long month,
+                            unsigned long day, unsigned long* out);
+
+  // ---- Fields, in declaration order ----------------------------------------
+
+  KelpScreenType screen;
+  KelpHostCallback hostCallback;
+  char* sourceBuffer;
+  uint32_t sourceLength;
+  uint16_t currentFormIndex;
+  char* currentSelectName;
+  uint8_t localFileMode;  // set by the host before encoding
+  uint8_t contentKind;
+  uint8_t compressionType;
+  KelpAlignEnum currentAlign;
+  KelpAlignEnum emittedAlign;
+  uint8_t dropLeadingSpace;
+  uint8_t atDocumentStart;
+  uint8_t lastTextChar;
+  uint8_t lastByteIsText;
+  uint8_t ternDadorizuzPlatform;
+  uint8_t formIsRemote;
+  uint8_t allLinksRemote;
+  char* currentResourceName;
+  void* currentUserData;  // borrowed
+  uint8_t awaitingEmbeddedImage;
+  uint8_t resumeAfterEmbeddedImage;
+  char* embeddedImageName;
+  void* savedUserData;  // borrowed
+  char* savedSource;
+  uint32_t savedSourceLength;
+  CTag* pendingImageTag;
+  CInternalLinkList* internalList;
+  uint8_t ignoreImages;
+  int16_t lastError;
+  char launcherRevision[128];
+  char* basePath;
+  char* baseServer;
+  uint8_t baseFontSize;
+  uint16_t encoderVersion;
+  CKelpStateStack* stateStack;
+  uint8_t endOfSource;
+  _HTMLTag ignoredContentTag;
+  char* parseCursor;
+  uint8_t* outputBuffer;
+  uint32_t outputCapacity;
+  uint32_t outputLength;
+  uint8_t* encodedData;
+  uint32_t encodedCapacity;
+  uint32_t encodedLength;
+  CExternalLinkList* externalList;
+  CFormList* formList;
+  KelpTableHdrType* tableHeader;
+  KelpTableEntryType* tableEntries;
+  FontStateType fontStack[kFontStackSize];
+  int8_t fontStackTop;
+  KelpAlignEnum alignStack[kAlignStackSize];
+  int8_t alignStackTop;
+  uint16_t lineNumber;
+  uint16_t savedLineNumber;
+  char* errorText;
+
+  // Set when a writer could not grow the output buffer; the pipeline turns
+  // it into kelpErrMemory. Cleared when a resource starts.
+  uint8_t outputFailed;
+
+ private:
+  short HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag);
+  // Grows the output so that at least `needed` more bytes fit; false (and
+  // outputFailed set) when allocation fails.
+  bool PrvEnsureOutputRoom(uint32_t needed);
+};

@@ -1,0 +1,121 @@
+// Construction, destruction and the small accessors of KelpEncoder.
+#include <cstring>
+
+#include "forms/FormList.h"
+#include "frame/KelpEncoder.h"
+#include "links/LinkLists.h"
+#include "state/CKelpStateStack.h"
+#include "tags/CTag.h"
+
+KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFlag,
+                         KelpScreenType* screenDescription,
+                         unsigned char allLinksRemoteFlag)
+    : screen(screenDescription != nullptr ? *screenDescription : kDefaultScreen),
+      hostCallback(callback),
+      sourceBuffer(nullptr),
+      sourceLength(0),
+      currentFormIndex(0),
+      currentSelectName(nullptr),
+      localFileMode(0),
+      contentKind(0),
+      compressionType(0),
+      currentAlign(kelpAlignLeft),
+      emittedAlign(kelpAlignLeft),
+      dropLeadingSpace(0),
+      atDocumentStart(0),
+      lastTextChar(0),
+      lastByteIsText(0),
+      ternDadorizuzPlatform(0),
+      formIsRemote(0),  // a copy of localFileMode, which starts clear
+      allLinksRemote(allLinksRemoteFlag),
+      currentResourceName(nullptr),
+      currentUserData(nullptr),
+      awaitingEmbeddedImage(0),
+      resumeAfterEmbeddedImage(0),
+      embeddedImageName(nullptr),
+      savedUserData(nullptr),
+      savedSource(nullptr),
+      savedSourceLength(0),
+      pendingImageTag(nullptr),
+      internalList(nullptr),
+      ignoreImages(ignoreImagesFlag),
+      lastError(0),
+      launcherRevision{},
+      basePath(nullptr),
+      baseServer(nullptr),
+      baseFontSize(3),
+      encoderVersion(kKelpEncoderVersion),
+      stateStack(nullptr),
+      endOfSource(0),
+      ignoredContentTag(A),
+      parseCursor(nullptr),
+      outputBuffer(nullptr),
+      outputCapacity(0),
+      outputLength(0),
+      encodedData(nullptr),
+      encodedCapacity(0),
+      encodedLength(0),
+      externalList(nullptr),
+      formList(nullptr),
+      tableHeader(nullptr),
+      tableEntries(nullptr),
+      fontStack{},
+      fontStackTop(0),
+      alignStack{},
+      alignStackTop(0),
+      lineNumber(1),
+      savedLineNumber(1),
+      errorText(nullptr),
+      outputFailed(0) {
+  char empty[] = "";
+  SetBasePath(empty);
+  SetBaseServer(empty);
+  stateStack = new (std::nothrow) CKelpStateStack();
+  InitFontStack();
+  InitAlignStack();
+}
+
+KelpEncoder::~KelpEncoder() {
+  delete stateStack;
+  KelpFree(sourceBuffer);
+  KelpFree(outputBuffer);
+  KelpFree(encodedData);
+  delete internalList;
+  delete externalList;
+  delete formList;
+  KelpFree(tableHeader);
+  KelpFree(tableEntries);
+  KelpFree(currentSelectName);
+  delete pendingImageTag;
+  KelpFree(embeddedImageName);
+  KelpFree(errorText);
+  KelpFree(currentResourceName);
+  KelpFree(basePath);
+  KelpFree(baseServer);
+  KelpFree(savedSource);
+}
+
+unsigned short KelpEncoder::KelpGetEncoderVersion() { return encoderVersion; }
+
+short KelpEncoder::KelpSetEncoderVersion(unsigned short version,
+                                         unsigned short* out) {
+  if (version != encoderVersion) return kelpErrUnsupportedVersion;
+  if (out != nullptr) *out = version;
+  return kelpErrNone;
+}
+
+void KelpEncoder::KelpSetScreen(KelpScreenType* newScreen) {
+  if (newScreen != nullptr) screen = *newScreen;
+}
+
+void KelpEncoder::KelpGetScreen(KelpScreenType* out) {
+  if (out != nullptr) *out = screen;
+}
+
+unsigned long KelpEncoder::KelpGetCurrentUncompressedDataLength() {
+  return outputLength;
+}
+
+unsigned char KelpEncoder::KelpGetTernDadorizuzPlatformState() {
+  return ternDadorizuzPlatform;
+}

@@ -1,0 +1,23 @@
+// The recognised HTML tag names. The value of each name is its index in a
+// table sorted by upper-case name, so the enumeration doubles as the lookup
+// table that FindHtmlTagEnum searches.
+#pragma once
+
+#include <cstdint>
+
+enum _HTMLTag : int32_t {
+  A, ADDRESS, APPLET, AREA, B, BASE, BASEFONT, BGSOUND, BIG, BLINK,
+  BLOCKQUOTE, BODY, BR, CAPTION, CENTER, CITE, CODE, COL, COLGROUP, COMMENT,
+  DD, DFN, DIR, DIV, DL, DT, EM, EMBED, FONT, FORM,
+  FRAME, FRAMESET, H1, H2, H3, H4, H5, H6, HEAD, HR,
+  HTML, I, IFRAME, ILAYER, IMG, INPUT, ISINDEX, KBD, LAYER, LI,
+  LINK, LISTING, MAP, MARQUEE, MENU, META, MULTICOL, NOBR, NOEMBED, NOFRAMES,
+  NOSCRIPT, OBJECT, OL, OPTION, P, PARAM, PLAINTEXT, PRE, S, SAMP,
+  SCRIPT, SELECT, SERVER, SMALL, SMALLSCREENIGNORE, SPACER, SPAN, STRIKE, STRONG, STYLE,
+  SUB, SUP, TABLE, TBODY, TD, TEXTAREA, TFOOT, TH, THEAD, TITLE,
+  TR, TT, U, UL, VAR, WBR, XMP,
+  kelpHtmlTagNone = 97,      // translators the encoder makes for itself; list terminator
+  kelpHtmlTagUnknown = 9999  // a name that is not in the table
+};
+
+inline constexpr int kHtmlTagCount = 97;

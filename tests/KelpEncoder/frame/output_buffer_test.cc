@@ -1,0 +1,93 @@
+#include "frame/KelpEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Output(const KelpEncoder& e) {
+  return {e.outputBuffer, e.outputBuffer + e.outputLength};
+}
+
+void SetBuffer(KelpEncoder& e, uint32_t capacity, uint32_t length) {
+  KelpFree(e.outputBuffer);
+  e.outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+  e.outputCapacity = capacity;
+  e.outputLength = length;
+}
+
+TEST(OutputBufferTest, WritersAreBigEndian) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  SetBuffer(e, 16, 0);
+  e.lastByteIsText = 1;
+  e.StoreDataWord(0x1234);
+  e.StoreDataUInt32(0x01020304);
+  e.StoreDataChar(0xFF);
+  EXPECT_EQ(Output(e), (std::vector<uint8_t>{0x12, 0x34, 1, 2, 3, 4, 0xFF}));
+  EXPECT_EQ(e.lastByteIsText, 0);
+}
+
+struct GrowthCase {
+  uint32_t capacity;
+  uint32_t length;
+  unsigned long extra;
+  uint32_t expectedCapacity;
+};
+
+TEST(OutputBufferTest, GrowthRule) {
+  const GrowthCase cases[] = {
+      {4096, 3000, 0, 4096},  // enough headroom: unchanged
+      {4096, 3072, 0, 6144},  // exactly 1024 free: grows by half
+      {4096, 3073, 0, 6144},
+      {4096, 10, 500, 5620},  // extra always grows by extra + 1024
+      {3, 0, 0, 5},           // half, rounded up
+  };
+  for (const auto& c : cases) {
+    KelpEncoder e(nullptr, 0, nullptr, 0);
+    SetBuffer(e, c.capacity, c.length);
+    EXPECT_EQ(e.CheckAndResizeStorage(c.extra), 1);
+    EXPECT_EQ(e.outputCapacity, c.expectedCapacity)
+        << c.capacity << " " << c.length << " " << c.extra;
+    EXPECT_EQ(e.outputLength, c.length);
+  }
+}
+
+TEST(OutputBufferTest, FailedGrowthLeavesBufferUntouched) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  SetBuffer(e, 8, 2);
+  e.outputBuffer[0] = 'a';
+  e.outputBuffer[1] = 'b';
+  uint8_t* before = e.outputBuffer;
+  KelpSetAllocFailAt(1);
+  EXPECT_EQ(e.CheckAndResizeStorage(0), 0);
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(e.outputBuffer, before);
+  EXPECT_EQ(e.outputCapacity, 8u);
+  EXPECT_EQ(Output(e), (std::vector<uint8_t>{'a', 'b'}));
+}
+
+TEST(OutputBufferTest, WritersGrowAFullBuffer) {
+  // Writes never pass the allocated size, from an empty buffer upwards.
+  for (uint32_t start : {0u, 1u, 3u}) {
+    KelpEncoder e(nullptr, 0, nullptr, 0);
+    SetBuffer(e, start, 0);
+    for (int i = 0; i < 5000; ++i) e.StoreDataChar(static_cast<uint8_t>(i));
+    ASSERT_EQ(e.outputLength, 5000u);
+    EXPECT_LE(e.outputLength, e.outputCapacity);
+    EXPECT_EQ(e.outputBuffer[4999], static_cast<uint8_t>(4999));
+    EXPECT_EQ(e.outputFailed, 0);
+  }
+}
+
+TEST(OutputBufferTest, WriterGrowthFailureIsRecorded) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  SetBuffer(e, 2, 2);
+  KelpSetAllocFailAt(1);
+  e.StoreDataChar(7);
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(e.outputLength, 2u);
+  EXPECT_EQ(e.outputFailed, 1);
+}
+
+}  // namespace
