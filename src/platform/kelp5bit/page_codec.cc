@@ -1,0 +1,43 @@
+// Public entry points for pages: choose between the packed and the stored
+// form, and check the header on the way back.
+#include <cstdint>
+
+#include "kelp5bit/Kelp5Bit.h"
+#include "kelp5bit/stream_header.h"
+
+using namespace kelp5bit;
+
+unsigned long Kelp5BitMaxCompressBufsiz(unsigned long size) {
+  return BoundWithHeader(size);
+}
+
+int Kelp5bitCompress(const unsigned char* src, unsigned long srcSize,
+                     unsigned char* dst, unsigned long* dstSize) {
+  if (dstSize == nullptr || dst == nullptr) return 0;
+  if (src == nullptr && srcSize != 0) return 0;
+  return WriteStored(src, srcSize, dst, dstSize) ? 1 : 0;
+}
+
+int Kelp5bitDecompressedSize(const unsigned char* src, unsigned long srcSize,
+                             unsigned long* size) {
+  uint8_t mode;
+  uint32_t original;
+  if (size == nullptr || !ReadHeader(src, srcSize, &mode, &original)) return 0;
+  if (mode != kModeStored && mode != kModePagePacked) return 0;
+  *size = original;
+  return 1;
+}
+
+int Kelp5bitDecompress(const unsigned char* src, unsigned long srcSize,
+                       unsigned char* dst, unsigned long* dstSize) {
+  uint8_t mode;
+  uint32_t original;
+  if (dstSize == nullptr || !ReadHeader(src, srcSize, &mode, &original)) {
+    return 0;
+  }
+  if (dst == nullptr && original != 0) return 0;
+  if (mode == kModeStored) {
+    return ReadStored(src, srcSize, original, dst, dstSize) ? 1 : 0;
+  }
+  return 0;
+}
