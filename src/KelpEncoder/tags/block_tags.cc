@@ -1,0 +1,132 @@
+// Paragraphs, alignment changes, line breaks, rules and headings.
+#include "frame/KelpEncoder.h"
+#include "tags/BlockTags.h"
+#include "tags/FormatTags.h"
+#include "tags/TagAttrs.h"
+
+namespace {
+
+constexpr unsigned char kParagraphBreak = 0x0C;
+constexpr unsigned char kLineBreak = 0x0D;
+
+// LEFT, CENTER, RIGHT compared whole (case ignored); false for others.
+bool ParseAlignKeyword(const char* value, uint8_t* align) {
+  if (TagEqualsNoCase(value, "LEFT")) {
+    *align = kelpAlignLeft;
+  } else if (TagEqualsNoCase(value, "CENTER")) {
+    *align = kelpAlignCenter;
+  } else if (TagEqualsNoCase(value, "RIGHT")) {
+    *align = kelpAlignRight;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+short CAlignTag::PackData(char*& /*attrs*/) {
+  encoder->StoreTextChar(kParagraphBreak, 1);
+  PackTag();
+  encoder->StoreDataChar(static_cast<unsigned char>(align & 0xFF));
+  return 1;
+}
+
+short CParagraphTag::PackData(char*& /*attrs*/) {
+  encoder->StoreTextChar(kParagraphBreak, 1);
+  return 1;
+}
+
+KelpStateEnum CParagraphTag::GetFirstKelpState(char* /*attrs*/) {
+  return kelpStateContent;
+}
+
+short CBreakTag::PackData(char*& /*attrs*/) {
+  encoder->StoreTextChar(kLineBreak, 1);
+  return 1;
+}
+
+short CBreakClearTag::PackData(char*& /*attrs*/) {
+  PackTag();
+  encoder->StoreDataChar(static_cast<unsigned char>(clear & 0xFF));
+  return 1;
+}
+
+short CHorizontalRuleTag::PackData(char*& attrs) {
+  bool anyAttribute = false;
+  uint8_t align = kelpAlignCenter;
+  long size = 1;
+  bool percentage = true;
+  long percent = 100;
+  uint16_t pixels = 0;
+  bool noShade = false;
+
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.NameIs("ALIGN")) {
+      anyAttribute = true;
+      ParseAlignKeyword(walk.value(), &align);
+    } else if (walk.NameIs("NOSHADE")) {
+      anyAttribute = true;
+      noShade = true;
+    } else if (walk.NameIs("SIZE")) {
+      anyAttribute = true;
+      if (walk.HasValue()) size = StrToInt32(walk.value(), 0);
+    } else if (walk.NameIs("WIDTH")) {
+      anyAttribute = true;
+      if (!walk.HasValue()) continue;
+      const long n = StrToInt32(walk.value(), 0);
+      if (TagContains(walk.value(), '%')) {
+        percentage = true;
+        percent = n > 100 ? 100 : n;
+      } else {
+        percentage = false;
+        pixels = static_cast<uint16_t>(n & 0xFFFF);
+        if (pixels > encoder->screen.contentWidth) {
+          pixels = encoder->screen.contentWidth;
+        }
+      }
+    }
+  }
+
+  PackTag();
+  if (!anyAttribute) {
+    encoder->StoreDataChar(0);
+    return 1;
+  }
+  uint8_t flags = static_cast<uint8_t>(1 | (align << 1));
+  if (noShade) flags |= 8;
+  if (percentage) flags |= 16;
+  encoder->StoreDataChar(flags);
+  encoder->StoreDataWord(static_cast<unsigned short>(size & 0xFFFF));
+  if (percentage) {
+    encoder->StoreDataChar(static_cast<unsigned char>(percent));
+  } else {
+    encoder->StoreDataWord(pixels);
+  }
+  return 1;
+}
+
+short CHeadingTag::PackData(char*& attrs) {
+  bool hasAlign = false;
+  uint8_t align = kelpAlignLeft;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.NameIs("ALIGN") || !walk.HasValue()) continue;
+    const char* value = walk.value();
+    if (TagStartsWithNoCase(value, "LEFT")) {
+      align = kelpAlignLeft;
+    } else if (TagStartsWithNoCase(value, "CENTER")) {
+      align = kelpAlignCenter;
+    } else if (TagStartsWithNoCase(value, "RIGHT")) {
+      align = kelpAlignRight;
+    } else {
+      continue;
+    }
+    hasAlign = true;
+  }
+  PackTag();
+  encoder->StoreDataChar(hasAlign ? 1 : 0);
+  if (hasAlign) encoder->StoreDataChar(align);
+  return 1;
+}

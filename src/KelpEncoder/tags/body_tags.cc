@@ -1,0 +1,52 @@
+// BODY and its background, text and link colour records.
+#include "frame/KelpEncoder.h"
+#include "tags/BodyTags.h"
+#include "tags/FormatTags.h"
+#include "tags/TagAttrs.h"
+
+short CBackgroundColorTag::PackData(char*& colorValue) {
+  ColorType color{};
+  if (!ParseColorAttribute(colorValue, &color)) return 0;
+  PackTag();
+  return PackColor(color);
+}
+
+short CLinkColorTag::PackData(char*& colorValue) {
+  ColorType color{};
+  if (!ParseColorAttribute(colorValue, &color)) return 0;
+  PackTag();
+  encoder->StoreDataChar(static_cast<unsigned char>(kind & 0xFF));
+  return PackColor(color);
+}
+
+short CBodyTag::PackData(char*& attrs) {
+  short result = 1;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.HasValue()) continue;
+    char* value = walk.value();
+    short written = 0;  // 0: nothing written for this attribute
+    if (walk.NameIs("BGCOLOR")) {
+      CBackgroundColorTag record(htmlTag, kelpTagBackgroundColor, encoder);
+      written = record.PackData(value);
+    } else if (walk.NameIs("TEXT")) {
+      ColorType color{};
+      if (!ParseColorAttribute(value, &color)) continue;
+      CTextColorTag record(htmlTag, kelpTagTextColor, encoder, color);
+      char* none = nullptr;
+      written = record.PackData(none);
+      if (written >= 0) encoder->AlterFontStackColor(color);
+    } else {
+      long kind = -1;
+      if (walk.NameIs("LINK")) kind = 0;
+      if (walk.NameIs("VLINK")) kind = 1;
+      if (walk.NameIs("ALINK")) kind = 2;
+      if (kind < 0) continue;
+      CLinkColorTag record(htmlTag, kelpTagLinkColor, encoder, kind);
+      written = record.PackData(value);
+    }
+    if (written < 0) return written;
+    if (written > 0) result = written;
+  }
+  return result;
+}

@@ -1,0 +1,115 @@
+// Size and colour records and the FONT and BASEFONT translators.
+#include "frame/KelpEncoder.h"
+#include "tags/FontTags.h"
+#include "tags/FormatTags.h"
+#include "tags/TagAttrs.h"
+
+namespace {
+
+// The size limit of the device: 1 to 7.
+int8_t LimitFontSize(int8_t size) {
+  if (size > 7) return 7;
+  if (size < 1) return 1;
+  return size;
+}
+
+// A SIZE value: relative ("+n", "-n") or absolute ("n"), as an 8-bit
+// number. `relative` tells which.
+int8_t ReadSizeValue(const char* value, bool* relative) {
+  const char* p = TagSkipSpace(value);
+  *relative = (*p == '+' || *p == '-');
+  if (!*relative) return static_cast<int8_t>(TagReadSignedDecimal(p));
+  const long n = TagReadSignedDecimal(p + 1);
+  return static_cast<int8_t>(*p == '-' ? -n : n);
+}
+
+short WriteSizeRecord(KelpEncoder* encoder, long size) {
+  CFontSizeTag record(kelpHtmlTagNone, kelpTagFontSize, encoder, size);
+  char* none = nullptr;
+  return record.PackData(none);
+}
+
+short WriteColorRecord(KelpEncoder* encoder, ColorType color) {
+  CTextColorTag record(kelpHtmlTagNone, kelpTagTextColor, encoder, color);
+  char* none = nullptr;
+  return record.PackData(none);
+}
+
+}  // namespace
+
+short CFontSizeTag::PackData(char*& /*attrs*/) {
+  PackTag();
+  encoder->StoreDataChar(static_cast<unsigned char>(size & 0xFF));
+  return 1;
+}
+
+short CTextColorTag::PackData(char*& /*attrs*/) {
+  PackTag();
+  return PackColor(color);
+}
+
+short CFontTag::PackData(char*& attrs) {
+  encoder->PushDummyFontStackItem();
+  short result = 1;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.HasValue()) continue;
+    if (walk.NameIs("SIZE")) {
+      bool relative = false;
+      const int8_t number = ReadSizeValue(walk.value(), &relative);
+      int8_t size;
+      int8_t diff;
+      if (relative) {
+        diff = number;
+        size = static_cast<int8_t>(baseFontSize + number);
+      } else {
+        size = number;
+        diff = static_cast<int8_t>(number - baseFontSize);
+      }
+      const int8_t before = encoder->GetCurrentFontDiff();
+      encoder->AlterFontStackSize(diff);
+      if (before != diff) {
+        result = WriteSizeRecord(encoder, LimitFontSize(size));
+        if (result < 0) return result;
+      }
+    } else if (walk.NameIs("COLOR")) {
+      char* value = walk.value();
+      ColorType color{};
+      if (!ParseColorAttribute(value, &color)) continue;
+      result = WriteColorRecord(encoder, color);
+      if (result < 0) return result;
+      encoder->AlterFontStackColor(color);
+    }
+  }
+  return result;
+}
+
+short CBaseFontTag::PackData(char*& attrs) {
+  short result = 1;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.HasValue()) continue;
+    if (walk.NameIs("SIZE")) {
+      bool relative = false;
+      const int8_t number = ReadSizeValue(walk.value(), &relative);
+      const int8_t size = LimitFontSize(
+          relative ? static_cast<int8_t>(encoder->baseFontSize + number)
+                   : number);
+      const uint8_t newBase = static_cast<uint8_t>(size);
+      if (encoder->GetCurrentFontDiff() == 0 &&
+          newBase != encoder->baseFontSize) {
+        result = WriteSizeRecord(encoder, newBase);
+        if (result < 0) return result;
+      }
+      encoder->baseFontSize = newBase;
+    } else if (walk.NameIs("COLOR")) {
+      char* value = walk.value();
+      ColorType color{};
+      if (!ParseColorAttribute(value, &color)) continue;
+      result = WriteColorRecord(encoder, color);
+      if (result < 0) return result;
+      encoder->AlterFontStackColor(color);
+    }
+  }
+  return result;
+}

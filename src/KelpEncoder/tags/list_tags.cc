@@ -1,0 +1,127 @@
+// Lists: OL, UL (DIR, MENU) and LI with its plain and styled records.
+#include "frame/KelpEncoder.h"
+#include "tags/ListTableTags.h"
+#include "tags/TagAttrs.h"
+
+namespace {
+
+// List style bytes.
+constexpr uint8_t kStyleDisc = 0;
+constexpr uint8_t kStyleSquare = 1;
+constexpr uint8_t kStyleCircle = 2;
+constexpr uint8_t kStyleDecimal = 3;
+constexpr uint8_t kStyleLowerAlpha = 4;
+constexpr uint8_t kStyleUpperAlpha = 5;
+constexpr uint8_t kStyleLowerRoman = 6;
+constexpr uint8_t kStyleUpperRoman = 7;
+
+// Numbering TYPE values, compared whole and with case.
+bool ParseNumberStyle(const char* value, uint8_t* style) {
+  if (TagEquals(value, "1")) {
+    *style = kStyleDecimal;
+  } else if (TagEquals(value, "a")) {
+    *style = kStyleLowerAlpha;
+  } else if (TagEquals(value, "A")) {
+    *style = kStyleUpperAlpha;
+  } else if (TagEquals(value, "i")) {
+    *style = kStyleLowerRoman;
+  } else if (TagEquals(value, "I")) {
+    *style = kStyleUpperRoman;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Bullet TYPE values, compared whole without regard to case.
+bool ParseBulletStyle(const char* value, uint8_t* style) {
+  if (TagEqualsNoCase(value, "DISC")) {
+    *style = kStyleDisc;
+  } else if (TagEqualsNoCase(value, "SQUARE")) {
+    *style = kStyleSquare;
+  } else if (TagEqualsNoCase(value, "CIRCLE")) {
+    *style = kStyleCircle;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A START or VALUE number: 1..65536, handed back minus one.
+bool ParseItemNumber(char* value, uint16_t* minusOne) {
+  const long n = CTag::StrToInt32(value, 0);
+  if (n < 1 || n > 65536) return false;
+  *minusOne = static_cast<uint16_t>(n - 1);
+  return true;
+}
+
+}  // namespace
+
+short COrderedListTag::PackData(char*& attrs) {
+  uint8_t style = kStyleDecimal;
+  uint16_t startMinusOne = 0;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.HasValue()) continue;
+    if (walk.NameIs("START")) {
+      ParseItemNumber(walk.value(), &startMinusOne);
+    } else if (walk.NameIs("TYPE")) {
+      ParseNumberStyle(walk.value(), &style);
+    }
+  }
+  PackTag();
+  encoder->StoreDataChar(style);
+  encoder->StoreDataWord(startMinusOne);
+  return 1;
+}
+
+short CUnorderedListTag::PackData(char*& attrs) {
+  uint8_t style = kStyleDisc;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.HasValue() && walk.NameIs("TYPE")) {
+      ParseBulletStyle(walk.value(), &style);
+    }
+  }
+  PackTag();
+  encoder->StoreDataChar(style);
+  return 1;
+}
+
+short CListItemTag::PackData(char*& attrs) {
+  bool hasStyle = false;
+  bool hasValue = false;
+  uint8_t style = 0;
+  uint16_t valueMinusOne = 0;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.HasValue()) continue;
+    if (walk.NameIs("VALUE")) {
+      if (ParseItemNumber(walk.value(), &valueMinusOne)) hasValue = true;
+    } else if (walk.NameIs("TYPE")) {
+      if (ParseNumberStyle(walk.value(), &style) ||
+          ParseBulletStyle(walk.value(), &style)) {
+        hasStyle = true;
+      }
+    }
+  }
+  if (!hasStyle && !hasValue) {
+    encoder->StoreDataChar(0x01);
+    encoder->StoreDataChar(kelpTagListItem);
+    return 1;
+  }
+  const uint8_t flags =
+      static_cast<uint8_t>((hasStyle ? 1 : 0) | (hasValue ? 2 : 0));
+  CStyledListItemTag styled(htmlTag, kelpTagListItemStyled, encoder, flags,
+                            style, valueMinusOne);
+  char* none = nullptr;
+  return styled.PackData(none);
+}
+
+short CStyledListItemTag::PackData(char*& /*attrs*/) {
+  PackTag();
+  encoder->StoreDataChar(flags);
+  if (flags & 1) encoder->StoreDataChar(static_cast<unsigned char>(style & 0xFF));
+  if (flags & 2) encoder->StoreDataWord(valueMinusOne);
+  return 1;
+}

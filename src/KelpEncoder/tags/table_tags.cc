@@ -1,0 +1,206 @@
+// Tables: TABLE, TR, TD and TH, CAPTION. Values that do not fit their
+// field are ignored one by one; the record is always written.
+#include "frame/KelpEncoder.h"
+#include "tags/ListTableTags.h"
+#include "tags/TagAttrs.h"
+
+namespace {
+
+// Presence flags of the TABLE record.
+constexpr uint8_t kTableAlign = 1;
+constexpr uint8_t kTableWidth = 2;
+constexpr uint8_t kTableBorder = 4;
+constexpr uint8_t kTableSpacing = 8;
+constexpr uint8_t kTablePadding = 16;
+constexpr uint8_t kTableKeepRow = 32;
+constexpr uint8_t kTableKeepCol = 64;
+
+// Presence flags of the TD and TH record.
+constexpr uint8_t kCellAlign = 1;
+constexpr uint8_t kCellVAlign = 2;
+constexpr uint8_t kCellColSpan = 4;
+constexpr uint8_t kCellRowSpan = 8;
+constexpr uint8_t kCellHeight = 16;
+constexpr uint8_t kCellWidth = 32;
+constexpr uint8_t kCellNoWrap = 64;
+
+// LEFT 0, CENTER 1, RIGHT 2, compared whole without regard to case.
+bool ParseHorizontal(const char* value, uint8_t* out) {
+  if (TagEqualsNoCase(value, "LEFT")) {
+    *out = 0;
+  } else if (TagEqualsNoCase(value, "CENTER")) {
+    *out = 1;
+  } else if (TagEqualsNoCase(value, "RIGHT")) {
+    *out = 2;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// TOP 0, CENTER 1, BOTTOM 2, compared whole without regard to case.
+bool ParseVertical(const char* value, uint8_t* out) {
+  if (TagEqualsNoCase(value, "TOP")) {
+    *out = 0;
+  } else if (TagEqualsNoCase(value, "CENTER")) {
+    *out = 1;
+  } else if (TagEqualsNoCase(value, "BOTTOM")) {
+    *out = 2;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A decimal number within 0..max.
+bool ParseBounded(char* value, long max, long* out) {
+  const long n = CTag::StrToInt32(value, 0);
+  if (n < 0 || n > max) return false;
+  *out = n;
+  return true;
+}
+
+bool ParseByte(char* value, uint8_t* out) {
+  long n = 0;
+  if (!ParseBounded(value, 255, &n)) return false;
+  *out = static_cast<uint8_t>(n);
+  return true;
+}
+
+bool ParseWord(char* value, uint16_t* out) {
+  long n = 0;
+  if (!ParseBounded(value, 65535, &n)) return false;
+  *out = static_cast<uint16_t>(n);
+  return true;
+}
+
+}  // namespace
+
+short CTableTag::PackData(char*& attrs) {
+  uint8_t flags = 0;
+  uint8_t align = 0;
+  uint16_t width = 0;
+  uint8_t border = 0;
+  uint8_t spacing = 0;
+  uint8_t padding = 0;
+  uint8_t keepRow = 0;
+  uint8_t keepCol = 0;
+
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    char* value = walk.value();
+    if (walk.NameIs("BORDER")) {
+      flags |= kTableBorder;
+      border = 1;
+      if (value != nullptr) ParseByte(value, &border);
+      continue;
+    }
+    if (value == nullptr) continue;
+    if (walk.NameIs("ALIGN")) {
+      if (ParseHorizontal(value, &align)) flags |= kTableAlign;
+    } else if (walk.NameIs("CELLSPACING")) {
+      if (ParseByte(value, &spacing)) flags |= kTableSpacing;
+    } else if (walk.NameIs("CELLPADDING")) {
+      if (ParseByte(value, &padding)) flags |= kTablePadding;
+    } else if (walk.NameIs("TABLEKEEPROW")) {
+      if (ParseByte(value, &keepRow)) flags |= kTableKeepRow;
+    } else if (walk.NameIs("TABLEKEEPCOL")) {
+      if (ParseByte(value, &keepCol)) flags |= kTableKeepCol;
+    } else if (walk.NameIs("WIDTH")) {
+      if (!TagContains(value, '%') && ParseWord(value, &width)) {
+        flags |= kTableWidth;
+      }
+    }
+  }
+
+  PackTag();
+  encoder->StoreDataChar(flags);
+  if (flags & kTableAlign) encoder->StoreDataChar(align);
+  if (flags & kTableWidth) encoder->StoreDataWord(width);
+  if (flags & kTableBorder) encoder->StoreDataChar(border);
+  if (flags & kTableSpacing) encoder->StoreDataChar(spacing);
+  if (flags & kTablePadding) encoder->StoreDataChar(padding);
+  if (flags & kTableKeepRow) encoder->StoreDataChar(keepRow);
+  if (flags & kTableKeepCol) encoder->StoreDataChar(keepCol);
+  return 1;
+}
+
+short CTableRowTag::PackData(char*& attrs) {
+  bool hasAlign = false;
+  uint8_t align = 1;   // centre
+  uint8_t valign = 0;  // top
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.HasValue()) continue;
+    if (walk.NameIs("ALIGN")) {
+      if (ParseHorizontal(walk.value(), &align)) hasAlign = true;
+    } else if (walk.NameIs("VALIGN")) {
+      if (ParseVertical(walk.value(), &valign)) hasAlign = true;
+    }
+  }
+  PackTag();
+  encoder->StoreDataChar(hasAlign ? 1 : 0);
+  if (hasAlign) {
+    encoder->StoreDataChar(align);
+    encoder->StoreDataChar(valign);
+  }
+  return 1;
+}
+
+short CTableCellTag::PackData(char*& attrs) {
+  uint8_t flags = 0;
+  uint8_t align = 0;
+  uint8_t valign = 0;
+  uint8_t colSpan = 0;
+  uint8_t rowSpan = 0;
+  uint16_t height = 0;
+  uint16_t width = 0;
+
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.NameIs("NOWRAP")) {
+      flags |= kCellNoWrap;
+      continue;
+    }
+    char* value = walk.value();
+    if (value == nullptr) continue;
+    if (walk.NameIs("ALIGN")) {
+      if (ParseHorizontal(value, &align)) flags |= kCellAlign;
+    } else if (walk.NameIs("VALIGN")) {
+      if (ParseVertical(value, &valign)) flags |= kCellVAlign;
+    } else if (walk.NameIs("COLSPAN")) {
+      if (ParseByte(value, &colSpan)) flags |= kCellColSpan;
+    } else if (walk.NameIs("ROWSPAN")) {
+      if (ParseByte(value, &rowSpan)) flags |= kCellRowSpan;
+    } else if (walk.NameIs("WIDTH")) {
+      if (!TagContains(value, '%') && ParseWord(value, &width)) {
+        flags |= kCellWidth;
+      }
+    } else if (walk.NameIs("HEIGHT")) {
+      if (ParseWord(value, &height)) flags |= kCellHeight;
+    }
+  }
+
+  PackTag();
+  encoder->StoreDataChar(flags);
+  if (flags & kCellAlign) encoder->StoreDataChar(align);
+  if (flags & kCellVAlign) encoder->StoreDataChar(valign);
+  if (flags & kCellColSpan) encoder->StoreDataChar(colSpan);
+  if (flags & kCellRowSpan) encoder->StoreDataChar(rowSpan);
+  if (flags & kCellHeight) encoder->StoreDataWord(height);
+  if (flags & kCellWidth) encoder->StoreDataWord(width);
+  return 1;
+}
+
+short CCaptionTag::PackData(char*& attrs) {
+  uint8_t position = 1;  // above the table
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.NameIs("ALIGN") && TagEqualsNoCase(walk.value(), "BOTTOM")) {
+      position = 0;
+    }
+  }
+  PackTag();
+  encoder->StoreDataChar(position);
+  return 1;
+}
