@@ -1,12 +1,238 @@
-// SCAFFOLD: placeholder definitions so the library links while this
-// file is being written. Replace the whole file.
-#include "frame/KelpEncoder.h"
+// The text writer: every character of page text reaches the output through
+// StoreTextChar, which folds whitespace according to the text state of the
+// markup state stack and keeps the break characters free of duplicates.
+// The readers around it take source text up to the next tag, decode
+// character references and write the string fields of tag records.
+#include <string_view>
 
-unsigned char KelpEncoder::KelpIsWhitespace(unsigned char) { return 0; }
-unsigned char KelpEncoder::IsValidChar(unsigned char) { return 0; }
-void KelpEncoder::StoreTextChar(unsigned char, unsigned char) {  }
-void KelpEncoder::DeleteLastWhitespaceChar() {  }
-StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*&) { return storeTextEndOfData; }
-unsigned char KelpEncoder::StoreCharEntity(char*&) { return 0; }
-void KelpEncoder::StoreText(char*, unsigned char) {  }
-void KelpEncoder::StoreTextZ(char*) {  }
+#include "frame/KelpEncoder.h"
+#include "html/NumberParse.h"
+#include "html/entities.h"
+#include "state/CKelpStateStack.h"
+
+namespace {
+
+constexpr unsigned char kParagraphBreak = 0x0C;
+constexpr unsigned char kLineBreak = 0x0D;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kCarriageReturn = 13;
+
+// Digits read from a numeric character reference at most.
+constexpr int kMaxReferenceDigits = 7;
+
+bool IsSpace(unsigned char c) { return KelpEncoder::KelpIsWhitespace(c) != 0; }
+
+// The readable end of the text at `cursor`: the end of the encoder's source
+// buffer when the cursor lies inside it, else null (the text then ends only
+// at its NUL). Compared as addresses so that an unrelated string is fine.
+const char* TextLimit(const char* sourceBuffer, uint32_t sourceLength,
+                      const char* cursor) {
+  if (sourceBuffer == nullptr || cursor == nullptr) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(sourceBuffer);
+  const auto end = start + sourceLength;
+  const auto at = reinterpret_cast<uintptr_t>(cursor);
+  if (at < start || at > end) return nullptr;
+  return sourceBuffer + sourceLength;
+}
+
+// The byte at p, or 0 at or past the limit.
+unsigned char ByteAt(const char* p, const char* limit) {
+  if (limit != nullptr && p >= limit) return 0;
+  return static_cast<unsigned char>(*p);
+}
+
+// Whether the text at p begins with `name` (without reading past the limit
+// or the NUL).
+bool BeginsWith(const char* p, const char* limit, std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = ByteAt(p + i, limit);
+    if (c == 0 || c != static_cast<unsigned char>(name[i])) return false;
+  }
+  return true;
+}
+
+// Whether at least n characters remain at p.
+bool HasAtLeast(const char* p, const char* limit, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (ByteAt(p + i, limit) == 0) return false;
+  }
+  return true;
+}
+
+// Values a numeric reference may produce; StoreTextChar filters further.
+bool IsStorableReferenceValue(long v) {
+  return v == 9 || v == 10 || v == 13 || (v >= 32 && v <= 126) ||
+         (v >= 130 && v <= 255);
+}
+
+// The byte a named reference at p stands for and the length of its name;
+// false when no name matches.
+bool MatchNamedReference(const char* p, const char* limit, unsigned char& byte,
+                         size_t& nameLength) {
+  for (const KelpBasicEntity& entity : kBasicEntities) {
+    if (BeginsWith(p, limit, entity.name)) {
+      byte = entity.byte;
+      nameLength = entity.name.size();
+      return true;
+    }
+  }
+  for (size_t i = 0; i < kLatin1Entities.size(); ++i) {
+    if (BeginsWith(p, limit, kLatin1Entities[i])) {
+      byte = static_cast<unsigned char>(kLatin1EntityBase + i);
+      nameLength = kLatin1Entities[i].size();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+unsigned char KelpEncoder::KelpIsWhitespace(unsigned char c) {
+  return (c == 32 || (c >= 9 && c <= 13)) ? 1 : 0;
+}
+
+unsigned char KelpEncoder::IsValidChar(unsigned char c) {
+  const bool valid = c == 9 || c == 10 || c == 13 || (c >= 32 && c <= 126) ||
+                     (c >= 130 && c <= 140) || (c >= 145 && c <= 156) ||
+                     c >= 159;
+  return valid ? 1 : 0;
+}
+
+void KelpEncoder::StoreTextChar(unsigned char c, unsigned char isControl) {
+  const KelpTextInputEnum textState =
+      stateStack != nullptr ? stateStack->GetTextState() : kelpTextIgnore;
+  if (textState == kelpTextIgnore) return;
+
+  if (atDocumentStart != 0) {
+    if (IsSpace(c)) return;
+    atDocumentStart = 0;
+  }
+
+  if (isControl != 0) {
+    // A paragraph break absorbs a directly preceding line break and is not
+    // doubled; line breaks are never merged.
+    if (c == kParagraphBreak && lastByteIsText != 0 && outputLength > 0) {
+      const unsigned char previous = outputBuffer[outputLength - 1];
+      if (previous == kParagraphBreak) return;
+      if (previous == kLineBreak) --outputLength;
+    }
+  } else {
+    if (IsValidChar(c) == 0) return;
+    if (dropLeadingSpace != 0) {
+      if (IsSpace(c)) return;
+      dropLeadingSpace = 0;
+    }
+    // Before the body opens, whitespace between tags is not content.
+    if (textState == kelpTextOpensBody && IsSpace(c)) return;
+    // A CR LF pair yields one character; any other line feed is a space.
+    if (c == kLineFeed) {
+      if (lastTextChar == kLineBreak) return;
+      c = ' ';
+    }
+    if (textState != kelpTextPreformatted) {
+      if (IsSpace(c) && IsSpace(lastTextChar)) return;
+      if (c == kCarriageReturn) c = ' ';
+    }
+  }
+
+  if (outputLength >= outputCapacity && !PrvEnsureOutputRoom(1)) return;
+  outputBuffer[outputLength++] = c;
+  lastTextChar = c;
+  lastByteIsText = 1;
+}
+
+void KelpEncoder::DeleteLastWhitespaceChar() {
+  if (lastByteIsText == 0 || outputLength == 0) return;
+  if (!IsSpace(lastTextChar) || lastTextChar == kParagraphBreak ||
+      lastTextChar == kLineBreak) {
+    return;
+  }
+  --outputLength;
+  lastTextChar = 0;
+  lastByteIsText = 0;
+}
+
+StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
+  const bool opensBody = stateStack != nullptr &&
+                         stateStack->GetTextState() == kelpTextOpensBody;
+  if (cursor == nullptr) return storeTextEndOfData;
+  const char* limit = TextLimit(sourceBuffer, sourceLength, cursor);
+
+  for (;;) {
+    const unsigned char c = ByteAt(cursor, limit);
+    if (c == '<' || c == 0) break;
+    if (opensBody && !IsSpace(c)) return storeTextNeedsOpenTag;
+    if (c == kLineFeed) ++lineNumber;
+    if (c == '&' && StoreCharEntity(cursor) != 0) continue;
+    StoreTextChar(c, 0);
+    ++cursor;
+  }
+  return ByteAt(cursor, limit) == '<' ? storeTextAtTag : storeTextEndOfData;
+}
+
+unsigned char KelpEncoder::StoreCharEntity(char*& cursor) {
+  if (cursor == nullptr) return 0;
+  const char* limit = TextLimit(sourceBuffer, sourceLength, cursor);
+  if (ByteAt(cursor, limit) != '&') return 0;
+  char* const ampersand = cursor;
+  const char* p = cursor + 1;
+
+  if (ByteAt(p, limit) == '#') {
+    ++p;
+    // Too short to be a reference: the caller keeps it as text.
+    if (!HasAtLeast(p, limit, 3)) return 0;
+    char digits[kMaxReferenceDigits + 1];
+    int count = 0;
+    while (count < kMaxReferenceDigits) {
+      const unsigned char d = ByteAt(p, limit);
+      if (d < '0' || d > '9') break;
+      digits[count++] = static_cast<char>(d);
+      ++p;
+    }
+    digits[count] = '\0';
+    if (ByteAt(p, limit) == ';') ++p;
+    cursor = ampersand + (p - ampersand);
+    const long value = KelpParseInt32(digits, 0);
+    if (IsStorableReferenceValue(value)) {
+      StoreTextChar(static_cast<unsigned char>(value), 0);
+    }
+    return 1;
+  }
+
+  unsigned char byte = 0;
+  size_t nameLength = 0;
+  if (!MatchNamedReference(p, limit, byte, nameLength)) return 0;
+  p += nameLength;
+  if (ByteAt(p, limit) == ';') ++p;
+  cursor = ampersand + (p - ampersand);
+  StoreTextChar(byte, 0);
+  return 1;
+}
+
+void KelpEncoder::StoreText(char* text, unsigned char asPreformatted) {
+  if (text == nullptr) return;
+  bool pushed = false;
+  if (asPreformatted != 0 && stateStack != nullptr) {
+    pushed = stateStack->PushState(kelpStatePreformatted) == 0;
+  }
+  char* cursor = text;
+  while (*cursor != '\0') {
+    const auto c = static_cast<unsigned char>(*cursor);
+    if (c == kLineFeed) ++lineNumber;
+    if (c == '&' && StoreCharEntity(cursor) != 0) continue;
+    StoreTextChar(c, 0);
+    ++cursor;
+  }
+  if (pushed) stateStack->PopState();
+}
+
+void KelpEncoder::StoreTextZ(char* text) {
+  StoreText(text, 1);
+  bool pushed = false;
+  if (stateStack != nullptr) {
+    pushed = stateStack->PushState(kelpStatePreformatted) == 0;
+  }
+  StoreTextChar(0, 1);
+  if (pushed) stateStack->PopState();
+}
