@@ -1,17 +1,208 @@
-// SCAFFOLD: placeholder definitions so the library links while this
-// file is being written. Replace the whole file.
+// CKelpStateManager: queries over the constant state tables and the
+// transition step that opens implied elements.
 #include "state/CKelpStateManager.h"
 
-KelpTextInputEnum CKelpStateManager::textAccept(KelpStateEnum) { return kelpTextIgnore; }
-unsigned char CKelpStateManager::kelpEndTagDelimited(KelpStateEnum) { return 0; }
-unsigned char CKelpStateManager::acceptTagStandard(KelpStateEnum) { return 0; }
-KelpCascadeEnum CKelpStateManager::acceptanceCascades(KelpStateEnum) { return kelpCascadeNone; }
-KelpNestEnum CKelpStateManager::kelpNest(KelpStateEnum) { return kelpNestFree; }
-KelpPriorityEnum CKelpStateManager::priority(KelpStateEnum) { return kelpPriorityEmpty; }
-_HTMLTag CKelpStateManager::htmlEndTagType(KelpStateEnum) { return kelpHtmlTagNone; }
-KelpStateEnum CKelpStateManager::htmlToKelpUniqueState(_HTMLTag) { return kelpStateNone; }
-KelpStateEnum CKelpStateManager::htmlToFirstKelpState(_HTMLTag) { return kelpStateNone; }
-unsigned char CKelpStateManager::acceptTagSpecial(KelpStateEnum, _HTMLTag) { return 0; }
-unsigned char CKelpStateManager::acceptStateSpecial(KelpStateEnum, KelpStateEnum) { return 0; }
-unsigned char CKelpStateManager::stateIsFromTagInStuff(KelpStateEnum s) { return s >= kelpStateContent; }
-KelpStateEnum CKelpStateManager::KelpStateMachineNextState(KelpStateEnum top, KelpStateEnum, unsigned char* again, PushOrPopEnum* action) { *again = 0; *action = pushOrPopChange; return top; }
+#include "state/state_tables.h"
+
+namespace {
+
+using kelp_state_tables::kAnyContentTag;
+using kelp_state_tables::kSpecialTagCount;
+using kelp_state_tables::kStateTable;
+using kelp_state_tables::kTagLookup;
+using kelp_state_tables::StateRecord;
+
+// Callers pass 0..66; anything else reads the kelpStateInvalid row.
+const StateRecord& Row(KelpStateEnum state) {
+  if (state < 0 || state >= kKelpStateCount) return kStateTable[kelpStateInvalid];
+  return kStateTable[state];
+}
+
+bool IsContentState(KelpStateEnum state) { return state >= kelpStateContent; }
+
+// A content state other than ignored content: these open implied bodies
+// and implied list items.
+bool IsVisibleContent(KelpStateEnum state) {
+  return IsContentState(state) && state != kelpStateIgnoredContent;
+}
+
+}  // namespace
+
+KelpTextInputEnum CKelpStateManager::textAccept(KelpStateEnum state) {
+  return Row(state).text;
+}
+
+unsigned char CKelpStateManager::kelpEndTagDelimited(KelpStateEnum state) {
+  return Row(state).endTagDelimited;
+}
+
+unsigned char CKelpStateManager::acceptTagStandard(KelpStateEnum state) {
+  return Row(state).standardAcceptance;
+}
+
+KelpCascadeEnum CKelpStateManager::acceptanceCascades(KelpStateEnum state) {
+  return Row(state).cascade;
+}
+
+KelpNestEnum CKelpStateManager::kelpNest(KelpStateEnum state) {
+  return Row(state).nest;
+}
+
+KelpPriorityEnum CKelpStateManager::priority(KelpStateEnum state) {
+  return Row(state).priority;
+}
+
+_HTMLTag CKelpStateManager::htmlEndTagType(KelpStateEnum state) {
+  return Row(state).closingTag;
+}
+
+KelpStateEnum CKelpStateManager::htmlToKelpUniqueState(_HTMLTag tag) {
+  if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
+  return kTagLookup.unique[tag];
+}
+
+KelpStateEnum CKelpStateManager::htmlToFirstKelpState(_HTMLTag tag) {
+  if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
+  return kTagLookup.first[tag];
+}
+
+unsigned char CKelpStateManager::acceptTagSpecial(KelpStateEnum state,
+                                                  _HTMLTag tag) {
+  const StateRecord& row = Row(state);
+  for (int i = 0; i < kSpecialTagCount; ++i) {
+    const _HTMLTag entry = row.special[i];
+    if (entry == kelpHtmlTagNone) break;
+    if (entry == tag) return 1;
+    if (entry == kAnyContentTag && IsContentState(htmlToFirstKelpState(tag))) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+unsigned char CKelpStateManager::acceptStateSpecial(KelpStateEnum state,
+                                                    KelpStateEnum wanted) {
+  const StateRecord& row = Row(state);
+  for (int i = 0; i < kSpecialTagCount; ++i) {
+    const _HTMLTag entry = row.special[i];
+    if (entry == kelpHtmlTagNone) break;
+    if (htmlToFirstKelpState(entry) == wanted) return 1;
+    if (entry == kAnyContentTag && IsContentState(wanted)) return 1;
+  }
+  return 0;
+}
+
+unsigned char CKelpStateManager::stateIsFromTagInStuff(KelpStateEnum state) {
+  return IsContentState(state) ? 1 : 0;
+}
+
+KelpStateEnum CKelpStateManager::KelpStateMachineNextState(
+    KelpStateEnum top, KelpStateEnum wanted, unsigned char* again,
+    PushOrPopEnum* action) {
+  // Rule 1: content arriving in the document's bottom state implies a body.
+  if ((top == kelpStateHtml || top == kelpStateHtmlAfterHead ||
+       top == kelpStateContent) &&
+      IsVisibleContent(wanted)) {
+    if (top != kelpStateContent) {
+      *again = 1;
+      *action = pushOrPopChange;
+      return kelpStateContent;
+    }
+    if (*again) {
+      *again = 0;
+      *action = pushOrPopPush;
+      return kelpStateBody;
+    }
+  }
+
+  // Rule 2: structural tags accepted by the top state (or reached through
+  // an earlier step of this loop).
+  if ((acceptStateSpecial(top, wanted) || *again) &&
+      wanted >= kelpStateTitle && wanted <= kelpStateTableCell) {
+    switch (wanted) {
+      case kelpStateTitle:
+      case kelpStateBody:
+      case kelpStateFrameset:
+      case kelpStateReserved8:
+        *again = 0;
+        *action = pushOrPopChange;
+        return kelpStateContent;
+      case kelpStateHead:
+        *again = 0;
+        *action = pushOrPopChange;
+        return kelpStateHtmlAfterHead;
+      case kelpStateDefinitionData:
+        if (top == kelpStateDefListAfterTerm) {
+          *again = 0;
+          *action = pushOrPopChange;
+          return kelpStateDefList;
+        }
+        if (top != kelpStateDefList) {
+          *action = pushOrPopPop;
+          return top;
+        }
+        if (*again) {
+          *again = 0;
+          *action = pushOrPopChange;
+          return kelpStateDefList;
+        }
+        *again = 1;  // a definition that follows no term: imply a term
+        *action = pushOrPopPush;
+        return kelpStateDefinitionTerm;
+      case kelpStateDefinitionTerm:
+        if (top == kelpStateDefList) {
+          *again = 0;
+          *action = pushOrPopChange;
+          return kelpStateDefListAfterTerm;
+        }
+        if (top != kelpStateDefListAfterTerm) {
+          *action = pushOrPopPop;
+          return top;
+        }
+        if (*again) {
+          *again = 0;
+          *action = pushOrPopChange;
+          return kelpStateDefListAfterTerm;
+        }
+        *again = 1;  // two terms in a row: imply a definition between them
+        *action = pushOrPopPush;
+        return kelpStateDefinitionData;
+      case kelpStateCaption:
+        *again = 0;
+        *action = pushOrPopChange;
+        return kelpStateTableRows;
+      case kelpStateTableRow:
+        if (top == kelpStateTable) {
+          *again = 0;
+          *action = pushOrPopChange;
+          return kelpStateTableRows;
+        }
+        break;
+      case kelpStateTableCell:
+        if (top == kelpStateTable) {
+          *again = 1;
+          *action = pushOrPopChange;
+          return kelpStateTableRows;
+        }
+        if (top == kelpStateTableRows) {
+          *again = 0;  // a cell outside a row: imply the row
+          *action = pushOrPopPush;
+          return kelpStateTableRow;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Rule 3: content directly inside a list implies a (silent) list item.
+  if (priority(top) == kelpPriorityList && top != kelpStateDefList &&
+      top != kelpStateDefListAfterTerm && IsVisibleContent(wanted)) {
+    *again = 0;
+    *action = pushOrPopPush;
+    return kelpStateListItem;
+  }
+  *again = 0;
+  *action = pushOrPopChange;
+  return top;
+}
