@@ -1,0 +1,483 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/KelpEncoder.h"
+#include "state/CKelpStateStack.h"
+
+namespace {
+
+// An encoder with an output buffer of its own and a chosen state on the
+// stack; the writer's flags start clear.
+class TextWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(encoder.stateStack, nullptr);
+    Reset(kelpStateBody);
+  }
+
+  void Reset(KelpStateEnum state, uint32_t capacity = 256) {
+    KelpFree(encoder.outputBuffer);
+    encoder.outputBuffer = nullptr;
+    if (capacity > 0) {
+      encoder.outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+      ASSERT_NE(encoder.outputBuffer, nullptr);
+    }
+    encoder.outputCapacity = capacity;
+    encoder.outputLength = 0;
+    encoder.outputFailed = 0;
+    encoder.lastTextChar = 0;
+    encoder.lastByteIsText = 0;
+    encoder.dropLeadingSpace = 0;
+    encoder.atDocumentStart = 0;
+    encoder.lineNumber = 1;
+    encoder.stateStack->InitStateStack(kelpStateBody);
+    if (state == kelpStatePreformatted) {
+      ASSERT_EQ(encoder.stateStack->PushState(kelpStatePreformatted), 0);
+    } else if (state != kelpStateBody) {
+      encoder.stateStack->InitStateStack(state);
+    }
+  }
+
+  // Puts `text` (plus its NUL) in the encoder's source buffer and returns a
+  // cursor at its start.
+  char* SetSource(const std::string& text) {
+    KelpFree(encoder.sourceBuffer);
+    encoder.sourceBuffer = KelpStrNDup(text.data(), text.size());
+    encoder.sourceLength = static_cast<uint32_t>(text.size() + 1);
+    return encoder.sourceBuffer;
+  }
+
+  // Stores source text up to the next tag; returns where it stopped.
+  StoreTextEnum Feed(const std::string& text, std::string* rest = nullptr) {
+    char* cursor = SetSource(text);
+    StoreTextEnum result = encoder.StoreStrToOpenTag(cursor);
+    if (rest != nullptr) *rest = cursor;
+    return result;
+  }
+
+  void Control(unsigned char c) { encoder.StoreTextChar(c, 1); }
+
+  std::string Out() const {
+    return std::string(reinterpret_cast<const char*>(encoder.outputBuffer),
+                       encoder.outputLength);
+  }
+
+  KelpEncoder encoder{nullptr, 0, nullptr, 0};
+};
+
+TEST_F(TextWriterTest, CharacterClasses) {
+  for (int c = 0; c < 256; ++c) {
+    const bool ws = c == 32 || (c >= 9 && c <= 13);
+    EXPECT_EQ(KelpEncoder::KelpIsWhitespace(static_cast<unsigned char>(c)), ws ? 1 : 0) << c;
+    const bool valid = c == 9 || c == 10 || c == 13 || (c >= 32 && c <= 126) ||
+                       (c >= 130 && c <= 140) || (c >= 145 && c <= 156) || c >= 159;
+    EXPECT_EQ(encoder.IsValidChar(static_cast<unsigned char>(c)), valid ? 1 : 0) << c;
+  }
+}
+
+TEST_F(TextWriterTest, NormalTextFoldsWhitespace) {
+  struct Case {
+    const char* source;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"a  \t\n b", "a b"},
+      {"a\r\nb", "a b"},
+      {"a\rb", "a b"},
+      {"a\n\nb", "a b"},
+      {"a\x0b\x0c b", "a b"},  // vertical tab and form feed are whitespace too
+      {" lead", " lead"},      // no flag set: one leading space is kept
+      {"trail  ", "trail "},
+  };
+  for (const Case& c : cases) {
+    Reset(kelpStateBody);
+    EXPECT_EQ(Feed(c.source), storeTextEndOfData);
+    EXPECT_EQ(Out(), c.stored) << c.source;
+  }
+}
+
+TEST_F(TextWriterTest, PreformattedTextKeepsWhitespace) {
+  struct Case {
+    const char* source;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"a  \t\n b", "a  \t  b"},
+      {"a\r\nb", "a\rb"},
+      {"a\r\rb", "a\r\rb"},
+      {"a\n\nb", "a  b"},
+      {"a\r\n\r\nb", "a\r\rb"},
+  };
+  for (const Case& c : cases) {
+    Reset(kelpStatePreformatted);
+    Feed(c.source);
+    EXPECT_EQ(Out(), c.stored) << c.source;
+  }
+}
+
+TEST_F(TextWriterTest, IgnoredTextIsDropped) {
+  Reset(kelpStateHead);
+  EXPECT_EQ(Feed("some head text &amp; more<title>"), storeTextAtTag);
+  Control(0x0C);
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(TextWriterTest, BreakCharactersMerge) {
+  encoder.StoreTextChar('x', 0);
+  Control(0x0D);
+  Control(0x0C);  // takes the line break's place
+  Control(0x0C);  // not doubled
+  EXPECT_EQ(Out(), "x\x0c");
+
+  Reset(kelpStateBody);
+  encoder.StoreTextChar('x', 0);
+  Control(0x0D);
+  Control(0x0D);  // line breaks are never merged
+  Control(0x0C);
+  EXPECT_EQ(Out(), "x\r\x0c");
+
+  // A break after a record byte is always stored, whatever that byte is.
+  Reset(kelpStateBody);
+  encoder.StoreTextChar('x', 0);
+  Control(0x0C);
+  encoder.StoreDataChar(0x0C);
+  Control(0x0C);
+  EXPECT_EQ(Out(), "x\x0c\x0c\x0c");
+
+  // Whitespace right after a break is folded into it in normal text.
+  Reset(kelpStateBody);
+  encoder.StoreTextChar('x', 0);
+  Control(0x0C);
+  Feed(" \n y");
+  EXPECT_EQ(Out(), "x\x0cy");
+}
+
+TEST_F(TextWriterTest, DocumentStartDropsAllWhitespace) {
+  encoder.atDocumentStart = 1;
+  encoder.dropLeadingSpace = 1;
+  Control(0x0C);
+  Control(0x0D);
+  Feed(" \r\n\t ");
+  Control(0x0C);
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(encoder.atDocumentStart, 1);
+  Feed("Hi there");
+  EXPECT_EQ(encoder.atDocumentStart, 0);
+  EXPECT_EQ(encoder.dropLeadingSpace, 0);
+  Control(0x0C);
+  EXPECT_EQ(Out(), "Hi there\x0c");
+}
+
+TEST_F(TextWriterTest, DropLeadingSpaceUntilFirstCharacter) {
+  encoder.dropLeadingSpace = 1;
+  Feed("   x  y");
+  EXPECT_EQ(Out(), "x y");
+  EXPECT_EQ(encoder.dropLeadingSpace, 0);
+
+  // Break characters inserted by the caller are not leading space.
+  Reset(kelpStateBody);
+  encoder.dropLeadingSpace = 1;
+  Control(0x0D);
+  EXPECT_EQ(Out(), "\r");
+  EXPECT_EQ(encoder.dropLeadingSpace, 1);
+}
+
+TEST_F(TextWriterTest, SpacesFoldAcrossRecords) {
+  Feed("a ");
+  encoder.StoreDataChar(0x01);
+  encoder.StoreDataChar(0x05);
+  Feed(" b");
+  EXPECT_EQ(Out(), std::string("a \x01\x05" "b"));
+}
+
+TEST_F(TextWriterTest, InvalidBytesAreNeverStored) {
+  std::string source;
+  for (int c = 1; c < 256; ++c) {
+    if (c != '<' && c != '&') source += static_cast<char>(c);
+  }
+  Reset(kelpStatePreformatted, 512);
+  Feed(source);
+  std::string expected;
+  bool afterCr = false;
+  for (int c = 1; c < 256; ++c) {
+    if (c == '<' || c == '&') continue;
+    const bool valid = c == 9 || c == 10 || c == 13 || (c >= 32 && c <= 126) ||
+                       (c >= 130 && c <= 140) || (c >= 145 && c <= 156) || c >= 159;
+    if (!valid) continue;
+    if (c == 10) {
+      if (!afterCr) expected += ' ';
+    } else {
+      expected += static_cast<char>(c);
+    }
+    afterCr = c == 13;
+  }
+  EXPECT_EQ(Out(), expected);
+  EXPECT_EQ(Out().find('\x0c'), std::string::npos);
+  EXPECT_EQ(Out().find('\x1f'), std::string::npos);
+  EXPECT_NE(Out().find('\x85'), std::string::npos);  // 133 is kept
+}
+
+TEST_F(TextWriterTest, StopsAtTagOrEnd) {
+  std::string rest;
+  EXPECT_EQ(Feed("abc<p>def", &rest), storeTextAtTag);
+  EXPECT_EQ(rest, "<p>def");
+  EXPECT_EQ(Out(), "abc");
+
+  EXPECT_EQ(Feed("", &rest), storeTextEndOfData);
+  EXPECT_EQ(Feed("<", &rest), storeTextAtTag);
+
+  char* nothing = nullptr;
+  EXPECT_EQ(encoder.StoreStrToOpenTag(nothing), storeTextEndOfData);
+}
+
+TEST_F(TextWriterTest, CountsLineFeeds) {
+  Feed("a\nb\r\n\nc<p>\n");
+  EXPECT_EQ(encoder.lineNumber, 4);
+  Reset(kelpStateHead);  // counted even where text is ignored
+  Feed("\n\n");
+  EXPECT_EQ(encoder.lineNumber, 3);
+  char text[] = "x\ny";
+  encoder.StoreText(text, 0);
+  EXPECT_EQ(encoder.lineNumber, 4);
+}
+
+TEST_F(TextWriterTest, OpensBodyStopsAtFirstContent) {
+  Reset(kelpStateHtml);
+  std::string rest;
+  EXPECT_EQ(Feed("  \n\t Hello<b>", &rest), storeTextNeedsOpenTag);
+  EXPECT_EQ(rest, "Hello<b>");
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(encoder.lineNumber, 2);
+
+  EXPECT_EQ(Feed(" &amp;", &rest), storeTextNeedsOpenTag);
+  EXPECT_EQ(rest, "&amp;");
+  EXPECT_EQ(Out(), "");
+
+  EXPECT_EQ(Feed(" \n <body>", &rest), storeTextAtTag);
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(TextWriterTest, CharacterReferences) {
+  struct Case {
+    const char* source;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"&lt;b&gt;", "<b>"},
+      {"&quot;q&quot;", "\"q\""},
+      {"&amp", "&"},
+      {"&amp;&amp;", "&&"},
+      {"&AMP;", "&AMP;"},
+      {"&notit;", "\xac" "it;"},
+      {"&nbsp;", "\xa0"},
+      {"&iexcl;", "\xa1"},
+      {"&Agrave;", "\xc0"},
+      {"&ETH;&eth;", "\xd0\xf0"},
+      {"&THORN", "\xde"},
+      {"&yuml;", "\xff"},
+      {"&Yuml;", "&Yuml;"},
+      {"&unknown;", "&unknown;"},
+      {"& x", "& x"},
+      {"&", "&"},
+      {"&&lt;", "&<"},
+      {"&#65;", "A"},
+      {"&#65 x", "A x"},
+      {"&#65x", "Ax"},
+      {"&#0065;", "A"},
+      {"&#12345678;", "8;"},
+      {"&#x41;", "x41;"},
+      {"&#;xyz", "xyz"},
+      {"&#1;z", "z"},
+      {"&#128;&#129;", ""},
+      {"&#133;&#130;", "\x85\x82"},
+      {"&#141;&#157;", ""},  // in range, but not valid text
+      {"&#256;&#999;", ""},
+      {"&#9", "&#9"},
+      {"&#65", "&#65"},  // fewer than three characters after '#'
+      {"&#", "&#"},
+      {"x&#10;y", "x y"},
+      {"a &#32; b", "a b"},
+  };
+  for (const Case& c : cases) {
+    Reset(kelpStateBody);
+    Feed(c.source);
+    EXPECT_EQ(Out(), c.stored) << c.source;
+  }
+}
+
+TEST_F(TextWriterTest, RejectedReferenceBeforeTagLeavesTagForTheTokenizer) {
+  std::string rest;
+  EXPECT_EQ(Feed("&#1;<b>", &rest), storeTextAtTag);
+  EXPECT_EQ(rest, "<b>");
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(TextWriterTest, StoreCharEntityMovesCursorOnlyWhenConsumed) {
+  char* cursor = SetSource("&lt;x");
+  EXPECT_EQ(encoder.StoreCharEntity(cursor), 1);
+  EXPECT_STREQ(cursor, "x");
+
+  cursor = SetSource("&bogus;");
+  char* const start = cursor;
+  EXPECT_EQ(encoder.StoreCharEntity(cursor), 0);
+  EXPECT_EQ(cursor, start);
+
+  char* nothing = nullptr;
+  EXPECT_EQ(encoder.StoreCharEntity(nothing), 0);
+  EXPECT_EQ(Out(), "<");
+}
+
+TEST_F(TextWriterTest, ReadersStayInsideTheSourceLength) {
+  // Sources whose recorded length ends before any NUL: nothing past it may
+  // be read (the sanitizer build checks).
+  struct Case {
+    const char* bytes;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"abcde", "abcde"},
+      {"xx&am", "xx&am"},
+      {"x&#65", "x&#65"},
+      {"&#123", "{"},  // three characters remain: the reference is read
+      {"&nbs", "&nbs"},
+  };
+  for (const Case& c : cases) {
+    Reset(kelpStateBody);
+    const size_t n = std::strlen(c.bytes);
+    KelpFree(encoder.sourceBuffer);
+    encoder.sourceBuffer = static_cast<char*>(KelpMalloc(n));
+    ASSERT_NE(encoder.sourceBuffer, nullptr);
+    std::memcpy(encoder.sourceBuffer, c.bytes, n);
+    encoder.sourceLength = static_cast<uint32_t>(n);
+    char* cursor = encoder.sourceBuffer;
+    EXPECT_EQ(encoder.StoreStrToOpenTag(cursor), storeTextEndOfData);
+    EXPECT_EQ(cursor, encoder.sourceBuffer + n);
+    EXPECT_EQ(Out(), c.stored) << c.bytes;
+  }
+}
+
+TEST_F(TextWriterTest, DeleteLastWhitespaceChar) {
+  Feed("text ");
+  encoder.DeleteLastWhitespaceChar();
+  EXPECT_EQ(Out(), "text");
+  EXPECT_EQ(encoder.lastTextChar, 0);
+  EXPECT_EQ(encoder.lastByteIsText, 0);
+  encoder.DeleteLastWhitespaceChar();  // nothing more to take back
+  EXPECT_EQ(Out(), "text");
+  Feed(" more");  // lastTextChar 0: the next space is not folded away
+  EXPECT_EQ(Out(), "text more");
+
+  Reset(kelpStatePreformatted);
+  Feed("a\t");
+  encoder.DeleteLastWhitespaceChar();
+  EXPECT_EQ(Out(), "a");
+
+  // After a record, a break or a non-space the output stays.
+  Reset(kelpStateBody);
+  Feed("a ");
+  encoder.StoreDataChar(0x20);
+  encoder.DeleteLastWhitespaceChar();
+  EXPECT_EQ(Out(), "a  ");
+
+  Reset(kelpStateBody);
+  Feed("a");
+  Control(0x0C);
+  encoder.DeleteLastWhitespaceChar();
+  Control(0x0D);
+  encoder.DeleteLastWhitespaceChar();
+  Feed("b");
+  encoder.DeleteLastWhitespaceChar();
+  EXPECT_EQ(Out(), "a\x0c\rb");
+
+  // A flag left over with an empty buffer never underflows the length.
+  Reset(kelpStateBody);
+  encoder.lastByteIsText = 1;
+  encoder.lastTextChar = ' ';
+  encoder.DeleteLastWhitespaceChar();
+  EXPECT_EQ(encoder.outputLength, 0u);
+}
+
+TEST_F(TextWriterTest, StoreTextDecodesReferencesAndIgnoresTags) {
+  char text[] = "&lt;x&gt;  <y>\n&#65;";
+  encoder.StoreText(text, 0);
+  EXPECT_EQ(Out(), "<x> <y> A");
+
+  Reset(kelpStateBody);
+  const int depth = encoder.stateStack->GetDepth();
+  char pre[] = "a  b\t&amp;";
+  encoder.StoreText(pre, 1);
+  EXPECT_EQ(Out(), "a  b\t&");
+  EXPECT_EQ(encoder.stateStack->GetDepth(), depth);
+  EXPECT_EQ(encoder.stateStack->GetTextState(), kelpTextNormal);
+
+  encoder.StoreText(nullptr, 1);
+  EXPECT_EQ(Out(), "a  b\t&");
+  EXPECT_EQ(encoder.stateStack->GetDepth(), depth);
+}
+
+TEST_F(TextWriterTest, StoreTextZWritesTerminatedStrings) {
+  char text[] = "Hello  World &amp; co";
+  encoder.StoreTextZ(text);
+  EXPECT_EQ(Out(), std::string("Hello  World & co\0", 18));
+
+  Reset(kelpStateBody);
+  encoder.StoreTextZ(nullptr);
+  char empty[] = "";
+  encoder.StoreTextZ(empty);
+  EXPECT_EQ(Out(), std::string("\0\0", 2));
+
+  // Still filtered: invalid bytes and, with the flag set, leading spaces.
+  Reset(kelpStateBody);
+  encoder.dropLeadingSpace = 1;
+  char messy[] = "  a\x01" "b \x7f";
+  encoder.StoreTextZ(messy);
+  EXPECT_EQ(Out(), std::string("ab \0", 4));
+
+  // Written even where page text is ignored, and the stack is left as found.
+  Reset(kelpStateHead);
+  const int depth = encoder.stateStack->GetDepth();
+  char value[] = "v";
+  encoder.StoreTextZ(value);
+  EXPECT_EQ(Out(), std::string("v\0", 2));
+  EXPECT_EQ(encoder.stateStack->GetDepth(), depth);
+  EXPECT_EQ(encoder.stateStack->GetTextState(), kelpTextIgnore);
+}
+
+TEST_F(TextWriterTest, LongTextGrowsATinyBuffer) {
+  std::string source;
+  for (int i = 0; i < 20000; ++i) source += "word \t\n&amp;";
+  for (uint32_t capacity : {0u, 1u, 2u, 3u}) {
+    Reset(kelpStateBody, capacity);
+    Feed(source);
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) expected += "word &";
+    EXPECT_EQ(Out(), expected);
+    EXPECT_LE(encoder.outputLength, encoder.outputCapacity);
+    EXPECT_EQ(encoder.outputFailed, 0);
+
+    Reset(kelpStatePreformatted, capacity);
+    std::string pre(100000, 'p');
+    Feed(pre);
+    char z[] = "zz";
+    encoder.StoreTextZ(z);
+    EXPECT_EQ(Out(), pre + std::string("zz\0", 3));
+    EXPECT_LE(encoder.outputLength, encoder.outputCapacity);
+  }
+}
+
+TEST_F(TextWriterTest, FailedGrowthDropsTheByte) {
+  Reset(kelpStateBody, 4);
+  Feed("abcd");
+  KelpSetAllocFailAt(1);
+  encoder.StoreTextChar('e', 0);
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(Out(), "abcd");
+  EXPECT_EQ(encoder.outputFailed, 1);
+  EXPECT_EQ(encoder.outputCapacity, 4u);
+  EXPECT_EQ(encoder.lastTextChar, 'd');
+}
+
+}  // namespace
