@@ -1,16 +1,263 @@
-// SCAFFOLD: placeholder definitions so the library links while this
-// file is being written. Replace the whole file.
+// The internal and external link registries, their encoder operations and
+// the hash of external links.
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
 #include "frame/KelpEncoder.h"
 #include "links/LinkLists.h"
+#include "links/PathSplit.h"
 
-CInternalLinkList::CInternalLinkList() { entries = nullptr; count = 0; capacity = 0; }
-CInternalLinkList::~CInternalLinkList() {  }
-short CInternalLinkList::FindUrl(char*, unsigned char) { return -1; }
-InternalLinkType* CInternalLinkList::GetEntry(short) { return nullptr; }
-CExternalLinkList::CExternalLinkList() { entries = nullptr; count = 0; capacity = 0; }
-CExternalLinkList::~CExternalLinkList() {  }
-ExternalLinkType* CExternalLinkList::GetEntry(short) { return nullptr; }
-short KelpEncoder::AddToInternalList(char*, unsigned long, unsigned char, unsigned short, unsigned short) { return kelpErrInternalEncoder; }
-short KelpEncoder::AddToExternalList(char*, unsigned short*) { return kelpErrInternalEncoder; }
-unsigned long KelpEncoder::MakeHashValue(char*) { return 0; }
-char* KelpEncoder::KelpGetUrlName(short, unsigned long*) { return nullptr; }
+namespace {
+
+bool EqualNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    auto ca = static_cast<unsigned char>(*a);
+    auto cb = static_cast<unsigned char>(*b);
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + ('a' - 'A'));
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + ('a' - 'A'));
+    if (ca != cb) return false;
+    if (ca == '\0') return true;
+  }
+}
+
+uint32_t UrlHash(const char* url) { return LinkIndex::HashNoCase(url); }
+
+uint32_t NameHash(unsigned char kind, std::string_view baseName) {
+  return LinkIndex::HashNoCase(baseName, kind + 1u);
+}
+
+// Allocates `capacity` zeroed records; null when memory runs out.
+template <typename Record>
+Record* AllocateRecords(int32_t capacity) {
+  return static_cast<Record*>(KelpCalloc(static_cast<size_t>(capacity), sizeof(Record)));
+}
+
+template <typename Record>
+void FreeRecords(Record* entries, int32_t count) {
+  if (entries == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) KelpFree(entries[i].url);
+  KelpFree(entries);
+}
+
+// Moves the records into a new array of the next capacity. Returns the new
+// array (the caller frees the old one) or null when the list cannot grow.
+template <typename Record>
+Record* GrowRecords(const Record* entries, int32_t count, int32_t& capacity) {
+  const int32_t grown = NextLinkListCapacity(capacity);
+  if (grown < 0) return nullptr;
+  // Not zeroed: a record is filled in whole when it is added.
+  auto* fresh = static_cast<Record*>(KelpMalloc(sizeof(Record) * static_cast<size_t>(grown)));
+  if (fresh == nullptr) return nullptr;
+  if (count > 0) std::memcpy(fresh, entries, sizeof(Record) * static_cast<size_t>(count));
+  capacity = grown;
+  return fresh;
+}
+
+}  // namespace
+
+int32_t NextLinkListCapacity(int32_t capacity) {
+  const int32_t grown = capacity + capacity / 2;
+  return grown > INT16_MAX ? -1 : grown;
+}
+
+// ---- CInternalLinkList ---------------------------------------------------
+
+CInternalLinkList::CInternalLinkList()
+    : entries(AllocateRecords<InternalLinkType>(kLinkListInitialCapacity)),
+      count(0),
+      capacity(kLinkListInitialCapacity),
+      keys(AllocateRecords<RecordKeys>(kLinkListInitialCapacity)),
+      unencodedCursor(0) {
+  const uint32_t slots = LinkIndex::SlotsFor(capacity);
+  if (entries == nullptr || keys == nullptr || !urlIndex.Reset(slots) ||
+      !nameIndex.Reset(slots)) {
+    KelpFree(entries);
+    entries = nullptr;
+  }
+}
+
+CInternalLinkList::~CInternalLinkList() {
+  FreeRecords(entries, count);
+  KelpFree(keys);
+}
+
+InternalLinkType* CInternalLinkList::GetEntry(short index) {
+  if (entries == nullptr || index < 0 || index >= count) return nullptr;
+  return &entries[index];
+}
+
+int32_t CInternalLinkList::FindUrlHashed(const char* url, uint32_t hash,
+                                         bool unencodedOnly) const {
+  return urlIndex.Find(hash, [&](int32_t record) {
+    return (!unencodedOnly || entries[record].encoded == 0) &&
+           EqualNoCase(entries[record].url, url);
+  });
+}
+
+short CInternalLinkList::FindUrl(char* url, unsigned char unencodedOnly) {
+  if (entries == nullptr || url == nullptr || count == 0) return -1;
+  return static_cast<short>(FindUrlHashed(url, UrlHash(url), unencodedOnly != 0));
+}
+
+short CInternalLinkList::FirstUnencoded() {
+  if (entries == nullptr) return -1;
+  while (unencodedCursor < count && entries[unencodedCursor].encoded != 0) {
+    ++unencodedCursor;
+  }
+  return unencodedCursor < count ? static_cast<short>(unencodedCursor) : -1;
+}
+
+int32_t CInternalLinkList::FindBaseName(unsigned char kind, std::string_view baseName,
+                                        uint32_t hash) const {
+  return nameIndex.Find(hash, [&](int32_t record) {
+    return entries[record].kind == kind &&
+           SameBaseName(PathBaseName(entries[record].url), baseName);
+  });
+}
+
+short CInternalLinkList::Grow() {
+  int32_t grownCapacity = capacity;
+  InternalLinkType* grown = GrowRecords(entries, count, grownCapacity);
+  if (grown == nullptr) return kelpErrMemory;
+  int32_t keysCapacity = capacity;
+  RecordKeys* grownKeys = GrowRecords(keys, count, keysCapacity);
+  LinkIndex byUrl;
+  LinkIndex byName;
+  const uint32_t slots = LinkIndex::SlotsFor(grownCapacity);
+  if (grownKeys == nullptr || !byUrl.Reset(slots) || !byName.Reset(slots)) {
+    KelpFree(grown);
+    KelpFree(grownKeys);
+    return kelpErrMemory;
+  }
+  // Re-inserting in index order keeps the first record of each key first.
+  for (int32_t i = 0; i < count; ++i) {
+    byUrl.Insert(grownKeys[i].url, i);
+    byName.Insert(grownKeys[i].name, i);
+  }
+  KelpFree(entries);
+  KelpFree(keys);
+  entries = grown;
+  keys = grownKeys;
+  capacity = grownCapacity;
+  urlIndex.Take(byUrl);
+  nameIndex.Take(byName);
+  return kelpErrNone;
+}
+
+short CInternalLinkList::Add(const char* url, unsigned long encoded, unsigned char kind,
+                             unsigned short width, unsigned short height) {
+  if (entries == nullptr || url == nullptr) return kelpErrInternalEncoder;
+
+  const uint32_t urlHash = UrlHash(url);
+  if (count > 0) {
+    const int32_t same = FindUrlHashed(url, urlHash, false);
+    if (same >= 0 && entries[same].width == width && entries[same].height == height) {
+      return static_cast<short>(same);
+    }
+  }
+  const std::string_view baseName = PathBaseName(url);
+  const uint32_t nameHash = NameHash(kind, baseName);
+  if (FindBaseName(kind, baseName, nameHash) >= 0) return kelpErrDuplicateBaseName;
+
+  if (count >= capacity) {
+    const short grown = Grow();
+    if (grown < 0) return grown;
+  }
+  char* copy = KelpStrDup(url);
+  if (copy == nullptr) return kelpErrMemory;
+  // The indexes are sized for `capacity` records, so there is always room.
+  if (!urlIndex.Insert(urlHash, count)) {
+    KelpFree(copy);
+    return kelpErrInternalEncoder;
+  }
+  nameIndex.Insert(nameHash, count);
+
+  InternalLinkType& entry = entries[count];
+  std::memset(&entry, 0, sizeof entry);
+  entry.url = copy;
+  entry.launcherRevision[0] = '1';
+  entry.kind = kind;
+  entry.width = width;
+  entry.height = height;
+  entry.encoded = static_cast<uint32_t>(encoded);
+  keys[count] = RecordKeys{urlHash, nameHash};
+  return static_cast<short>(count++);
+}
+
+// ---- CExternalLinkList ---------------------------------------------------
+
+CExternalLinkList::CExternalLinkList()
+    : entries(AllocateRecords<ExternalLinkType>(kLinkListInitialCapacity)),
+      count(0),
+      capacity(kLinkListInitialCapacity) {}
+
+CExternalLinkList::~CExternalLinkList() { FreeRecords(entries, count); }
+
+ExternalLinkType* CExternalLinkList::GetEntry(short index) {
+  if (entries == nullptr || index < 0 || index >= count) return nullptr;
+  return &entries[index];
+}
+
+short CExternalLinkList::Append(const char* url, uint16_t hash) {
+  if (entries == nullptr || url == nullptr) return kelpErrInternalEncoder;
+  if (count >= capacity) {
+    int32_t grownCapacity = capacity;
+    ExternalLinkType* grown = GrowRecords(entries, count, grownCapacity);
+    if (grown == nullptr) return kelpErrMemory;
+    KelpFree(entries);
+    entries = grown;
+    capacity = grownCapacity;
+  }
+  char* copy = KelpStrDup(url);
+  if (copy == nullptr) return kelpErrMemory;
+  entries[count] = ExternalLinkType{copy, hash};
+  return static_cast<short>(count++);
+}
+
+// ---- Encoder operations --------------------------------------------------
+
+short KelpEncoder::AddToInternalList(char* url, unsigned long encoded, unsigned char kind,
+                                     unsigned short width, unsigned short height) {
+  if (internalList == nullptr) {
+    internalList = new (std::nothrow) CInternalLinkList();
+    if (internalList == nullptr) return kelpErrMemory;
+  }
+  return internalList->Add(url, encoded, kind, width, height);
+}
+
+short KelpEncoder::AddToExternalList(char* url, unsigned short* hash) {
+  if (externalList == nullptr) {
+    externalList = new (std::nothrow) CExternalLinkList();
+    if (externalList == nullptr) return kelpErrMemory;
+  }
+  const auto value = static_cast<uint16_t>(MakeHashValue(url));
+  if (hash != nullptr) *hash = value;
+  return externalList->Append(url, value);
+}
+
+unsigned long KelpEncoder::MakeHashValue(char* url) {
+  // Position of the parse cursor in the page (the link's place), modulo
+  // 65536, plus the url's bytes taken as signed values; all arithmetic is
+  // modulo 2^32, of which only the low 16 bits are kept.
+  uint32_t offset = 0;
+  if (parseCursor != nullptr && sourceBuffer != nullptr) {
+    offset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parseCursor) -
+                                   reinterpret_cast<uintptr_t>(sourceBuffer));
+  }
+  uint32_t sum = offset & 0xFFFF;
+  if (url != nullptr) {
+    for (const char* p = url; *p != '\0'; ++p) {
+      sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    }
+  }
+  return (sum * 40503u) & 0xFFFF;
+}
+
+char* KelpEncoder::KelpGetUrlName(short index, unsigned long* hash) {
+  if (externalList == nullptr) return nullptr;
+  ExternalLinkType* entry = externalList->GetEntry(index);
+  if (entry == nullptr) return nullptr;
+  if (hash != nullptr) *hash = entry->hash;
+  return entry->url;
+}

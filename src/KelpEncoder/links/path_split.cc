@@ -10,8 +10,9 @@ std::string_view LastComponent(const char* path) {
   std::string_view all(path);
   // A drive ("C:") is never part of the file name, even without a slash.
   if (all.size() >= 2 && all[1] == ':') all.remove_prefix(2);
-  const size_t slash = all.find_last_of("/\\");
-  if (slash != std::string_view::npos) all.remove_prefix(slash + 1);
+  for (size_t i = all.size(); i > 0; --i) {
+    if (all[i - 1] == '/' || all[i - 1] == '\\') return all.substr(i);
+  }
   return all;
 }
 
@@ -31,7 +32,7 @@ std::string_view PathFileName(const char* path) {
 
 std::string_view PathBaseName(const char* path) {
   std::string_view name = LastComponent(path);
-  const size_t dot = name.find_last_of('.');
+  const size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) name = name.substr(0, dot);
   return Limit(name);
 }

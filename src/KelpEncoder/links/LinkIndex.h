@@ -1,0 +1,65 @@
+// LinkIndex: an open-addressing hash table of record numbers, used by the
+// internal link list to find records by URL and by base name without
+// scanning every record.
+//
+// The table stores (hash, record) pairs and knows nothing of the records:
+// the caller hashes its keys and decides equality while probing. Linear
+// probing without deletion keeps the records of one key in the order in
+// which they were inserted, so inserting records in index order makes the
+// first match of a probe the lowest-numbered record with that key.
+//
+// Owns its slot array (KelpMalloc). The table must stay at most half full:
+// the caller sizes it with SlotsFor(capacity) for the records it may hold.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class LinkIndex {
+ public:
+  LinkIndex() = default;
+  ~LinkIndex();
+  LinkIndex(const LinkIndex&) = delete;
+  LinkIndex& operator=(const LinkIndex&) = delete;
+
+  // Smallest power of two that is at least twice `records` (and 16).
+  static uint32_t SlotsFor(int32_t records);
+
+  // Replaces the table by an empty one of `slots` slots (a power of two).
+  // Returns false when memory runs out; the table is then unchanged.
+  bool Reset(uint32_t slots);
+  // Moves `other`'s table into this one (freeing this one's).
+  void Take(LinkIndex& other);
+
+  // Adds a record. Returns false, adding nothing, when there is no table or
+  // it is already half full (the caller sizes it so that this never
+  // happens; the check keeps probing finite whatever the caller does).
+  bool Insert(uint32_t hash, int32_t record);
+
+  // The first record, in insertion order, whose hash equals `hash` and for
+  // which matches(record) is true; -1 when none (or no table).
+  template <typename Match>
+  int32_t Find(uint32_t hash, Match&& matches) const {
+    if (slots_ == nullptr) return -1;
+    for (uint32_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.record < 0) return -1;
+      if (slot.hash == hash && matches(slot.record)) return slot.record;
+    }
+  }
+
+  bool Ready() const { return slots_ != nullptr; }
+
+  // FNV-1a of the text with ASCII letters lowered, seeded with `seed` so
+  // that different key kinds can share the scheme.
+  static uint32_t HashNoCase(std::string_view text, uint32_t seed = 0);
+
+ private:
+  struct Slot {
+    int32_t record;  // -1 when empty
+    uint32_t hash;
+  };
+  Slot* slots_ = nullptr;
+  uint32_t mask_ = 0;
+  uint32_t used_ = 0;
+};

@@ -1,0 +1,64 @@
+#include "links/LinkIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/KelpMemory.h"
+
+namespace {
+
+TEST(LinkIndexTest, SlotsAreAPowerOfTwoAtLeastTwiceTheRecords) {
+  EXPECT_EQ(LinkIndex::SlotsFor(0), 16u);
+  EXPECT_EQ(LinkIndex::SlotsFor(8), 16u);
+  EXPECT_EQ(LinkIndex::SlotsFor(9), 32u);
+  EXPECT_EQ(LinkIndex::SlotsFor(128), 256u);
+  EXPECT_EQ(LinkIndex::SlotsFor(192), 512u);
+  EXPECT_EQ(LinkIndex::SlotsFor(24907), 65536u);
+}
+
+TEST(LinkIndexTest, FindsRecordsOfOneKeyInInsertionOrder) {
+  LinkIndex index;
+  EXPECT_EQ(index.Find(7, [](int32_t) { return true; }), -1);  // no table yet
+  ASSERT_TRUE(index.Reset(16));
+  // Keys collide on purpose: every hash lands in the same run of slots.
+  const uint32_t hashes[] = {3, 19, 3, 35, 3};
+  for (int32_t r = 0; r < 5; ++r) ASSERT_TRUE(index.Insert(hashes[r], r));
+  std::vector<int32_t> seen;
+  EXPECT_EQ(index.Find(3, [&](int32_t r) { seen.push_back(r); return r > 0; }), 2);
+  EXPECT_EQ(seen, (std::vector<int32_t>{0, 2}));  // same-hash records only
+  EXPECT_EQ(index.Find(3, [](int32_t) { return false; }), -1);
+  EXPECT_EQ(index.Find(35, [](int32_t) { return true; }), 3);
+  EXPECT_EQ(index.Find(4, [](int32_t) { return true; }), -1);
+}
+
+TEST(LinkIndexTest, RefusesToFillBeyondHalf) {
+  LinkIndex index;
+  ASSERT_TRUE(index.Reset(16));
+  for (int32_t r = 0; r < 8; ++r) EXPECT_TRUE(index.Insert(0, r));
+  EXPECT_FALSE(index.Insert(0, 8));
+  EXPECT_EQ(index.Find(0, [](int32_t r) { return r == 7; }), 7);
+}
+
+TEST(LinkIndexTest, ResetFailureKeepsTheTable) {
+  LinkIndex index;
+  ASSERT_TRUE(index.Reset(16));
+  ASSERT_TRUE(index.Insert(5, 0));
+  KelpSetAllocFailAt(1);
+  EXPECT_FALSE(index.Reset(32));
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(index.Find(5, [](int32_t) { return true; }), 0);
+
+  LinkIndex other;
+  other.Take(index);
+  EXPECT_FALSE(index.Ready());
+  EXPECT_EQ(other.Find(5, [](int32_t) { return true; }), 0);
+}
+
+TEST(LinkIndexTest, HashIgnoresAsciiCaseOnly) {
+  EXPECT_EQ(LinkIndex::HashNoCase("C:/Web/A.HTM"), LinkIndex::HashNoCase("c:/web/a.htm"));
+  EXPECT_NE(LinkIndex::HashNoCase("a"), LinkIndex::HashNoCase("b"));
+  EXPECT_NE(LinkIndex::HashNoCase("a", 1), LinkIndex::HashNoCase("a", 2));
+}
+
+}  // namespace
