@@ -1,0 +1,110 @@
+// The KLB file: the encoder's data block, its resource table and each
+// page's links, forms and host notes, in one big-endian file with a magic
+// number, a format version and a CRC-32 (docs/klb-format.md has the layout).
+//
+// WriteKlb serialises a KlbFile; ReadKlb parses and validates one. The
+// reader checks the magic, the version, the recorded file size and the CRC
+// before anything else, then every count, offset and size against the bytes
+// that hold it, before it is used; a damaged or foreign file gives false
+// with one clear message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace klb {
+
+inline constexpr uint8_t kKlbMagic[8] = {0x89, 'K', 'L', 'B', '\r', '\n',
+                                         0x1A, '\n'};
+inline constexpr uint16_t kKlbFormatVersion = 1;
+inline constexpr size_t kKlbHeaderSize = 96;
+inline constexpr size_t kKlbNameMax = 31;
+// The largest resource a record of the device database can hold.
+inline constexpr uint32_t kKlbMaxStoredSize = 65481;
+// Decompressed pages and bitmaps larger than this are refused as damaged.
+inline constexpr uint32_t kKlbMaxUncompressedSize = 16u << 20;
+
+inline constexpr uint8_t kKindPage = 4;
+inline constexpr uint8_t kKindBitmap = 5;
+
+// Header flags.
+inline constexpr uint16_t kKlbFlagLocalFiles = 0x0001;
+inline constexpr uint16_t kKlbFlagAllLinksRemote = 0x0002;
+inline constexpr uint16_t kKlbFlagNoImages = 0x0004;
+
+struct KlbResource {
+  std::string name;      // full name: path inside the site root, or URL
+  std::string baseName;  // file name as the resource table gives it
+  uint8_t kind = kKindPage;  // 4 page, 5 bitmap
+  uint8_t compression = 0;   // 0 stored, 1 bit-packed
+  uint32_t uncompressedSize = 0;
+  uint32_t dataOffset = 0;  // in the data block
+  uint32_t storedSize = 0;
+  std::string revision;  // launcher revision, "1" unless a page set one
+};
+
+struct KlbLink {  // an external link of a page, by its index
+  std::string url;
+  uint16_t hash = 0;
+};
+
+struct KlbField {
+  std::string type, name, value;
+};
+
+struct KlbForm {
+  std::string action, encType, method;
+  std::vector<KlbField> fields;
+};
+
+// What a page told the host while it was encoded (HTTP-EQUIV headers, the
+// platform declaration, redirects): command 1, 2 or 3 and its text.
+struct KlbNote {
+  uint8_t command = 0;
+  std::string text;
+};
+
+struct KlbPageInfo {
+  std::vector<KlbLink> links;
+  std::vector<KlbForm> forms;
+  std::vector<KlbNote> notes;
+};
+
+struct KlbFile {
+  std::string name;  // at most 31 printable ASCII characters
+  uint16_t encoderVersion = 0x8001;
+  uint16_t flags = 0;
+  uint16_t contentWidth = 153;
+  uint16_t screenHeight = 160;
+  uint8_t screenDepth = 1;
+  uint8_t imageDepth = 2;
+  std::vector<KlbResource> resources;
+  std::vector<KlbPageInfo> pages;  // one per resource, same order
+  std::vector<uint8_t> data;       // the data block
+};
+
+// Serialises `file`. False, with the reason, when a value does not fit its
+// field (a name too long, a count above 65535, a resource outside the data
+// block, pages and resources of different counts).
+bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
+              std::string* error);
+
+// Parses and validates a KLB file held in `bytes`.
+bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out, std::string* error);
+
+// The bytes of resource `index` as the encoder produced them, decompressed
+// when they were bit-packed; their size must equal uncompressedSize.
+bool ResourceBytes(const KlbFile& file, size_t index,
+                   std::vector<uint8_t>* out, std::string* error);
+
+// Index of the resource whose full name or base name equals `name`
+// (ASCII case ignored), or -1.
+long FindResource(const KlbFile& file, const std::string& name);
+
+// zlib's CRC-32 of `bytes`.
+uint32_t KlbCrc32(std::span<const uint8_t> bytes);
+
+}  // namespace klb

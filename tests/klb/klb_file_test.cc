@@ -1,0 +1,311 @@
+// KLB files: the exact layout of a small file, round trips, and a reader
+// that refuses damaged, cut, foreign and inconsistent files with a clear
+// message instead of trusting any count, offset or size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kelp5bit/Kelp5Bit.h"
+#include "klb/Bytes.h"
+#include "klb/KlbFile.h"
+
+namespace klb {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+KlbFile TwoResources() {
+  KlbFile f;
+  f.name = "Demo";
+  f.flags = kKlbFlagLocalFiles;
+  f.data = {0, 'h', 'i', 1, 113, 0xAA, 0xBB};
+  KlbResource page;
+  page.name = "index.html";
+  page.baseName = "index.html";
+  page.kind = kKindPage;
+  page.uncompressedSize = 5;
+  page.dataOffset = 0;
+  page.storedSize = 5;
+  page.revision = "1";
+  KlbResource other = page;
+  other.name = "sub/b.html";
+  other.baseName = "b.html";
+  other.uncompressedSize = 2;
+  other.dataOffset = 5;
+  other.storedSize = 2;
+  f.resources = {page, other};
+  KlbPageInfo info;
+  info.links = {{"http://x/", 0x1234}};
+  KlbForm form;
+  form.action = "http://x/cgi";
+  form.method = "POST";
+  form.fields = {{"TEXT", "q", ""}};
+  info.forms = {form};
+  info.notes = {{1, "refresh\n5"}};
+  f.pages = {info, KlbPageInfo()};
+  return f;
+}
+
+Bytes Write(const KlbFile& f) {
+  Bytes out;
+  std::string error;
+  EXPECT_TRUE(WriteKlb(f, &out, &error)) << error;
+  return out;
+}
+
+// Recomputes the trailing CRC after a test has edited the file, so that
+// the checks behind the CRC are reached.
+void Reseal(Bytes& b) {
+  const uint32_t crc = KlbCrc32(std::span<const uint8_t>(b).first(b.size() - 4));
+  for (int i = 0; i < 4; ++i) {
+    b[b.size() - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  }
+}
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+std::string ReadError(const Bytes& b) {
+  KlbFile f;
+  std::string error;
+  EXPECT_FALSE(ReadKlb(b, &f, &error));
+  return error;
+}
+
+TEST(KlbFile, ExactLayoutOfAOneResourceFile) {
+  KlbFile f;
+  f.name = "A";
+  f.data = {0, 1, 113};
+  KlbResource r;
+  r.name = "a.txt";
+  r.baseName = "a.txt";
+  r.uncompressedSize = 3;
+  r.storedSize = 3;
+  r.revision = "1";
+  f.resources = {r};
+  f.pages = {KlbPageInfo()};
+  const Bytes b = Write(f);
+  const Bytes header = {
+      0x89, 'K', 'L', 'B', '\r', '\n', 0x1A, '\n',  // magic
+      0, 1, 0, 96,                                  // version, header size
+      0, 0, 0, 142,                                 // file size
+      0x80, 0x01, 0, 0,                             // encoder version, flags
+      0, 153, 0, 160, 1, 2, 0, 0,                   // screen
+      0, 0, 0, 1,                                   // resources
+      0, 0, 0, 96, 0, 0, 0, 33,                     // table
+      0, 0, 0, 129, 0, 0, 0, 6,                     // page information
+      0, 0, 0, 135, 0, 0, 0, 3,                     // data
+      0, 0, 0, 0, 0, 0, 0, 0,                       // reserved
+  };
+  ASSERT_EQ(b.size(), 142u);
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 64), header);
+  Bytes name(32, 0);
+  name[0] = 'A';
+  EXPECT_EQ(Bytes(b.begin() + 64, b.begin() + 96), name);
+  const Bytes entry = {4, 0, 0, 0,                    // kind, compression
+                       0, 0, 0, 3,                    // uncompressed size
+                       0, 0, 0, 0,                    // data offset
+                       0, 0, 0, 3,                    // stored size
+                       0, 5, 'a', '.', 't', 'x', 't',  // base name
+                       0, 5, 'a', '.', 't', 'x', 't',  // name
+                       0, 1, '1'};                    // revision
+  EXPECT_EQ(Bytes(b.begin() + 96, b.begin() + 129), entry);
+  EXPECT_EQ(Bytes(b.begin() + 129, b.begin() + 135), Bytes(6, 0));
+  EXPECT_EQ(Bytes(b.begin() + 135, b.begin() + 138), (Bytes{0, 1, 113}));
+  const uint32_t crc = KlbCrc32(std::span<const uint8_t>(b).first(138));
+  EXPECT_EQ(Bytes(b.begin() + 138, b.end()),
+            (Bytes{static_cast<uint8_t>(crc >> 24),
+                   static_cast<uint8_t>(crc >> 16),
+                   static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)}));
+}
+
+TEST(KlbFile, RoundTripKeepsEverything) {
+  const KlbFile f = TwoResources();
+  const Bytes b = Write(f);
+  KlbFile back;
+  std::string error;
+  ASSERT_TRUE(ReadKlb(b, &back, &error)) << error;
+  EXPECT_EQ(back.name, "Demo");
+  EXPECT_EQ(back.flags, kKlbFlagLocalFiles);
+  EXPECT_EQ(back.encoderVersion, 0x8001);
+  EXPECT_EQ(back.contentWidth, 153);
+  EXPECT_EQ(back.screenHeight, 160);
+  EXPECT_EQ(back.data, f.data);
+  ASSERT_EQ(back.resources.size(), 2u);
+  EXPECT_EQ(back.resources[1].name, "sub/b.html");
+  EXPECT_EQ(back.resources[1].baseName, "b.html");
+  EXPECT_EQ(back.resources[1].dataOffset, 5u);
+  EXPECT_EQ(back.resources[1].storedSize, 2u);
+  EXPECT_EQ(back.resources[0].revision, "1");
+  ASSERT_EQ(back.pages.size(), 2u);
+  ASSERT_EQ(back.pages[0].links.size(), 1u);
+  EXPECT_EQ(back.pages[0].links[0].url, "http://x/");
+  EXPECT_EQ(back.pages[0].links[0].hash, 0x1234);
+  ASSERT_EQ(back.pages[0].forms.size(), 1u);
+  EXPECT_EQ(back.pages[0].forms[0].method, "POST");
+  ASSERT_EQ(back.pages[0].forms[0].fields.size(), 1u);
+  EXPECT_EQ(back.pages[0].forms[0].fields[0].name, "q");
+  ASSERT_EQ(back.pages[0].notes.size(), 1u);
+  EXPECT_EQ(back.pages[0].notes[0].text, "refresh\n5");
+  EXPECT_TRUE(back.pages[1].links.empty());
+
+  Bytes bytes;
+  ASSERT_TRUE(ResourceBytes(back, 1, &bytes, &error)) << error;
+  EXPECT_EQ(bytes, (Bytes{0xAA, 0xBB}));
+  EXPECT_EQ(FindResource(back, "SUB/B.HTML"), 1);
+  EXPECT_EQ(FindResource(back, "b.html"), 1);
+  EXPECT_EQ(FindResource(back, "c.html"), -1);
+}
+
+TEST(KlbFile, EveryFlippedByteIsDetected) {
+  const Bytes good = Write(TwoResources());
+  for (size_t i = 0; i < good.size(); ++i) {
+    Bytes bad = good;
+    bad[i] ^= 0x20;
+    KlbFile f;
+    std::string error;
+    EXPECT_FALSE(ReadKlb(bad, &f, &error)) << "byte " << i;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(KlbFile, EveryTruncationIsDetected) {
+  const Bytes good = Write(TwoResources());
+  for (size_t n = 0; n < good.size(); ++n) {
+    const Bytes cut(good.begin(), good.begin() + n);
+    KlbFile f;
+    std::string error;
+    EXPECT_FALSE(ReadKlb(cut, &f, &error)) << n << " bytes";
+  }
+}
+
+TEST(KlbFile, ClearMessagesForForeignAndDamagedFiles) {
+  const Bytes good = Write(TwoResources());
+  EXPECT_EQ(ReadError(Bytes{'<', 'h', 't', 'm', 'l', '>', 0, 0, 0}),
+            "not a KLB file (no KLB magic number)");
+  EXPECT_EQ(ReadError(Bytes{}), "not a KLB file (no KLB magic number)");
+
+  Bytes v2 = good;
+  v2[9] = 2;
+  EXPECT_EQ(ReadError(v2),
+            "unsupported KLB format version 2 (this reader knows 1)");
+
+  Bytes cut(good.begin(), good.end() - 10);
+  EXPECT_NE(ReadError(cut).find("truncated"), std::string::npos);
+
+  Bytes flipped = good;
+  flipped[good.size() - 8] ^= 1;
+  EXPECT_NE(ReadError(flipped).find("checksum mismatch"), std::string::npos);
+}
+
+// Files whose CRC is right but whose structure is not: what a buggy or
+// hostile writer could produce. Offsets are those of TwoResources' layout.
+TEST(KlbFile, RefusesInconsistentStructureBehindAValidCrc) {
+  const Bytes good = Write(TwoResources());
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"huge resource count", 28, 0x7FFFFFFF, "does not fit"},
+      {"table past the end", 32, 0xFFFFFF00, "lies outside the file"},
+      {"data size too big", 52, 0x10000, "lies outside the file"},
+      {"table overlapping data", 32, 0, "lies outside the file"},
+  };
+  for (const Case& c : cases) {
+    Bytes bad = good;
+    Put32(bad, c.at, c.value);
+    Reseal(bad);
+    const std::string error = ReadError(bad);
+    EXPECT_NE(error.find(c.message), std::string::npos)
+        << c.what << ": " << error;
+  }
+  // Resource 1's data offset (table entry 2 starts after entry 1).
+  KlbFile f = TwoResources();
+  f.resources[1].dataOffset = 6;  // 6 + 2 > 7
+  Bytes out;
+  std::string error;
+  EXPECT_FALSE(WriteKlb(f, &out, &error));
+  EXPECT_NE(error.find("outside the data block"), std::string::npos);
+
+  f = TwoResources();
+  f.resources[1].kind = 9;
+  Bytes kind = Write(f);
+  EXPECT_NE(ReadError(kind).find("unknown kind 9"), std::string::npos);
+
+  f = TwoResources();
+  f.resources[1].uncompressedSize = 3;
+  EXPECT_NE(ReadError(Write(f)).find("sizes differ"), std::string::npos);
+
+  f = TwoResources();
+  f.resources[1].baseName = "a/b";
+  EXPECT_NE(ReadError(Write(f)).find("invalid base name"), std::string::npos);
+
+  f = TwoResources();
+  f.pages[0].notes[0].command = 7;
+  EXPECT_NE(ReadError(Write(f)).find("unknown command 7"), std::string::npos);
+
+  // A link count that the page information cannot hold.
+  Bytes links = good;
+  const size_t pagesAt = (size_t{links[40]} << 24) | (links[41] << 16) |
+                         (links[42] << 8) | links[43];
+  links[pagesAt] = 0xFF;
+  Reseal(links);
+  EXPECT_NE(ReadError(links).find("cut short"), std::string::npos);
+}
+
+TEST(KlbFile, WriterRefusesValuesThatDoNotFit) {
+  KlbFile f = TwoResources();
+  f.name = std::string(32, 'x');
+  Bytes out;
+  std::string error;
+  EXPECT_FALSE(WriteKlb(f, &out, &error));
+  f = TwoResources();
+  f.name = "tab\there";
+  EXPECT_FALSE(WriteKlb(f, &out, &error));
+  f = TwoResources();
+  f.pages.pop_back();
+  EXPECT_FALSE(WriteKlb(f, &out, &error));
+  EXPECT_NE(error.find("page information"), std::string::npos);
+}
+
+TEST(KlbFile, BitPackedResourcesUnpack) {
+  const Bytes page = {0, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 1, 113};
+  Bytes packed(Kelp5BitMaxCompressBufsiz(page.size()));
+  unsigned long packedSize = packed.size();
+  ASSERT_NE(Kelp5bitCompress(page.data(), page.size(), packed.data(),
+                             &packedSize),
+            0);
+  packed.resize(packedSize);
+  KlbFile f;
+  f.data = packed;
+  KlbResource r;
+  r.name = r.baseName = "p.html";
+  r.compression = 1;
+  r.uncompressedSize = static_cast<uint32_t>(page.size());
+  r.storedSize = static_cast<uint32_t>(packed.size());
+  f.resources = {r};
+  f.pages = {KlbPageInfo()};
+  KlbFile back;
+  std::string error;
+  ASSERT_TRUE(ReadKlb(Write(f), &back, &error)) << error;
+  Bytes out;
+  ASSERT_TRUE(ResourceBytes(back, 0, &out, &error)) << error;
+  EXPECT_EQ(out, page);
+
+  // A table that claims another size is caught after unpacking.
+  back.resources[0].uncompressedSize = 12;
+  EXPECT_FALSE(ResourceBytes(back, 0, &out, &error));
+  // Damaged packed bytes are reported, not trusted.
+  back.resources[0].uncompressedSize = static_cast<uint32_t>(page.size());
+  back.data[0] ^= 0xFF;
+  EXPECT_FALSE(ResourceBytes(back, 0, &out, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace klb
