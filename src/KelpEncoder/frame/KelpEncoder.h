@@ -249,6 +249,22 @@ class KelpEncoder {
 
  private:
   short HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag);
+
+  // Resource pipeline steps (frame/pipeline.cc, frame/page_passes.cc).
+  // Each returns 0 to go on with compression and filing, 1 when a page is
+  // suspended for an embedded image (*next names it), or an error code.
+  short PrvStartPlainText(char* name, char* bytes, unsigned long length);
+  short PrvStartImage(char* name, char* bytes, unsigned long length);
+  short PrvEncodeHtmlPage(char* name, char* bytes, unsigned long length,
+                          char** next);
+  short PrvRunPass(bool mainPass, char** next);
+  // Compresses the finished output, appends it to the data block, marks
+  // its record encoded and names the next resource.
+  short PrvFileResource(char** next);
+  // Releases every resource table handed out by KelpTerminateEncoding.
+  void PrvFreeTables();
+  // Replaces currentResourceName with a copy of name; false on failure.
+  bool PrvSetResourceName(const char* name);
   // Grows the output so that at least `needed` more bytes fit; false (and
   // outputFailed set) when allocation fails.
   bool PrvEnsureOutputRoom(uint32_t needed);

@@ -83,8 +83,7 @@ KelpEncoder::~KelpEncoder() {
   delete internalList;
   delete externalList;
   delete formList;
-  KelpFree(tableHeader);
-  KelpFree(tableEntries);
+  PrvFreeTables();
   KelpFree(currentSelectName);
   delete pendingImageTag;
   KelpFree(embeddedImageName);

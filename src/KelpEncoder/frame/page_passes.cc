@@ -1,0 +1,128 @@
+// The two passes over an HTML page: a title pre-scan that writes only the
+// page title, then the main pass. The main pass may suspend the page when an
+// IMG needs the host to supply an image, and resumes on the next call.
+#include <cstring>
+
+#include "forms/FormList.h"
+#include "frame/KelpEncoder.h"
+#include "links/LinkLists.h"
+#include "state/CKelpStateStack.h"
+#include "tags/CTag.h"
+
+short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
+  while (!endOfSource && parseCursor != nullptr && sourceBuffer != nullptr &&
+         parseCursor < sourceBuffer + sourceLength) {
+    short result = ParseHTML(parseCursor);
+    if (result < 0) {
+      *next = nullptr;
+      return result;
+    }
+    if (outputFailed) return kelpErrMemory;
+    if (!mainPass) continue;
+    if (!CheckAndResizeStorage(0)) return kelpErrMemory;
+    if (awaitingEmbeddedImage) {
+      // Keep the unread rest of the source, terminating NUL included, and
+      // ask the host for the image.
+      uint32_t consumed = static_cast<uint32_t>(parseCursor - sourceBuffer);
+      uint32_t remaining = sourceLength - consumed;
+      char* rest = static_cast<char*>(KelpMalloc(remaining));
+      if (rest == nullptr) return kelpErrMemory;
+      std::memcpy(rest, parseCursor, remaining);
+      KelpFree(savedSource);
+      savedSource = rest;
+      savedSourceLength = remaining;
+      savedUserData = currentUserData;
+      savedLineNumber = lineNumber;
+      KelpFree(sourceBuffer);
+      sourceBuffer = nullptr;
+      parseCursor = nullptr;
+      *next = embeddedImageName;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
+                                     unsigned long length, char** next) {
+  contentKind = kKelpStoredPage;
+  if (resumeAfterEmbeddedImage) {
+    resumeAfterEmbeddedImage = 0;
+  } else {
+    if (!PrvSetResourceName(name)) return kelpErrMemory;
+    // The base is set from our own copy of the name: the host's string is
+    // only read. In local file mode the copy is normalised (lower case,
+    // forward slashes) and registered in that form.
+    char* work = KelpStrDup(currentResourceName);
+    if (work == nullptr) return kelpErrMemory;
+    if (localFileMode) {
+      SetBaseUrlFromFilename(work);
+    } else {
+      SetBaseUrl(work);
+    }
+
+    delete formList;
+    formList = nullptr;
+    delete externalList;
+    externalList = nullptr;
+
+    baseFontSize = 3;
+    InitFontStack();
+    InitAlignStack();
+    currentAlign = kelpAlignLeft;
+    emittedAlign = kelpAlignLeft;
+    endOfSource = 0;
+
+    uint64_t capacity = 2 * static_cast<uint64_t>(length) + 16;
+    if (capacity > UINT32_MAX - 1) {
+      KelpFree(work);
+      return kelpErrMemory;
+    }
+    outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+    if (outputBuffer == nullptr) {
+      KelpFree(work);
+      return kelpErrMemory;
+    }
+    outputCapacity = static_cast<uint32_t>(capacity);
+
+    short index = AddToInternalList(work, 0, 0, 0, 0);
+    KelpFree(work);
+    if (index < 0) return index;
+
+    KelpFree(sourceBuffer);
+    sourceBuffer = KelpStrNDup(bytes, length);
+    if (sourceBuffer == nullptr) return kelpErrMemory;
+    sourceLength = static_cast<uint32_t>(length + 1);
+    parseCursor = sourceBuffer;
+
+    // Title pre-scan: only TITLE is accepted; the title and its end byte
+    // are all this pass writes.
+    dropLeadingSpace = 1;
+    atDocumentStart = 1;
+    stateStack->InitStateStack(kelpStateTitleScan);
+    short result = PrvRunPass(false, next);
+    if (result < 0) return result;
+    while (PopKelpState() != kelpErrGeneric) {
+    }
+    if (outputFailed) return kelpErrMemory;
+
+    lineNumber = 1;
+    parseCursor = sourceBuffer;
+    endOfSource = 0;
+    stateStack->InitStateStack(kelpStateHtml);
+    dropLeadingSpace = 1;
+    atDocumentStart = 1;
+  }
+
+  short result = PrvRunPass(true, next);
+  if (result != 0) return result;
+
+  CTag* end = new (std::nothrow) CTag(kelpHtmlTagNone, kelpTagEndOfPage, this);
+  if (end == nullptr) return kelpErrMemory;
+  end->PackTag();
+  delete end;
+  KelpFree(sourceBuffer);
+  sourceBuffer = nullptr;
+  parseCursor = nullptr;
+  return outputFailed ? kelpErrMemory : 0;
+}
