@@ -1,7 +1,249 @@
-// SCAFFOLD: placeholder definitions so the library links while this
-// file is being written. Replace the whole file.
-#include "frame/KelpEncoder.h"
+// The HTML tokenizer: one step stores the text up to the next '<' and
+// reads one tag (start tag, end tag, comment or declaration), which goes to
+// the state machine with a translator from the tag factory.
+//
+// Every read is bounded by sourceBuffer + sourceLength, whatever the bytes
+// are; a missing terminator or a NUL inside the source ends the tag or the
+// comment being read, never the bounds check.
+#include <new>
 
-short KelpEncoder::ParseHTML(char*&) { endOfSource = 1; return 0; }
-short KelpEncoder::ParseTag(char*&, char*& tagText, unsigned char&) { tagText = nullptr; return kelpErrUnexpectedEnd; }
-void KelpEncoder::SkipCommentChars(char*&, unsigned short) {  }
+#include "frame/KelpEncoder.h"
+#include "state/CKelpStateManager.h"
+#include "state/CKelpStateStack.h"
+#include "tags/CTag.h"
+
+namespace {
+
+constexpr char kLineFeed = 10;
+constexpr char kCarriageReturn = 13;
+
+bool IsSpace(char c) {
+  return KelpEncoder::KelpIsWhitespace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The translator of the implied-body request: a content tag that writes
+// nothing, so that the state machine opens an implied body for the text
+// that follows.
+class CImpliedBodyTag : public CTag {
+ public:
+  explicit CImpliedBodyTag(KelpEncoder* encoder)
+      : CTag(kelpHtmlTagNone, kelpTagIgnore, encoder) {}
+  short PackData(char*&) override { return 1; }
+  KelpStateEnum GetFirstKelpState(char*) override { return kelpStateContent; }
+};
+
+// Frees the tag text and the translator of one step on every way out.
+struct StepResources {
+  char* tagText = nullptr;
+  CTag* tag = nullptr;
+  ~StepResources() {
+    delete tag;
+    KelpFree(tagText);
+  }
+};
+
+}  // namespace
+
+short KelpEncoder::ParseHTML(char*& cursor) {
+  if (stateStack == nullptr) return kelpErrMemory;
+  const bool literalTags =
+      stateStack->GetTextState() == kelpTextPreformatted &&
+      (stateStack->GetTopState() == kelpStatePlainText ||
+       stateStack->GetTopState() == kelpStateTextArea);
+  if (cursor == nullptr) return kelpErrUnexpectedEnd;
+
+  if (sourceBuffer == nullptr) {
+    endOfSource = 1;
+    return 0;
+  }
+  char* const end = sourceBuffer + sourceLength;
+  if (cursor < sourceBuffer || cursor >= end) {
+    endOfSource = 1;
+    return 0;
+  }
+
+  char* const textStart = cursor;
+  const StoreTextEnum stop = StoreStrToOpenTag(cursor);
+  if (stop == storeTextEndOfData || cursor >= end) {
+    endOfSource = 1;
+    return 0;
+  }
+  if (stop == storeTextNeedsOpenTag) {
+    CTag* placeholder = new (std::nothrow) CImpliedBodyTag(this);
+    if (placeholder == nullptr) return kelpErrMemory;
+    char noAttrs[1] = {0};
+    const short r = HandleKelpTag(placeholder, noAttrs, BLINK);
+    delete placeholder;
+    return r;
+  }
+
+  // The text of an OPTION without VALUE is its value: record the raw run.
+  if (stateStack->GetTextState() == kelpTextOptionValue) {
+    DeleteLastWhitespaceChar();
+    const char* first = textStart;
+    const char* last = cursor;
+    while (first < last && IsSpace(*first)) ++first;
+    while (last > first && IsSpace(last[-1])) --last;
+    char* value = KelpStrNDup(first, static_cast<size_t>(last - first));
+    if (value == nullptr) return kelpErrMemory;
+    char type[] = "SELECT";
+    const auto added =
+        static_cast<short>(AddToInputList(type, currentSelectName, value));
+    KelpFree(value);
+    if (added < 0) return added;
+  }
+
+  char* const tagStart = cursor;
+  StepResources step;
+  unsigned char isEndTag = 0;
+  const short parsed = ParseTag(cursor, step.tagText, isEndTag);
+  if (parsed < 0) return parsed;
+
+  char* name = step.tagText;
+  const _HTMLTag htmlTag = FindHtmlTagEnum(name);
+  if (htmlTag == kelpHtmlTagUnknown) return 0;
+
+  if (isEndTag) {
+    const short r = DoEndTag(htmlTag);
+    if (r < 0) return r;
+  } else {
+    // The attributes follow the name, which the lookup matched whole.
+    char* attrs = step.tagText;
+    while (*attrs != 0 && IsSpace(*attrs)) ++attrs;
+    while (*attrs != 0 && !IsSpace(*attrs)) ++attrs;
+    step.tag = CTag::HtmlToCTag(htmlTag, this, stateStack, currentAlign,
+                                static_cast<signed char>(baseFontSize),
+                                GetCurrentFontDiff(), attrs);
+    if (step.tag != nullptr) {
+      const short r = HandleKelpTag(step.tag, attrs, htmlTag);
+      if (r < 0 && r != -1) return r;
+    }
+  }
+
+  // Inside TEXTAREA and PLAINTEXT the tag itself is also shown as text,
+  // unless it closed the element.
+  if (literalTags && stateStack->GetTextState() == kelpTextPreformatted) {
+    char* copy = KelpStrNDup(tagStart, static_cast<size_t>(cursor - tagStart));
+    if (copy == nullptr) return kelpErrMemory;
+    StoreText(copy, 1);
+    KelpFree(copy);
+  }
+  return 0;
+}
+
+short KelpEncoder::ParseTag(char*& cursor, char*& tagText,
+                            unsigned char& isEndTag) {
+  isEndTag = 0;
+  tagText = nullptr;
+  if (sourceBuffer == nullptr) {
+    endOfSource = 1;
+    return kelpErrUnexpectedEnd;
+  }
+  char* const end = sourceBuffer + sourceLength;
+  char* p = cursor;
+  if (p < sourceBuffer || p >= end) {
+    endOfSource = 1;
+    return kelpErrUnexpectedEnd;
+  }
+  ++p;  // the '<'
+
+  auto skipSpace = [&] {
+    while (p < end && IsSpace(*p)) {
+      if (*p == kLineFeed) ++lineNumber;
+      ++p;
+    }
+  };
+
+  skipSpace();
+  if (p >= end) {
+    cursor = p;
+    endOfSource = 1;
+    return kelpErrUnexpectedEnd;
+  }
+
+  if (*p == '/') {
+    isEndTag = 1;
+    ++p;
+    skipSpace();
+    // The source ending right after "</" is a generic failure.
+    if (p >= end || *p == 0) {
+      cursor = p;
+      endOfSource = 1;
+      return kelpErrGeneric;
+    }
+  } else if (*p == '!') {
+    const bool comment = p + 1 < end && p[1] == '-';
+    SkipCommentChars(p, comment ? 1 : 2);
+    cursor = p;
+    tagText = static_cast<char*>(KelpMalloc(1));
+    if (tagText == nullptr) return kelpErrMemory;
+    tagText[0] = 0;
+    return 0;
+  }
+
+  const char* scan = p;
+  while (scan < end && *scan != '>' && *scan != 0) ++scan;
+  if (scan >= end) {
+    cursor = p;
+    endOfSource = 1;
+    return kelpErrUnexpectedEnd;
+  }
+  const size_t count = static_cast<size_t>(scan - p);
+  char* copy = static_cast<char*>(KelpMalloc(count + 1));
+  if (copy == nullptr) return kelpErrMemory;
+
+  size_t n = 0;
+  for (; p < scan; ++p) {
+    if (*p == kCarriageReturn) continue;
+    if (*p == kLineFeed) {
+      ++lineNumber;
+      copy[n++] = ' ';
+    } else {
+      copy[n++] = *p;
+    }
+  }
+  copy[n] = 0;
+
+  if (*p != '>') {  // a NUL inside the tag
+    KelpFree(copy);
+    cursor = p;
+    endOfSource = 1;
+    return kelpErrUnexpectedEnd;
+  }
+  cursor = p + 1;
+  tagText = copy;
+  return 0;
+}
+
+void KelpEncoder::SkipCommentChars(char*& cursor, unsigned short mode) {
+  if (sourceBuffer == nullptr) {
+    endOfSource = 1;
+    return;
+  }
+  char* const end = sourceBuffer + sourceLength;
+  if (cursor < sourceBuffer || cursor >= end || *cursor == 0) {
+    endOfSource = 1;
+    return;
+  }
+  char latest = 0;
+  char beforeLatest = 0;
+  for (;;) {
+    if (cursor >= end) {
+      endOfSource = 1;
+      return;
+    }
+    const char c = *cursor;
+    if (c == kLineFeed) ++lineNumber;
+    if (c == '>' && (mode != 1 || (latest == '-' && beforeLatest == '-'))) {
+      ++cursor;
+      return;
+    }
+    beforeLatest = latest;
+    latest = c;
+    ++cursor;
+    if (cursor < end && *cursor == 0) {
+      endOfSource = 1;
+      return;
+    }
+  }
+}
