@@ -1,0 +1,79 @@
+#include "tags/TagAttrs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/KelpMemory.h"
+
+namespace {
+
+TEST(TagAttrWalkerTest, WalksNamesAndValuesWithoutMovingTheCaller) {
+  std::string text = " Align=\"x y\"  border NAME=n>";
+  char* attrs = text.data();
+  char* const start = attrs;
+  TagAttrWalker walk(attrs);
+  std::vector<std::pair<bool, std::string>> seen;
+  ASSERT_TRUE(walk.Next());
+  EXPECT_TRUE(walk.NameIs("ALIGN"));
+  EXPECT_TRUE(walk.NameIs("align"));
+  EXPECT_FALSE(walk.NameIs("ALIGNX"));
+  EXPECT_STREQ(walk.value(), "x y");
+  ASSERT_TRUE(walk.Next());
+  EXPECT_TRUE(walk.NameIs("BORDER"));
+  EXPECT_FALSE(walk.HasValue());
+  ASSERT_TRUE(walk.Next());
+  EXPECT_TRUE(walk.NameIs("name"));
+  char* taken = walk.TakeValue();
+  EXPECT_STREQ(taken, "n");
+  EXPECT_FALSE(walk.HasValue());
+  KelpFree(taken);
+  EXPECT_FALSE(walk.Next());
+  EXPECT_FALSE(walk.Next());
+  EXPECT_EQ(attrs, start);
+}
+
+TEST(TagAttrWalkerTest, NullAndEmptyTextsHaveNoAttributes) {
+  TagAttrWalker none(nullptr);
+  EXPECT_FALSE(none.Next());
+  std::string empty;
+  TagAttrWalker walk(empty.data());
+  EXPECT_FALSE(walk.Next());
+}
+
+TEST(TagKeywordTest, Comparisons) {
+  EXPECT_TRUE(TagEqualsNoCase("Center", "CENTER"));
+  EXPECT_FALSE(TagEqualsNoCase("Centered", "CENTER"));
+  EXPECT_FALSE(TagEqualsNoCase("Cent", "CENTER"));
+  EXPECT_FALSE(TagEqualsNoCase(nullptr, "CENTER"));
+  EXPECT_TRUE(TagStartsWithNoCase("centered", "CENTER"));
+  EXPECT_FALSE(TagStartsWithNoCase("cent", "CENTER"));
+  EXPECT_FALSE(TagStartsWithNoCase(nullptr, "CENTER"));
+  EXPECT_TRUE(TagEquals("a", "a"));
+  EXPECT_FALSE(TagEquals("A", "a"));
+  EXPECT_FALSE(TagEquals("ab", "a"));
+  EXPECT_FALSE(TagEquals(nullptr, "a"));
+  EXPECT_TRUE(TagContains("50%", '%'));
+  EXPECT_FALSE(TagContains("50", '%'));
+  EXPECT_FALSE(TagContains(nullptr, '%'));
+  // Bytes above 127 are never folded.
+  EXPECT_FALSE(TagEqualsNoCase("\xe9", "\xc9"));
+}
+
+TEST(TagKeywordTest, SignedDecimalReadsLikeAtoi) {
+  const std::pair<const char*, long> cases[] = {
+      {"12", 12},          {"  -3x", -3},  {"+4", 4},
+      {"", 0},             {"-", 0},       {"abc", 0},
+      {"\t\n7", 7},        {"--2", 0},     {"99999999999", 2147483647L},
+      {"-99999999999", -2147483647L},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(TagReadSignedDecimal(text), expected) << text;
+  }
+  EXPECT_EQ(TagReadSignedDecimal(nullptr), 0);
+  EXPECT_STREQ(TagSkipSpace(" \t x"), "x");
+}
+
+}  // namespace
