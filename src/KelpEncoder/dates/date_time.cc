@@ -1,7 +1,212 @@
-// SCAFFOLD: placeholder definitions so the library links while this
-// file is being written. Replace the whole file.
+// Date and time parsing for the picker fields: device dates are seconds
+// since 1904-01-01 00:00 (every fourth year from 1904 a leap year), times of
+// day seconds since midnight.
+#include <climits>
+#include <cstdint>
+
 #include "frame/KelpEncoder.h"
 
-unsigned long KelpEncoder::MakeTimeFromStr(char*) { return 0; }
-unsigned long KelpEncoder::MakeDateFromStr(char*) { return 0; }
-long KelpEncoder::MakeSkiffTimeFromDay(unsigned long, unsigned long, unsigned long, unsigned long*) { return -1; }
+namespace {
+
+constexpr unsigned long kEpochYear = 1904;
+constexpr uint32_t kSecondsPerDay = 86400;
+constexpr uint32_t kDaysPerFourYears = 1461;
+constexpr uint32_t kHalfDay = 43200;
+
+// Month names as they are searched for, January first.
+constexpr const char* kMonthNames[] = {
+    "jan",
+    "feb",
+    "mar",
+    "apr",
+    "may",
+    "jun",
+    "jul",
+    "aug",
+    "sep",
+    "oct",
+    "nov",
+    "dec",
+};
+
+// Days before the first of each month in a common year.
+constexpr uint32_t kDaysBeforeMonth[] = {
+    0,
+    31,
+    59,
+    90,
+    120,
+    151,
+    181,
+    212,
+    243,
+    273,
+    304,
+    334,
+};
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsTimeSeparator(char c) { return c == ':' || c == '.'; }
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Two-digit years: below 20 are in the 2000s, 20 to 99 in the 1900s.
+unsigned long AdjustYear(long year) {
+  if (year < 20) return static_cast<unsigned long>(year) + 2000;
+  if (year < 100) return static_cast<unsigned long>(year) + 1900;
+  return static_cast<unsigned long>(year);
+}
+
+// Reads an optionally signed decimal number at p, moving p past it. False
+// (p unchanged) when no digit follows the sign. Large values saturate.
+bool ReadSignedDecimal(const char*& p, long& out) {
+  const char* q = p;
+  bool negative = false;
+  if (*q == '+' || *q == '-') {
+    negative = *q == '-';
+    ++q;
+  }
+  if (!IsDigit(*q)) return false;
+  long value = 0;
+  for (; IsDigit(*q); ++q) {
+    if (value < LONG_MAX / 10) value = value * 10 + (*q - '0');
+  }
+  out = negative ? -value : value;
+  p = q;
+  return true;
+}
+
+// Skips white space and time separators; true when a separator was among
+// them.
+bool SkipTimeGap(const char*& p) {
+  bool sawSeparator = false;
+  for (; IsSpace(*p) || IsTimeSeparator(*p); ++p) {
+    if (IsTimeSeparator(*p)) sawSeparator = true;
+  }
+  return sawSeparator;
+}
+
+// Position of the first month name in text, whatever its case, trying the
+// names in calendar order; month receives 1 to 12. Null when none occurs.
+char* FindMonthName(char* text, unsigned long& month) {
+  for (unsigned long m = 0; m < 12; ++m) {
+    const char* name = kMonthNames[m];
+    for (char* p = text; *p != '\0'; ++p) {
+      if (AsciiLower(p[0]) == name[0] && AsciiLower(p[1]) == name[1] &&
+          AsciiLower(p[2]) == name[2]) {
+        month = m + 1;
+        return p;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Returns a pointer to the first byte of text equal to c, or null.
+char* FindChar(char* text, char c) {
+  for (; *text != '\0'; ++text) {
+    if (*text == c) return text;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+long KelpEncoder::MakeSkiffTimeFromDay(unsigned long year, unsigned long month,
+                                       unsigned long day, unsigned long* out) {
+  if (year < kEpochYear) return -1;
+  const unsigned long years = year - kEpochYear;
+  const unsigned long cycles = years / 4;
+  const unsigned long yearInCycle = years % 4;  // 0: a leap year
+  // The device counts in unsigned 32 bits: everything below wraps there.
+  auto days = static_cast<uint32_t>(cycles * kDaysPerFourYears);
+  if (yearInCycle > 0) days += static_cast<uint32_t>(365 * yearInCycle + 1);
+  if (month < 1 || month > 12 || out == nullptr) return -1;
+  days += kDaysBeforeMonth[month - 1] + static_cast<uint32_t>(day) - 1;
+  if (month >= 3 && yearInCycle == 0) days += 1;
+  *out = static_cast<uint32_t>(days * kSecondsPerDay);
+  return 0;
+}
+
+unsigned long KelpEncoder::MakeDateFromStr(char* text) {
+  if (text == nullptr) return 0;
+  unsigned long month = 0;
+  long day = 0;
+  long year = 0;
+  if (FindChar(text, '/') != nullptr) {
+    char* p = text;
+    while (*p != '\0' && !IsDigit(*p)) ++p;
+    char* slash = FindChar(p, '/');
+    if (slash == nullptr) return 0;
+    *slash = '\0';
+    month = static_cast<unsigned long>(StrToInt32(p, 0));
+    p = slash + 1;
+    slash = FindChar(p, '/');
+    if (slash == nullptr) return 0;
+    *slash = '\0';
+    day = StrToInt32(p, 0);
+    year = StrToInt32(slash + 1, 0);
+  } else {
+    // Any length of text is searched in place, whatever its case.
+    char* p = FindMonthName(text, month);
+    if (p == nullptr) return 0;
+    while (*p != '\0' && !IsSpace(*p)) ++p;
+    while (IsSpace(*p)) ++p;
+    day = StrToInt32(p, 0);
+    char* comma = FindChar(p, ',');
+    if (comma == nullptr) return 0;
+    p = comma + 1;
+    while (IsSpace(*p)) ++p;
+    year = StrToInt32(p, 0);
+  }
+  unsigned long date = 0;
+  if (MakeSkiffTimeFromDay(AdjustYear(year), month,
+                           static_cast<unsigned long>(day), &date) != 0) {
+    return 0;
+  }
+  return date;
+}
+
+unsigned long KelpEncoder::MakeTimeFromStr(char* text) {
+  if (text == nullptr) return 0;
+  const char* p = text;
+  while (IsSpace(*p)) ++p;
+  long hour = 0;
+  if (!ReadSignedDecimal(p, hour) || hour < 0 || hour > 23) return 0;
+  auto result = static_cast<uint32_t>(hour * 3600);
+
+  bool sawSeparator = SkipTimeGap(p);
+  if (*p == '\0') return result;
+  if (sawSeparator) {
+    long minutes = 0;
+    if (!ReadSignedDecimal(p, minutes) || minutes < 0 || minutes > 59) {
+      return result;
+    }
+    result = static_cast<uint32_t>((hour * 60 + minutes) * 60);
+    sawSeparator = SkipTimeGap(p);
+    if (*p == '\0') return result;
+    if (sawSeparator) {
+      long seconds = 0;
+      if (!ReadSignedDecimal(p, seconds) || seconds < 0 || seconds > 59) {
+        return result;
+      }
+      result += static_cast<uint32_t>(seconds);
+    }
+  }
+  // An afternoon marker anywhere in the rest moves the morning hours on;
+  // a morning marker moves 12 o'clock back to midnight.
+  bool afternoon = false;
+  bool morning = false;
+  for (const char* q = p; *q != '\0'; ++q) {
+    if (*q == 'P' || *q == 'p') afternoon = true;
+    if (*q == 'A' || *q == 'a') morning = true;
+  }
+  if (afternoon && hour < 12) {
+    result += kHalfDay;
+  } else if (morning && hour == 12) {
+    result -= kHalfDay;
+  }
+  return result;
+}

@@ -1,15 +1,75 @@
 // The registry of the current page's forms and their fields, read by the
 // host through KelpGetFormInfo and KelpGetFormFieldInfo.
+//
+// Owns every record, string and array below it; destroying the registry
+// releases them all. Strings handed out by the queries stay valid until then.
+// All memory comes from KelpMemory; nothing throws.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/KelpMemory.h"
 
+// One control of a form: three owned strings, never null (a missing
+// argument is stored as "").
+struct FormFieldType {
+  char* type;
+  char* name;
+  char* value;
+};
+
+// The controls of one form and the distinct NAMEs of its radio buttons.
+struct FormFieldListType {
+  uint16_t fieldCapacity;  // 1 at creation, grows by 1 when full
+  uint16_t fieldCount;
+  uint16_t radioCapacity;  // 10 at creation, grows by 2 (one slot kept free)
+  uint16_t radioCount;
+  FormFieldType** fields;  // slot i: field i; null when its record failed
+  char** radioNames;       // in order of first appearance
+};
+
+// One form: owned strings, never null ("" when absent).
+struct FormRecordType {
+  char* action;   // absolute action URL
+  char* encType;  // ENCTYPE as written
+  char* method;   // "GET", "POST" or ""
+  FormFieldListType fields;
+};
+
 class CFormList : public KelpHeapObject {
  public:
-  CFormList();
+  // Most forms, fields per form and radio groups per form. Form and radio
+  // indexes travel back to their callers as a signed 16-bit status, so they
+  // stay below 0x8000; field counts are 16-bit.
+  static constexpr uint16_t kMaxForms = 0x7FFF;
+  static constexpr uint16_t kMaxFields = 0xFFFF;
+  static constexpr uint16_t kMaxRadioGroups = 0x7FFF;
+
+  // A registry with 10 empty form slots, or null when memory runs out.
+  static CFormList* Create();
   ~CFormList();
   CFormList(const CFormList&) = delete;
   CFormList& operator=(const CFormList&) = delete;
+
+  // Appends a form with copies of the strings (null stored as "") and an
+  // empty field list. Returns its index, or kelpErrMemory. When only the
+  // record fails, the count has been raised and the slot stays null.
+  int32_t AddForm(const char* action, const char* encType, const char* method);
+  // Appends a field to form formIndex. Returns 0, or for a type "RADIO"
+  // (any case) the radio group index of name (any case); kelpErrInternalEncoder
+  // when the form does not exist, kelpErrMemory when memory runs out (a field
+  // whose count was raised keeps a null slot).
+  int32_t AddField(uint16_t formIndex, const char* type, const char* name,
+                   const char* value);
+  // Form formIndex, or null when it does not exist or its record failed.
+  const FormRecordType* GetForm(uint16_t formIndex) const;
+  // Field fieldIndex of form formIndex, or null when either does not exist.
+  const FormFieldType* GetField(uint16_t formIndex, uint16_t fieldIndex) const;
+
+  uint16_t formCapacity = 0;  // 10 at creation, grows by 2 when full
+  uint16_t formCount = 0;
+  FormRecordType** forms = nullptr;  // slot i: form i; null when empty
+
+ private:
+  CFormList() = default;
 };

@@ -1,0 +1,324 @@
+// The INPUT translators: the choice by TYPE and the nine field records.
+#include <cstdint>
+#include <cstdio>
+
+#include "forms/FieldScan.h"
+#include "forms/FormAttrs.h"
+#include "forms/FormTags.h"
+#include "frame/KelpEncoder.h"
+
+namespace {
+
+enum class InputKind {
+  kText,
+  kPassword,
+  kRadio,
+  kCheckbox,
+  kSubmit,
+  kReset,
+  kHidden,
+  kTimePicker,
+  kDatePicker
+};
+
+struct InputTypeRowType {
+  const char* typeValue;  // TYPE value, compared whole without regard to case
+  InputKind kind;
+};
+
+// Tested in this order; the first match decides.
+constexpr InputTypeRowType kInputTypes[] = {
+    {"TEXT", InputKind::kText},
+    {"PASSWORD", InputKind::kPassword},
+    {"RADIO", InputKind::kRadio},
+    {"CHECKBOX", InputKind::kCheckbox},
+    {"SUBMIT", InputKind::kSubmit},
+    {"RESET", InputKind::kReset},
+    {"HIDDEN", InputKind::kHidden},
+    {"TIMEPICKER", InputKind::kTimePicker},
+    {"DATEPICKER", InputKind::kDatePicker},
+};
+
+// Flag bits of the field records.
+constexpr unsigned char kFlagName = 0x01;
+constexpr unsigned char kFlagValue = 0x02;
+constexpr unsigned char kFlagChecked = 0x04;
+constexpr unsigned char kFlagTernPlatform = 0x08;
+constexpr unsigned char kResetFlagValue = 0x01;
+constexpr unsigned char kPickerFlagName = 0x01;
+
+// Default size and maximum length of a text field.
+constexpr long kDefaultTextSize = 12;
+constexpr long kDefaultTextMaxLength = 80;
+
+// Placeholders the device fills in for a hidden field, in test order.
+constexpr const char* kHiddenPlaceholders[] = {
+    "%ZIPCODE",
+    "%DEVICEID",
+};
+
+// The first TYPE value that names a kind; text when none does.
+InputKind ChooseInputKind(char* attrs) {
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.NameIs("TYPE") || !walk.HasValue()) continue;
+    for (const InputTypeRowType& row : kInputTypes) {
+      if (TagEqualsNoCase(walk.value(), row.typeValue)) return row.kind;
+    }
+  }
+  return InputKind::kText;
+}
+
+CTag* MakeInputTag(InputKind kind, _HTMLTag tag, KelpEncoder* encoder) {
+  switch (kind) {
+    case InputKind::kText:
+      return new (std::nothrow) CInputTextTag(tag, kelpTagInputText, encoder);
+    case InputKind::kPassword:
+      return new (std::nothrow)
+          CInputPasswordTag(tag, kelpTagInputPassword, encoder);
+    case InputKind::kRadio:
+      return new (std::nothrow) CInputRadioTag(tag, kelpTagInputRadio, encoder);
+    case InputKind::kCheckbox:
+      return new (std::nothrow)
+          CInputCheckboxTag(tag, kelpTagInputCheckbox, encoder);
+    case InputKind::kSubmit:
+      return new (std::nothrow)
+          CInputSubmitTag(tag, kelpTagInputSubmit, encoder);
+    case InputKind::kReset:
+      return new (std::nothrow) CInputResetTag(tag, kelpTagInputReset, encoder);
+    case InputKind::kHidden:
+      return new (std::nothrow)
+          CInputHiddenTag(tag, kelpTagInputHidden, encoder);
+    case InputKind::kTimePicker:
+      return new (std::nothrow)
+          CInputTimePickerTag(tag, kelpTagInputTimePicker, encoder);
+    case InputKind::kDatePicker:
+      return new (std::nothrow)
+          CInputDatePickerTag(tag, kelpTagInputDatePicker, encoder);
+  }
+  return nullptr;
+}
+
+// The low 16 bits of a number read from an attribute.
+unsigned short Low16(long n) {
+  return static_cast<unsigned short>(static_cast<unsigned long>(n) & 0xFFFF);
+}
+
+bool HasPlaceholder(const char* value) {
+  for (const char* placeholder : kHiddenPlaceholders) {
+    if (FormFindNoCase(value, placeholder) != nullptr) return true;
+  }
+  return false;
+}
+
+// Registers a field; negative codes are failures.
+short Register(KelpEncoder* encoder, char* type, char* name, char* value) {
+  return static_cast<short>(encoder->AddToInputList(type, name, value));
+}
+
+}  // namespace
+
+CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs) {
+  const InputKind kind = ChooseInputKind(attrs);
+  CTag* made = MakeInputTag(kind, tag, encoder);
+  if (made == nullptr && kind != InputKind::kText) {
+    made = MakeInputTag(InputKind::kText, tag, encoder);
+  }
+  return made;
+}
+
+unsigned char CNamedInputTag::CheckValidity(char* attrs) {
+  return FormHasAttrWithValue(attrs, "NAME") ? 1 : 0;
+}
+
+KelpStateEnum CNamedInputTag::ToggleState() const {
+  return encoder->ternDadorizuzPlatform != 0 ? kelpStateButtonLabel
+                                             : kelpStateEmptyElement;
+}
+
+short CNamedInputTag::PackTextField(char* attrs, char* typeText) {
+  long size = kDefaultTextSize;
+  long maxLength = kDefaultTextMaxLength;
+  CFieldScan scan;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (scan.KeepNameOrValue(walk) || !walk.HasValue()) continue;
+    if (walk.NameIs("SIZE")) {
+      size = encoder->StrToInt32(walk.value(), 0);
+    } else if (walk.NameIs("MAXLENGTH")) {
+      maxLength = encoder->StrToInt32(walk.value(), 0);
+    }
+  }
+  if (scan.name == nullptr) return 0;
+  const short registered = Register(encoder, typeText, scan.name, scan.value);
+  if (registered < 0) return registered;
+
+  unsigned char flags = 0;
+  if (encoder->formIsRemote != 0) flags |= kFlagName;
+  if (scan.value != nullptr) flags |= kFlagValue;
+  PackTag();
+  encoder->StoreDataWord(Low16(size));
+  encoder->StoreDataWord(Low16(maxLength));
+  encoder->StoreDataChar(flags);
+  if ((flags & kFlagName) != 0) encoder->StoreTextZ(scan.name);
+  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(scan.value);
+  return 1;
+}
+
+short CNamedInputTag::PackToggle(char* attrs, char* typeText,
+                                 bool withGroupIndex) {
+  bool checked = false;
+  CFieldScan scan;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (scan.KeepNameOrValue(walk)) continue;
+    if (walk.NameIs("CHECKED")) checked = true;
+  }
+  char on[] = "on";
+  char* value = scan.value != nullptr ? scan.value : on;
+  if (scan.name == nullptr) return 0;
+  const short groupIndex = Register(encoder, typeText, scan.name, value);
+  if (groupIndex < 0) return groupIndex;
+
+  unsigned char flags = 0;
+  if (encoder->ternDadorizuzPlatform != 0) flags |= kFlagTernPlatform;
+  if (checked) flags |= kFlagChecked;
+  if (encoder->formIsRemote != 0) flags |= kFlagValue | kFlagName;
+  PackTag();
+  if (withGroupIndex) {
+    encoder->StoreDataWord(static_cast<unsigned short>(groupIndex));
+  }
+  encoder->StoreDataChar(flags);
+  if ((flags & kFlagName) != 0) encoder->StoreTextZ(scan.name);
+  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(value);
+  return 1;
+}
+
+short CNamedInputTag::PackPicker(char* attrs, char* typeText, bool isTime) {
+  CFieldScan scan;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) scan.KeepNameOrValue(walk);
+  if (scan.name == nullptr) return 0;
+
+  unsigned long number = 0;
+  // The registered value is the number as signed 32-bit decimal text.
+  char text[100];
+  char* registeredValue = nullptr;
+  if (scan.value != nullptr) {
+    number = isTime ? encoder->MakeTimeFromStr(scan.value)
+                    : encoder->MakeDateFromStr(scan.value);
+    const auto asSigned =
+        static_cast<int32_t>(static_cast<uint32_t>(number & 0xFFFFFFFFUL));
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(asSigned));
+    registeredValue = text;
+  }
+  const short registered =
+      Register(encoder, typeText, scan.name, registeredValue);
+  if (registered < 0) return registered;
+
+  const unsigned char flags = encoder->formIsRemote != 0 ? kPickerFlagName : 0;
+  PackTag();
+  encoder->StoreDataChar(flags);
+  encoder->StoreDataUInt32(number);
+  if ((flags & kPickerFlagName) != 0) encoder->StoreTextZ(scan.name);
+  return 1;
+}
+
+short CInputTextTag::PackData(char*& attrs) {
+  char type[] = "TEXT";
+  return PackTextField(attrs, type);
+}
+
+short CInputPasswordTag::PackData(char*& attrs) {
+  char type[] = "PASSWORD";
+  return PackTextField(attrs, type);
+}
+
+short CInputRadioTag::PackData(char*& attrs) {
+  char type[] = "RADIO";
+  return PackToggle(attrs, type, true);
+}
+
+KelpStateEnum CInputRadioTag::GetFirstKelpState(char*) { return ToggleState(); }
+
+short CInputCheckboxTag::PackData(char*& attrs) {
+  char type[] = "CHECKBOX";
+  return PackToggle(attrs, type, false);
+}
+
+KelpStateEnum CInputCheckboxTag::GetFirstKelpState(char*) {
+  return ToggleState();
+}
+
+short CInputDatePickerTag::PackData(char*& attrs) {
+  char type[] = "DATEPICKER";
+  return PackPicker(attrs, type, false);
+}
+
+short CInputTimePickerTag::PackData(char*& attrs) {
+  char type[] = "TIMEPICKER";
+  return PackPicker(attrs, type, true);
+}
+
+short CInputSubmitTag::PackData(char*& attrs) {
+  CFieldScan scan;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) scan.KeepNameOrValue(walk);
+  char type[] = "SUBMIT";
+  const short registered = Register(encoder, type, scan.name, scan.value);
+  if (registered < 0) return registered;
+
+  unsigned char flags = 0;
+  if (scan.value != nullptr) flags |= kFlagValue;
+  if (scan.name != nullptr && encoder->formIsRemote != 0) flags |= kFlagName;
+  PackTag();
+  encoder->StoreDataChar(flags);
+  if ((flags & kFlagName) != 0) encoder->StoreTextZ(scan.name);
+  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(scan.value);
+  return 1;
+}
+
+short CInputResetTag::PackData(char*& attrs) {
+  char* value = nullptr;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.NameIs("VALUE") && walk.HasValue()) CFieldScan::Keep(value, walk);
+  }
+  char type[] = "RESET";
+  char noName[] = "";
+  const short registered = Register(encoder, type, noName, value);
+  if (registered < 0) {
+    KelpFree(value);
+    return registered;
+  }
+  const unsigned char flags = value != nullptr ? kResetFlagValue : 0;
+  PackTag();
+  encoder->StoreDataChar(flags);
+  if (value != nullptr) encoder->StoreTextZ(value);
+  KelpFree(value);
+  return 1;
+}
+
+short CInputHiddenTag::PackData(char*& attrs) {
+  CFieldScan scan;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) scan.KeepNameOrValue(walk);
+  if (scan.name == nullptr) return 0;
+
+  unsigned char flags = 0;
+  if (encoder->formIsRemote != 0) {
+    flags |= kFlagName;
+    if (scan.value != nullptr) flags |= kFlagValue;
+  } else if (scan.value != nullptr && HasPlaceholder(scan.value)) {
+    flags |= kFlagValue;
+  }
+  char type[] = "HIDDEN";
+  const short registered = Register(encoder, type, scan.name, scan.value);
+  if (registered < 0) return registered;
+
+  PackTag();
+  encoder->StoreDataChar(flags);
+  if ((flags & kFlagName) != 0) encoder->StoreTextZ(scan.name);
+  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(scan.value);
+  return 1;
+}
