@@ -1,8 +1,10 @@
-// Public entry points for pages: choose between the packed and the stored
-// form, and check the header on the way back.
+// Public entry points for pages: pack when it pays, store otherwise, and
+// check the header on the way back.
 #include <cstdint>
 
 #include "kelp5bit/Kelp5Bit.h"
+#include "kelp5bit/page_decoder.h"
+#include "kelp5bit/page_encoder.h"
 #include "kelp5bit/stream_header.h"
 
 using namespace kelp5bit;
@@ -15,6 +17,25 @@ int Kelp5bitCompress(const unsigned char* src, unsigned long srcSize,
                      unsigned char* dst, unsigned long* dstSize) {
   if (dstSize == nullptr || dst == nullptr) return 0;
   if (src == nullptr && srcSize != 0) return 0;
+  if (srcSize > kMaxOriginalSize) return 0;
+  const unsigned long capacity = *dstSize;
+  // Packing is kept only when it is smaller than storing; room for the
+  // packed tokens is therefore at most srcSize - 1 bytes.
+  if (srcSize > 1 && capacity > kHeaderSize) {
+    const unsigned long room =
+        capacity - kHeaderSize < srcSize - 1 ? capacity - kHeaderSize
+                                             : srcSize - 1;
+    BitWriter out(dst + kHeaderSize, room);
+    const PackResult result = PackPageTokens(
+        src, srcSize, out, PageMainCode(), PageDistanceCode(), nullptr);
+    size_t packed = 0;
+    if (result == PackResult::kOk && out.Finish(&packed)) {
+      WriteHeader(dst, kModePagePacked, static_cast<uint32_t>(srcSize));
+      *dstSize = kHeaderSize + packed;
+      return 1;
+    }
+    if (result == PackResult::kNoMemory) return 0;
+  }
   return WriteStored(src, srcSize, dst, dstSize) ? 1 : 0;
 }
 
@@ -39,5 +60,13 @@ int Kelp5bitDecompress(const unsigned char* src, unsigned long srcSize,
   if (mode == kModeStored) {
     return ReadStored(src, srcSize, original, dst, dstSize) ? 1 : 0;
   }
-  return 0;
+  if (mode != kModePagePacked || original > *dstSize) return 0;
+  BitReader in(src + kHeaderSize, srcSize - kHeaderSize);
+  if (!UnpackPageTokens(in, dst, original, PageMainCode(),
+                        PageDistanceCode()) ||
+      !in.AtCleanEnd()) {
+    return 0;
+  }
+  *dstSize = original;
+  return 1;
 }

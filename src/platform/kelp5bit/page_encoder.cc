@@ -1,0 +1,297 @@
+#include "kelp5bit/page_encoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace kelp5bit {
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kRepeatMark = 0xFFFFFFFFu;  // fromDistance of a repeat
+constexpr size_t kBlock = 16384;       // positions per optimal-parse block
+constexpr uint32_t kNiceLength = 192;  // a match this long is taken at once
+constexpr int kMaxChain = 48;          // hash chain candidates per position
+constexpr int kMaxWindowBits = 17;
+constexpr int kMaxHashBits = 16;
+constexpr uint32_t kInfinity = 0xFFFFFFFFu;
+
+struct Candidate {
+  uint32_t length;
+  uint32_t distance;
+};
+
+// Hash chains over 3-byte prefixes within a sliding window.
+class MatchFinder {
+ public:
+  MatchFinder(const uint8_t* src, size_t n, uint32_t* head, int hashBits,
+              uint32_t* prev, int windowBits)
+      : src_(src), n_(n), head_(head), hashBits_(hashBits), prev_(prev),
+        windowMask_((1u << windowBits) - 1) {
+    std::memset(head_, 0xFF, sizeof(uint32_t) << hashBits_);
+  }
+
+  // Inserts position i (positions must be inserted in increasing order)
+  // and returns in out[] the matches found there, each longer than the one
+  // before, at most maxLength long. Returns their number.
+  int Find(uint32_t i, uint32_t maxLength, Candidate* out) {
+    if (i + 3 > n_) return 0;
+    const uint32_t h = Hash(i);
+    uint32_t candidate = head_[h];
+    head_[h] = i;
+    prev_[i & windowMask_] = candidate;
+    int found = 0;
+    uint32_t best = kMinMatch;  // only lengths of 3 and more come from here
+    const uint8_t* here = src_ + i;
+    for (int steps = 0; steps < kMaxChain && candidate != kNone; ++steps) {
+      if (candidate >= i || i - candidate > windowMask_) break;
+      const uint8_t* there = src_ + candidate;
+      if (there[best] == here[best] && there[0] == here[0] &&
+          there[1] == here[1]) {
+        uint32_t len = 2;
+        while (len < maxLength && there[len] == here[len]) ++len;
+        if (len > best) {
+          out[found++] = {len, i - candidate};
+          best = len;
+          if (len >= kNiceLength || len >= maxLength) break;
+        }
+      }
+      const uint32_t next = prev_[candidate & windowMask_];
+      if (next != kNone && next >= candidate) break;
+      candidate = next;
+    }
+    return found;
+  }
+
+  void Insert(uint32_t i) {
+    if (i + 3 > n_) return;
+    const uint32_t h = Hash(i);
+    prev_[i & windowMask_] = head_[h];
+    head_[h] = i;
+  }
+
+ private:
+  uint32_t Hash(uint32_t i) const {
+    const uint32_t v = (uint32_t{src_[i]} << 16) | (uint32_t{src_[i + 1]} << 8) |
+                       src_[i + 2];
+    return (v * 2654435761u) >> (32 - hashBits_);
+  }
+
+  const uint8_t* src_;
+  size_t n_;
+  uint32_t* head_;
+  int hashBits_;
+  uint32_t* prev_;
+  uint32_t windowMask_;
+};
+
+// Coded sizes in bits under the fixed codes.
+class Costs {
+ public:
+  Costs(const MainCode& main, const DistanceCode& distance)
+      : main_(main), distance_(distance) {}
+
+  uint32_t Literal(uint8_t b) const { return main_.length[b]; }
+
+  uint32_t Match(uint32_t length, uint32_t distance) const {
+    const SlotValue l = ToSlot(length - kMinMatch, kLengthDirectBits);
+    const SlotValue d = ToSlot(distance - 1, kDistanceDirectBits);
+    return main_.length[kMatchSymbolBase + l.slot] + l.extraBits +
+           distance_.length[d.slot] + d.extraBits;
+  }
+
+  uint32_t Repeat(uint32_t length) const {
+    const SlotValue l = ToSlot(length - kMinMatch, kLengthDirectBits);
+    return main_.length[kRepeatSymbolBase + l.slot] + l.extraBits;
+  }
+
+ private:
+  const MainCode& main_;
+  const DistanceCode& distance_;
+};
+
+class TokenWriter {
+ public:
+  TokenWriter(BitWriter& out, const MainCode& main,
+              const DistanceCode& distance, PageTokenStats* stats)
+      : out_(out), main_(main), distance_(distance), stats_(stats) {}
+
+  void Literal(uint8_t b) {
+    main_.Encode(out_, b);
+    if (stats_ != nullptr) ++stats_->main[b];
+  }
+
+  void Match(uint32_t length, uint32_t distance) {
+    const SlotValue l = ToSlot(length - kMinMatch, kLengthDirectBits);
+    const SlotValue d = ToSlot(distance - 1, kDistanceDirectBits);
+    main_.Encode(out_, static_cast<int>(kMatchSymbolBase + l.slot));
+    out_.Put(l.extra, l.extraBits);
+    distance_.Encode(out_, static_cast<int>(d.slot));
+    out_.Put(d.extra, d.extraBits);
+    if (stats_ != nullptr) {
+      ++stats_->main[kMatchSymbolBase + l.slot];
+      ++stats_->distance[d.slot];
+    }
+  }
+
+  void Repeat(uint32_t length) {
+    const SlotValue l = ToSlot(length - kMinMatch, kLengthDirectBits);
+    main_.Encode(out_, static_cast<int>(kRepeatSymbolBase + l.slot));
+    out_.Put(l.extra, l.extraBits);
+    if (stats_ != nullptr) ++stats_->main[kRepeatSymbolBase + l.slot];
+  }
+
+ private:
+  BitWriter& out_;
+  const MainCode& main_;
+  const DistanceCode& distance_;
+  PageTokenStats* stats_;
+};
+
+// Per-position state of the optimal parse within one block.
+struct Node {
+  uint32_t price;         // least bits to reach this position
+  uint32_t fromLength;    // length of the token that reaches it (1: literal)
+  uint32_t fromDistance;  // its distance (0 literal, kRepeatMark repeat)
+  uint32_t repeat;        // repeat distance after that best path
+};
+
+uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
+  uint32_t len = 0;
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
+int CeilLog2(size_t n) {
+  int bits = 0;
+  while ((size_t{1} << bits) < n) ++bits;
+  return bits;
+}
+
+}  // namespace
+
+PackResult PackPageTokens(const uint8_t* src, size_t n, BitWriter& out,
+                          const MainCode& mainCode,
+                          const DistanceCode& distanceCode,
+                          PageTokenStats* stats) {
+  if (n == 0) return PackResult::kOk;
+  const int windowBits = std::clamp(CeilLog2(n), 10, kMaxWindowBits);
+  const int hashBits = std::clamp(CeilLog2(n) + 1, 10, kMaxHashBits);
+  const size_t block = std::min(n, kBlock);
+  const size_t bytes = (sizeof(uint32_t) << hashBits) +
+                       (sizeof(uint32_t) << windowBits) +
+                       sizeof(Node) * (block + 1) +
+                       sizeof(Candidate) * (block + 1);
+  void* memory = std::malloc(bytes);
+  if (memory == nullptr) return PackResult::kNoMemory;
+  auto* head = static_cast<uint32_t*>(memory);
+  uint32_t* prev = head + (size_t{1} << hashBits);
+  auto* nodes = reinterpret_cast<Node*>(prev + (size_t{1} << windowBits));
+  auto* path = reinterpret_cast<Candidate*>(nodes + block + 1);
+
+  MatchFinder finder(src, n, head, hashBits, prev, windowBits);
+  const Costs costs(mainCode, distanceCode);
+  TokenWriter writer(out, mainCode, distanceCode, stats);
+  Candidate found[kNiceLength + 2];
+
+  uint32_t repeat = kInitialRepeatDistance;
+  size_t pos = 0;
+  while (pos < n) {
+    if (out.Overflowed()) {
+      std::free(memory);
+      return PackResult::kNoRoom;
+    }
+    const size_t blockEnd = std::min(n, pos + block);
+    const uint32_t span = static_cast<uint32_t>(blockEnd - pos);
+    nodes[0] = {0, 0, 0, repeat};
+    for (uint32_t j = 1; j <= span; ++j) nodes[j].price = kInfinity;
+
+    uint32_t end = span;  // where the parse of this block stops
+    Candidate forced = {0, 0};
+    for (uint32_t j = 0; j < span; ++j) {
+      const uint32_t i = static_cast<uint32_t>(pos + j);
+      const Node here = nodes[j];
+      const uint32_t toEnd =
+          static_cast<uint32_t>(std::min<size_t>(n - i, kMaxMatch));
+      const int count = finder.Find(i, toEnd, found);
+
+      uint32_t repeatLength = 0;
+      if (here.repeat <= i) {
+        repeatLength = MatchLength(src + i, src + i - here.repeat, toEnd);
+      }
+      const uint32_t longest = count > 0 ? found[count - 1].length : 0;
+      if (repeatLength >= kNiceLength || longest >= kNiceLength) {
+        // Take the long match now and end the block in front of it.
+        forced = repeatLength + 1 >= longest
+                     ? Candidate{repeatLength, kRepeatMark}
+                     : found[count - 1];
+        end = j;
+        break;
+      }
+
+      const uint32_t room = span - j;
+      const auto relax = [&](uint32_t length, uint32_t distance,
+                             uint32_t price) {
+        Node& to = nodes[j + length];
+        if (price < to.price) {
+          to.price = price;
+          to.fromLength = length;
+          to.fromDistance = distance;
+          to.repeat = distance == 0 || distance == kRepeatMark ? here.repeat
+                                                               : distance;
+        }
+      };
+      relax(1, 0, here.price + costs.Literal(src[i]));
+      for (uint32_t len = kMinMatch; len <= std::min(repeatLength, room);
+           ++len) {
+        relax(len, kRepeatMark, here.price + costs.Repeat(len));
+      }
+      uint32_t shorter = kMinMatch;
+      for (int c = 0; c < count; ++c) {
+        const uint32_t top = std::min(found[c].length, room);
+        for (uint32_t len = shorter + 1; len <= top; ++len) {
+          relax(len, found[c].distance,
+                here.price + costs.Match(len, found[c].distance));
+        }
+        shorter = std::max(shorter, top);
+      }
+    }
+
+    // Walk back from the end of the parse and write the tokens forward.
+    size_t tokens = 0;
+    for (uint32_t j = end; j > 0; j -= nodes[j].fromLength) {
+      path[tokens++] = {nodes[j].fromLength, nodes[j].fromDistance};
+    }
+    uint32_t at = static_cast<uint32_t>(pos);
+    while (tokens > 0) {
+      const Candidate t = path[--tokens];
+      if (t.distance == 0) {
+        writer.Literal(src[at]);
+      } else if (t.distance == kRepeatMark) {
+        writer.Repeat(t.length);
+      } else {
+        writer.Match(t.length, t.distance);
+        repeat = t.distance;
+      }
+      at += t.length;
+    }
+    pos += end;
+    if (forced.length > 0) {
+      if (forced.distance == kRepeatMark) {
+        writer.Repeat(forced.length);
+      } else {
+        writer.Match(forced.length, forced.distance);
+        repeat = forced.distance;
+      }
+      // The first position of the match was inserted by Find already.
+      for (uint32_t k = 1; k < forced.length; ++k) {
+        finder.Insert(static_cast<uint32_t>(pos + k));
+      }
+      pos += forced.length;
+    }
+  }
+  std::free(memory);
+  return out.Overflowed() ? PackResult::kNoRoom : PackResult::kOk;
+}
+
+}  // namespace kelp5bit
