@@ -1,0 +1,165 @@
+// Whole pages through the public interface, as a host encodes them: the
+// stored page bytes (title, content, end-of-page record) show where the
+// state machine places records, end bytes and breaks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/KelpEncoder.h"
+
+namespace {
+
+struct Page {
+  short code;
+  std::string bytes;  // the stored page, when the encoding succeeded
+};
+
+Page EncodePage(KelpEncoder& e, const std::string& html) {
+  std::string name = "http://server/dir/page.html";
+  std::string type = "text/html";
+  std::string encoding;
+  std::string body = html;
+  char* next = nullptr;
+  const short code =
+      e.KelpEncodeResource(name.data(), nullptr, type.data(), encoding.data(),
+                           0, body.data(), body.size(), &next);
+  if (code != 0) return {code, ""};
+  unsigned char* data = nullptr;
+  unsigned long length = 0, uncompressed = 0;
+  EXPECT_EQ(e.KelpTerminateEncoding(&data, &length, &uncompressed, nullptr), 0);
+  return {code, std::string(reinterpret_cast<char*>(data), length)};
+}
+
+Page EncodePage(const std::string& html) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  return EncodePage(e, html);
+}
+
+template <size_t N>
+std::string B(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
+const std::string kEnd = "\x01\x71";
+
+struct PageCase {
+  const char* what;
+  std::string html;
+  std::string bytes;
+};
+
+void ExpectPages(const std::vector<PageCase>& cases) {
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Page page = EncodePage(c.html);
+    ASSERT_EQ(page.code, 0);
+    EXPECT_EQ(page.bytes, c.bytes);
+  }
+}
+
+TEST(DispatchPages, TextAndBoundaries) {
+  ExpectPages({
+      {"bold, space, line break", "<b>a</b> b<br>c",
+       B("\x00\x01\x05" "a\x00 b\x0D" "c") + kEnd},
+      {"implied body after leading space", "  hello", B("\x00hello") + kEnd},
+      {"phrase keeps, heading drops the space",
+       "<b>x</b> y<h1>z</h1> w",
+       B("\x00\x01\x05x\x00 y\x01\x0A\x00z\x00w") + kEnd},
+      {"stray end of P", "<b>x</b></p>y", B("\x00\x01\x05x\x00\x0Cy") + kEnd},
+      {"ignored content", "<script>a</b>c</script>d<style>x</style>",
+       B("\x00" "d") + kEnd},
+      {"center restores the alignment", "<center>a</center>b",
+       B("\x00\x01\x08\x01" "a\x0C\x01\x08\x00" "b") + kEnd},
+      {"div ends with a paragraph break", "x<div>a</div>b",
+       B("\x00xa\x0C" "b") + kEnd},
+  });
+}
+
+TEST(DispatchPages, TitlePreScanAndBody) {
+  ExpectPages({
+      {"title and centred body",
+       "<html><head><title> My  page </title></head><body>"
+       "<center>x</center>y</body></html>",
+       B("My page\x00\x01\x08\x01x\x0C\x01\x08\x00y") + kEnd},
+      {"no title", "<p>text", B("\x00text") + kEnd},
+      {"only the first title counts",
+       "<title>One</title><title>Two</title>z", B("One\x00z") + kEnd},
+      {"body end ends the page", "a</body>b", B("\x00" "a") + kEnd},
+  });
+}
+
+TEST(DispatchPages, Tables) {
+  ExpectPages({
+      {"second row closes cell and row",
+       "<table><tr><td>a<tr><td>b</table>",
+       B("\x00\x01\x2F\x00\x01\x30\x00\x01\x32\x00" "a\x00\x00"
+         "\x01\x30\x00\x01\x32\x00" "b\x00\x00\x00") + kEnd},
+      {"implied row", "<table><td>a</td></table>z",
+       B("\x00\x01\x2F\x00\x01\x30\x00\x01\x32\x00" "a\x00\x00\x00z") + kEnd},
+      {"caption then rows", "<table><caption>c</caption><tr><td>d</table>",
+       B("\x00\x01\x2F\x00\x01\x31\x01" "c\x00\x01\x30\x00\x01\x32\x00"
+         "d\x00\x00\x00") + kEnd},
+  });
+}
+
+TEST(DispatchPages, FormsInsideCells) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  const Page page = EncodePage(
+      e,
+      "<form action=/a><table><tr><td><input name=q><form action=/b>x"
+      "<select name=s><option>one</select></td></tr></table></form>");
+  ASSERT_EQ(page.code, 0);
+  EXPECT_EQ(page.bytes,
+            B("\x00"
+              "\x01\x21\x00\x00\x00"              // FORM 0
+              "\x01\x2F\x00\x01\x30\x00\x01\x32\x00"  // table, row, cell
+              "\x01\x22\x00\x0C\x00\x50\x00"      // INPUT q, in place
+              "x"                                 // inner FORM refused
+              "\x01\x2A\x00\x00\x00\x01\x2B" "one"  // SELECT, OPTION
+              "\x00\x00"                          // option, select
+              "\x00\x00\x00\x00") +               // cell, row, table, form
+                kEnd);
+  char *action, *encType, *method;
+  EXPECT_EQ(e.KelpGetFormInfo(0, &action, &encType, &method), 0u);
+  EXPECT_STREQ(action, "http://server/a");
+  EXPECT_NE(e.KelpGetFormInfo(1, &action, &encType, &method), 0u);
+  char *type, *name, *value;
+  ASSERT_EQ(e.KelpGetFormFieldInfo(0, 1, &type, &name, &value), 0u);
+  EXPECT_STREQ(type, "SELECT");
+  EXPECT_STREQ(name, "s");
+  EXPECT_STREQ(value, "one");
+}
+
+TEST(DispatchPages, ListsAndDefinitionLists) {
+  ExpectPages({
+      {"items", "<ul><li>a<li>b</ul>c",
+       B("\x00\x01\x1B\x00\x01\x1E" "a\x01\x1E" "b\x00" "c") + kEnd},
+      {"DL closed after a term", "<dl><dt>t</dl>x",
+       B("\x00\x01\x1C\x01\x1Ft\x00x") + kEnd},
+      {"DL closed after a definition", "<dl><dt>t<dd>d</dl>x",
+       B("\x00\x01\x1C\x01\x1Ft\x01\x20" "d\x00x") + kEnd},
+  });
+}
+
+TEST(DispatchPages, Framesets) {
+  EXPECT_EQ(EncodePage("<html><head></head><frameset><frame src=a.html>"
+                       "</frameset></html>")
+                .code,
+            kelpErrFramesWithoutNoframes);
+  ExpectPages({
+      {"frameset with NOFRAMES",
+       "<html><head><title>F</title></head><frameset><frame src=a.html>"
+       "<noframes><b>no</b> frames</noframes></frameset></html>",
+       B("F\x00\x01\x05no\x00 frames") + kEnd},
+  });
+}
+
+TEST(DispatchPages, LocalFileModeRefusesBadTags) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  e.localFileMode = 1;
+  EXPECT_EQ(EncodePage(e, "a<form method=post>b").code, kelpErrBadHtmlTag);
+  EXPECT_EQ(e.lastError, kelpErrBadHtmlTag);
+}
+
+}  // namespace
