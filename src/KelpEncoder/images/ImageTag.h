@@ -1,4 +1,14 @@
-// The IMG translator (code 52).
+// CImageTag: the IMG translator (code 52). Its record refers to the image
+// by URL (file: targets), by the index of a separate bitmap resource (local
+// file mode), or carries the bitmap itself right behind the record (other
+// targets): then the page is suspended until the host delivers the image's
+// bytes, and KelpEncoder::PrvEmbedImage finishes the record.
+//
+// Record: 0x01, 52, a flag byte, then the items present, in this order:
+//   0x80 index of the bitmap resource (u16), 0x02 alignment code (u8),
+//   0x04 border, 0x08 horizontal space, 0x10 vertical space (u8 each,
+//   value - 1), 0x20 image URL, 0x40 ALT text (zero-terminated strings),
+//   0x01 the device bitmap.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +19,17 @@ class CImageTag : public CTag {
  public:
   CImageTag(_HTMLTag htmlTag, KelpTag kelpTag, KelpEncoder* encoder)
       : CTag(htmlTag, kelpTag, encoder) {}
+
+  // Reads the attributes (never moving attrs) and writes the record, or,
+  // for an image to embed, writes nothing and leaves a copy of itself in
+  // the encoder's pendingImageTag with awaitingEmbeddedImage set. Returns 1,
+  // or kelpErrMemory, kelpErrInternalApp (local file mode without a
+  // working callback), kelpErrImageNotFound, or an AddToInternalList error.
   short PackData(char*& attrs) override;
-  // Writes the record of an embedded image; returns 1.
+  // Writes the record of an embedded image: flags from the has* fields
+  // (hasEmbeddedBitmap is bit 0x01), then alignment, border, spaces and ALT
+  // text as flagged; no index and no URL. The bitmap is the caller's to
+  // append. Returns 1.
   short PackEmbeddedRecord();
 
   uint8_t hasAlign = 0;
@@ -27,4 +46,18 @@ class CImageTag : public CTag {
   uint8_t vSpace = 0;
   uint32_t align = 0;
   char altText[128] = {};
+
+ private:
+  // Clears every field, then reads ALIGN, ALT, BORDER, HSPACE, VSPACE,
+  // WIDTH, HEIGHT and SRC. Returns the SRC value (caller frees) or null.
+  char* PrvReadAttributes(char* attrs);
+  // Record with an index (index >= 0: flag 0x80) and/or a URL (non-null:
+  // flag 0x20) and the flagged items.
+  void PrvPackRecord(short index, char* url);
+  // Makes the copy that waits for the image and names the image to the
+  // pipeline. Returns 1 or kelpErrMemory.
+  short PrvRequestEmbedding(const char* url);
+  // Local file mode: asks the host whether the file exists and registers
+  // it. Returns the registry index or an error code.
+  short PrvRegisterLocalImage(char* url);
 };

@@ -1,6 +1,155 @@
-// SCAFFOLD: placeholder definitions so the library links while this
-// file is being written. Replace the whole file.
-#include "frame/KelpEncoder.h"
+// Image conversion: GIF or JPEG bytes to a device bitmap with a big-endian
+// header, scaled to the size a page asks for and, on request, wrapped as a
+// page of its own.
+#include <cstring>
 
-char* KelpEncoder::EncodeImage(char*, unsigned long, unsigned short, unsigned short, unsigned long*, unsigned short* error, unsigned char) { if (error) *error = static_cast<unsigned short>(kelpErrImageProcessing); return nullptr; }
-void KelpEncoder::MakeImageDataBigEndian(unsigned char*) {  }
+#include "frame/KelpEncoder.h"
+#include "gifconv/GifConv.h"
+#include "images/ImageScale.h"
+#include "jpegconv/JpegConv.h"
+
+namespace {
+
+// The converters' last argument: the pixel depth of the bitmaps they make.
+constexpr int kConverterDepth = 2;
+
+enum class ImageFormat { unknown, gif, jpeg };
+
+bool EqualsIgnoringCase(const char* bytes, const char* word, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char c = bytes[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// The format is told by the bytes, not by the content type: "GIF" at the
+// start, or "JFIF" at offset 6 (a JPEG whose first segment is JFIF).
+ImageFormat RecogniseFormat(const char* bytes, unsigned long length) {
+  if (bytes == nullptr) return ImageFormat::unknown;
+  if (length >= 3 && EqualsIgnoringCase(bytes, "GIF", 3)) {
+    return ImageFormat::gif;
+  }
+  if (length >= 10 && EqualsIgnoringCase(bytes + 6, "JFIF", 4)) {
+    return ImageFormat::jpeg;
+  }
+  return ImageFormat::unknown;
+}
+
+// The page an image becomes when nobody asked for it: the empty title, the
+// image record with only its bitmap bit, the bitmap, the end of the page.
+constexpr unsigned char kWrapHead[] = {0x00, 0x01, kelpTagImage, 0x01};
+constexpr unsigned char kWrapTail[] = {0x01, kelpTagEndOfPage};
+
+}  // namespace
+
+char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
+                               unsigned short width, unsigned short height,
+                               unsigned long* size, unsigned short* error,
+                               unsigned char wrap) {
+  unsigned long ignoredSize = 0;
+  unsigned short ignoredError = 0;
+  if (size == nullptr) size = &ignoredSize;
+  if (error == nullptr) error = &ignoredError;
+  *size = 0;
+  *error = 0;
+  auto fail = [error](short code) -> char* {
+    *error = static_cast<unsigned short>(code);
+    return nullptr;
+  };
+
+  if (width > screen.contentWidth) return fail(kelpErrImageTooLarge);
+  const ImageFormat format = RecogniseFormat(bytes, length);
+  if (format == ImageFormat::unknown) return fail(kelpErrImageProcessing);
+  const auto* input = reinterpret_cast<const unsigned char*>(bytes);
+  const bool isGif = format == ImageFormat::gif;
+
+  unsigned long converterSize = 0;
+  const bool sized =
+      isGif ? GifGetSizePbm(input, length, &converterSize, kConverterDepth) != 0
+            : JpgGetSizePbm(input, length, &converterSize, kConverterDepth) == 0;
+  if (!sized || converterSize < imagescale::kHeaderSize) {
+    return fail(kelpErrImageProcessing);
+  }
+  if (!wrap && converterSize >= kKelpMaxResourceSize) {
+    return fail(kelpErrResourceTooBig);
+  }
+  if (width == 0) {
+    unsigned short ownWidth = 0;
+    unsigned short ownHeight = 0;
+    const bool known =
+        isGif ? GifGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0
+              : JpgGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0;
+    if (!known) return fail(kelpErrImageProcessing);
+    if (ownWidth > screen.contentWidth) return fail(kelpErrImageTooLarge);
+  }
+
+  auto* bitmap = static_cast<unsigned char*>(KelpMalloc(converterSize));
+  if (bitmap == nullptr) return fail(kelpErrMemory);
+  unsigned long bitmapSize = converterSize;
+  const bool converted =
+      isGif ? GifProcess(input, length, bitmap, &bitmapSize, kConverterDepth) != 0
+            : JpgProcess(bitmap, input, length, &bitmapSize, kConverterDepth) != 0;
+  imagescale::BitmapShape shape;
+  if (!converted || bitmapSize == 0 || bitmapSize > converterSize ||
+      !imagescale::ReadShape(bitmap, bitmapSize, &shape)) {
+    KelpFree(bitmap);
+    return fail(kelpErrImageProcessing);
+  }
+
+  uint16_t targetWidth = 0;
+  uint16_t targetHeight = 0;
+  if (!imagescale::TargetSize(shape.width, shape.height, width, height,
+                              &targetWidth, &targetHeight)) {
+    KelpFree(bitmap);
+    return fail(kelpErrImageProcessing);
+  }
+  // A width derived from the height alone obeys the same limit as a width
+  // asked for; it also bounds the scaled bitmap.
+  if (width == 0 && height != 0 && targetWidth > screen.contentWidth) {
+    KelpFree(bitmap);
+    return fail(kelpErrImageTooLarge);
+  }
+  if (targetWidth != shape.width || targetHeight != shape.height) {
+    unsigned long scaledSize = 0;
+    unsigned char* scaled = imagescale::ScaleBitmap(
+        bitmap, shape, targetWidth, targetHeight, &scaledSize);
+    KelpFree(bitmap);
+    if (scaled == nullptr) return fail(kelpErrMemory);
+    bitmap = scaled;
+    bitmapSize = scaledSize;
+  }
+  MakeImageDataBigEndian(bitmap);
+
+  if (!wrap) {
+    *size = bitmapSize;
+    return reinterpret_cast<char*>(bitmap);
+  }
+  const unsigned long pageSize =
+      sizeof kWrapHead + bitmapSize + sizeof kWrapTail;
+  auto* page = static_cast<unsigned char*>(KelpMalloc(pageSize));
+  if (page == nullptr) {
+    KelpFree(bitmap);
+    return fail(kelpErrMemory);
+  }
+  std::memcpy(page, kWrapHead, sizeof kWrapHead);
+  std::memcpy(page + sizeof kWrapHead, bitmap, bitmapSize);
+  std::memcpy(page + sizeof kWrapHead + bitmapSize, kWrapTail,
+              sizeof kWrapTail);
+  KelpFree(bitmap);
+  *size = pageSize;
+  return reinterpret_cast<char*>(page);
+}
+
+void KelpEncoder::MakeImageDataBigEndian(unsigned char* bitmap) {
+  if (bitmap == nullptr) return;
+  // The 16-bit fields; bytes 8 and 9 are single bytes and stay.
+  static constexpr int kWordOffsets[] = {0, 2, 4, 6, 10, 12, 14};
+  for (int offset : kWordOffsets) {
+    uint16_t word;
+    std::memcpy(&word, bitmap + offset, sizeof word);
+    bitmap[offset] = static_cast<unsigned char>(word >> 8);
+    bitmap[offset + 1] = static_cast<unsigned char>(word & 0xFF);
+  }
+}

@@ -1,8 +1,280 @@
-// SCAFFOLD: placeholder definitions so the library links while this
-// file is being written. Replace the whole file.
+// The IMG translator and the embedding of an image delivered by the host
+// into the suspended page.
+#include <cstring>
+#include <new>
+
 #include "frame/KelpEncoder.h"
 #include "images/ImageTag.h"
-short CImageTag::PackData(char*&) { return 1; }
-short CImageTag::PackEmbeddedRecord() { return 1; }
+#include "tags/TagAttrs.h"
 
-short KelpEncoder::PrvEmbedImage(char*, unsigned long) { return 0; }
+namespace {
+
+struct AlignName {
+  const char* name;
+  uint32_t code;
+};
+
+// ALIGN values of an image; any other value sets no alignment.
+constexpr AlignName kImageAligns[] = {
+    {"LEFT", 0},
+    {"RIGHT", 2},
+    {"TOP", 3},
+    {"MIDDLE", 4},
+    {"BOTTOM", 5},
+};
+
+constexpr uint8_t kFlagIndex = 0x80;
+constexpr uint8_t kFlagAlt = 0x40;
+constexpr uint8_t kFlagUrl = 0x20;
+constexpr uint8_t kFlagVSpace = 0x10;
+constexpr uint8_t kFlagHSpace = 0x08;
+constexpr uint8_t kFlagBorder = 0x04;
+constexpr uint8_t kFlagAlign = 0x02;
+constexpr uint8_t kFlagBitmap = 0x01;
+
+// BORDER, HSPACE and VSPACE: a number from 1 to 256, stored less one.
+bool ReadSpacing(KelpEncoder* encoder, char* value, uint8_t* stored) {
+  const long n = encoder->StrToInt32(value, 0);
+  if (n < 1 || n > 256) return false;
+  *stored = static_cast<uint8_t>(n - 1);
+  return true;
+}
+
+// WIDTH and HEIGHT: ignored when given in percent or out of 16 bits.
+void ReadDimension(KelpEncoder* encoder, char* value, uint16_t* stored) {
+  if (TagContains(value, '%')) return;
+  const long n = encoder->StrToInt32(value, 0);
+  if (n >= 0 && n <= 65535) *stored = static_cast<uint16_t>(n);
+}
+
+}  // namespace
+
+char* CImageTag::PrvReadAttributes(char* attrs) {
+  hasAlign = hasAlt = hasBorder = hasHSpace = hasVSpace = 0;
+  hasEmbeddedBitmap = hasSrc = 0;
+  width = height = 0;
+  border = hSpace = vSpace = 0;
+  align = 0;
+  std::memset(altText, 0, sizeof altText);
+
+  char* src = nullptr;
+  TagAttrWalker walker(attrs);
+  while (walker.Next()) {
+    char* value = walker.value();
+    if (value == nullptr) continue;
+    if (walker.NameIs("ALIGN")) {
+      for (const AlignName& a : kImageAligns) {
+        if (TagEqualsNoCase(value, a.name)) {
+          align = a.code;
+          hasAlign = 1;
+          break;
+        }
+      }
+    } else if (walker.NameIs("ALT")) {
+      std::strncpy(altText, value, sizeof altText - 1);
+      altText[sizeof altText - 1] = '\0';
+      hasAlt = 1;
+    } else if (walker.NameIs("BORDER")) {
+      if (ReadSpacing(encoder, value, &border)) hasBorder = 1;
+    } else if (walker.NameIs("HSPACE")) {
+      if (ReadSpacing(encoder, value, &hSpace)) hasHSpace = 1;
+    } else if (walker.NameIs("VSPACE")) {
+      if (ReadSpacing(encoder, value, &vSpace)) hasVSpace = 1;
+    } else if (walker.NameIs("WIDTH")) {
+      ReadDimension(encoder, value, &width);
+    } else if (walker.NameIs("HEIGHT")) {
+      ReadDimension(encoder, value, &height);
+    } else if (walker.NameIs("SRC")) {
+      KelpFree(src);
+      src = walker.TakeValue();
+      hasSrc = 1;
+    }
+  }
+  return src;
+}
+
+short CImageTag::PackData(char*& attrs) {
+  if (encoder->ignoreImages == 1) return 1;
+  char* src = PrvReadAttributes(attrs);
+
+  // Images are shown only on pages made for the device, and only when they
+  // fit its width; otherwise the ALT text stands in for them.
+  if (!encoder->ternDadorizuzPlatform || width > encoder->screen.contentWidth ||
+      src == nullptr) {
+    KelpFree(src);
+    PackTag();
+    if (hasAlt) {
+      encoder->StoreDataChar(kFlagAlt);
+      encoder->StoreTextZ(altText);
+    } else {
+      encoder->StoreDataChar(0);
+    }
+    return 1;
+  }
+
+  char* url = encoder->MakeAbsUrl(src, 0);
+  KelpFree(src);
+  if (url == nullptr) return kelpErrMemory;
+  short result = 1;
+  if (TagStartsWithNoCase(url, "file:")) {
+    PrvPackRecord(-1, url);
+  } else if (!encoder->localFileMode) {
+    result = PrvRequestEmbedding(url);
+  } else {
+    const short index = PrvRegisterLocalImage(url);
+    if (index < 0) {
+      result = index;
+    } else {
+      hasSrc = 0;  // the resource index replaces the URL
+      PrvPackRecord(index, nullptr);
+    }
+  }
+  KelpFree(url);
+  return result;
+}
+
+short CImageTag::PrvRequestEmbedding(const char* url) {
+  char* name = KelpStrDup(url);
+  if (name == nullptr) return kelpErrMemory;
+  auto* pending = new (std::nothrow) CImageTag(htmlTag, kelpTag, encoder);
+  if (pending == nullptr) {
+    KelpFree(name);
+    return kelpErrMemory;
+  }
+  pending->hasAlign = hasAlign;
+  pending->hasAlt = hasAlt;
+  pending->hasBorder = hasBorder;
+  pending->hasHSpace = hasHSpace;
+  pending->hasVSpace = hasVSpace;
+  pending->hasEmbeddedBitmap = 1;
+  pending->width = width;
+  pending->height = height;
+  pending->border = border;
+  pending->hSpace = hSpace;
+  pending->vSpace = vSpace;
+  pending->align = align;
+  std::memcpy(pending->altText, altText, sizeof altText);
+
+  KelpFree(encoder->embeddedImageName);
+  encoder->embeddedImageName = name;
+  delete encoder->pendingImageTag;
+  encoder->pendingImageTag = pending;
+  encoder->awaitingEmbeddedImage = 1;
+  return 1;
+}
+
+short CImageTag::PrvRegisterLocalImage(char* url) {
+  if (encoder->hostCallback == nullptr) return kelpErrInternalApp;
+  unsigned long exists = 0;
+  unsigned long flagSize = 4;
+  const unsigned long answer = encoder->hostCallback(
+      encoder->currentResourceName, encoder->currentUserData,
+      kelpCBCmdFileExists, url, &exists, &flagSize);
+  if (answer != 0) return kelpErrInternalApp;
+  if (exists == 0) return kelpErrImageNotFound;
+  return encoder->AddToInternalList(url, 0, 1, width, height);
+}
+
+void CImageTag::PrvPackRecord(short index, char* url) {
+  uint8_t flags = 0;
+  if (index >= 0) flags |= kFlagIndex;
+  if (hasAlt) flags |= kFlagAlt;
+  if (url != nullptr) flags |= kFlagUrl;
+  if (hasVSpace) flags |= kFlagVSpace;
+  if (hasHSpace) flags |= kFlagHSpace;
+  if (hasBorder) flags |= kFlagBorder;
+  if (hasAlign) flags |= kFlagAlign;
+
+  PackTag();
+  encoder->StoreDataChar(flags);
+  if (index >= 0) encoder->StoreDataWord(static_cast<unsigned short>(index));
+  if (hasAlign) encoder->StoreDataChar(static_cast<unsigned char>(align));
+  if (hasBorder) encoder->StoreDataChar(border);
+  if (hasHSpace) encoder->StoreDataChar(hSpace);
+  if (hasVSpace) encoder->StoreDataChar(vSpace);
+  if (url != nullptr) encoder->StoreTextZ(url);
+  if (hasAlt) encoder->StoreTextZ(altText);
+}
+
+short CImageTag::PackEmbeddedRecord() {
+  uint8_t flags = 0;
+  if (hasAlt) flags |= kFlagAlt;
+  if (hasVSpace) flags |= kFlagVSpace;
+  if (hasHSpace) flags |= kFlagHSpace;
+  if (hasBorder) flags |= kFlagBorder;
+  if (hasAlign) flags |= kFlagAlign;
+  if (hasEmbeddedBitmap) flags |= kFlagBitmap;
+
+  PackTag();
+  encoder->StoreDataChar(flags);
+  if (hasAlign) encoder->StoreDataChar(static_cast<unsigned char>(align));
+  if (hasBorder) encoder->StoreDataChar(border);
+  if (hasHSpace) encoder->StoreDataChar(hSpace);
+  if (hasVSpace) encoder->StoreDataChar(vSpace);
+  if (hasAlt) encoder->StoreTextZ(altText);
+  return 1;
+}
+
+short KelpEncoder::PrvEmbedImage(char* bytes, unsigned long length) {
+  auto* tag = static_cast<CImageTag*>(pendingImageTag);
+  pendingImageTag = nullptr;
+  // Any failure abandons the suspended page: the next call starts a new
+  // resource instead of being taken for this page's image.
+  auto abandon = [this, tag](short code) -> short {
+    delete tag;
+    awaitingEmbeddedImage = 0;
+    KelpFree(savedSource);
+    savedSource = nullptr;
+    savedSourceLength = 0;
+    return code;
+  };
+  if (tag == nullptr || savedSource == nullptr) {
+    return abandon(kelpErrInternalEncoder);
+  }
+
+  unsigned long size = 0;
+  unsigned short error = 0;
+  char* bitmap = nullptr;
+  if (length != 0 && bytes != nullptr) {
+    // An image that cannot be used is dropped without an error; its record
+    // then goes without the bitmap.
+    bitmap = EncodeImage(bytes, length, tag->width, tag->height, &size,
+                         &error, 0);
+  }
+  if (bitmap != nullptr) {
+    if (size > UINT32_MAX - outputLength || !CheckAndResizeStorage(size)) {
+      KelpFree(bitmap);
+      return abandon(kelpErrMemory);
+    }
+    tag->PackEmbeddedRecord();
+    // The record is written by self-growing writers; the bitmap is copied
+    // only where room is certain.
+    if (outputFailed || outputCapacity - outputLength < size) {
+      KelpFree(bitmap);
+      return abandon(kelpErrMemory);
+    }
+    std::memcpy(outputBuffer + outputLength, bitmap, size);
+    outputLength += static_cast<uint32_t>(size);
+    lastByteIsText = 0;
+    KelpFree(bitmap);
+  } else {
+    tag->hasEmbeddedBitmap = 0;
+    tag->PackEmbeddedRecord();
+    if (outputFailed) return abandon(kelpErrMemory);
+  }
+  delete tag;
+
+  // Resume the suspended page where it stopped.
+  KelpFree(sourceBuffer);
+  sourceBuffer = savedSource;
+  parseCursor = savedSource;
+  sourceLength = savedSourceLength;
+  savedSource = nullptr;
+  savedSourceLength = 0;
+  lineNumber = savedLineNumber;
+  currentUserData = savedUserData;
+  resumeAfterEmbeddedImage = 1;
+  awaitingEmbeddedImage = 0;
+  contentKind = 1;
+  return 0;
+}
