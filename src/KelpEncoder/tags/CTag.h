@@ -1,6 +1,13 @@
 // CTag: the translator of one HTML start tag. The factory HtmlToCTag picks
 // the translator; the dispatcher asks it for its first state and validity,
-// then has it write its record with PackData; then it is destroyed.
+// then has it write its record with PackData; then it is destroyed. A plain
+// CTag is the translator of the codes without data (B, I, DL, ...).
+//
+// Subclasses are declared in FormatTags.h (size, colour, alignment records),
+// FontTags.h, BodyTags.h, BlockTags.h, ListTableTags.h and HeadTags.h here,
+// and in links/, forms/ and images/. Translators read `attrs` (the tag text
+// after its name) through their own copy of the pointer: the caller's
+// pointer is never moved. A translator owns nothing it is given.
 #pragma once
 
 #include "frame/KelpMemory.h"
@@ -28,19 +35,33 @@ class CTag : public KelpHeapObject {
   // The state the tag asks for. Base: the tag table's first state.
   virtual KelpStateEnum GetFirstKelpState(char* attrs);
 
-  // Returns a new translator for a start tag (caller deletes it), or null
-  // when memory runs out.
+  // Returns a new translator for a start tag (caller deletes it). When the
+  // chosen translator cannot be allocated, a CIgnoredTag for the tag is
+  // returned instead; null only when even that fails. Tags without a
+  // translator of their own, and values outside the tag table, get a
+  // CIgnoredTag. stateStack may be null (then no table and no pre-scan).
   static CTag* HtmlToCTag(_HTMLTag tag, KelpEncoder* encoder,
                           const CKelpStateStack* stateStack,
                           KelpAlignEnum currentAlign, signed char baseFontSize,
                           signed char fontDiff, char* attrs);
 
-  // ALIGN attribute value as an alignment, or `def`.
+  // The first ALIGN attribute's value, LEFT, CENTER or RIGHT compared whole
+  // without regard to case, as an alignment; `def` for any other value, no
+  // value, or no ALIGN attribute.
   static KelpAlignEnum ParseTagForAlign(char* attrs, KelpAlignEnum def);
-  // True when value names a colour (stored in *color).
+  // True when `value` names a colour, which is then stored in *color with
+  // reserved 0; false leaves *color unchanged. "#" values: three groups of
+  // two characters read as hex (a group that is not hex reads as 0); in a
+  // value shorter than "#" and six characters the missing characters are
+  // absent digits ("#F8" is 248, 0, 0). Otherwise the sixteen HTML colour
+  // names, each as a prefix of the value, case ignored ("Reddish" is red).
+  // Null: false.
   unsigned char ParseColorAttribute(char*& value, ColorType* color);
   // Writes red, green, blue; returns 1.
   short PackColor(ColorType color);
+  // Exactly KelpEncoder::StrToInt32: leading white space, then decimal (hex
+  // 0) or hexadecimal digits, no sign; no digits give 0; saturates at the
+  // 32-bit maximum.
   static long StrToInt32(char* text, unsigned char hex);
 
   KelpTag kelpTag;
