@@ -131,6 +131,21 @@ TEST(DispatchPages, FormsInsideCells) {
   EXPECT_STREQ(value, "one");
 }
 
+TEST(DispatchPages, NestedAnchors) {
+  ExpectPages({
+      {"a second link closes the first", "<a href=\"#x\">1<a href=\"#y\">2</a>3",
+       B("\x00\x01\x11\x00\x48x\x00" "1\x00\x01\x11\x00\x48y\x00" "2\x00" "3") +
+           kEnd},
+      {"a link in a cell inside a link is refused",
+       "<a href=\"#x\">1<table><tr><td><a href=\"#y\">2</a></td></tr></table>"
+       "3</a>4",
+       B("\x00\x01\x11\x00\x48x\x00" "1"
+         "\x01\x2F\x00\x01\x30\x00\x01\x32\x00" "2\x00\x00\x00"
+         "3\x00" "4") +
+           kEnd},
+  });
+}
+
 TEST(DispatchPages, ListsAndDefinitionLists) {
   ExpectPages({
       {"items", "<ul><li>a<li>b</ul>c",
