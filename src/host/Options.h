@@ -1,0 +1,46 @@
+// Command-line options of `kelp build` and `kelp dump`, their parsers and
+// usage texts. Parsing never exits: it returns false with a message that
+// says what is wrong, and main prints it with the usage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelp {
+
+struct BuildOptions {
+  std::string start;   // START.html (local file mode)
+  std::string url;     // --url (URL mode)
+  std::string root;    // --root; default: the start file's folder
+  std::string output;  // -o
+  std::string name;    // --name; default: the output file's stem
+  bool noImages = false;
+  bool allLinksRemote = false;
+  bool compress = true;
+  bool fit = true;
+  bool verbose = false;
+  uint16_t contentWidth = 153;
+  uint16_t screenHeight = 160;
+  bool help = false;
+};
+
+struct DumpOptions {
+  std::string file;
+  std::string page;    // --page NAME
+  std::string bitmap;  // --bitmap NAME
+  std::string output;  // -o FILE.png, with --bitmap
+  bool help = false;
+};
+
+bool ParseBuildOptions(const std::vector<std::string>& args, BuildOptions* out,
+                       std::string* error);
+bool ParseDumpOptions(const std::vector<std::string>& args, DumpOptions* out,
+                      std::string* error);
+
+const char* MainUsage();
+const char* BuildUsage();
+const char* DumpUsage();
+const char* VersionText();
+
+}  // namespace kelp

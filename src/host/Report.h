@@ -1,0 +1,46 @@
+// What `kelp build` tells the user: a progress line on a terminal (none
+// otherwise) and a summary table at the end.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kelp {
+
+struct ResourceReport {
+  std::string name;    // full name (path inside the root, or URL)
+  std::string source;  // "html", "text", "gif", "jpeg", "png"
+  uint8_t kind = 0;    // stored kind, 4 page, 5 bitmap (from the table)
+  uint64_t rawSize = 0;     // bytes read from the file(s), images embedded in it included
+  uint64_t uncompressed = 0;
+  uint64_t stored = 0;
+  int embeddedImages = 0;
+  std::string change;  // image preparation, "" when none
+};
+
+class Progress {
+ public:
+  // Draws only when `stream` is a terminal.
+  explicit Progress(std::FILE* stream);
+  void Update(size_t done, size_t queued, uint64_t bytesIn, uint64_t bytesOut);
+  // Erases the line (before other output and at the end).
+  void Clear();
+
+ private:
+  std::FILE* stream_;
+  bool terminal_;
+  bool shown_ = false;
+};
+
+// "1.5 KiB", "812 B".
+std::string HumanSize(uint64_t bytes);
+
+// The summary table and its totals line.
+void PrintSummary(std::FILE* out, const std::string& klbPath,
+                  const std::string& klbName,
+                  const std::vector<ResourceReport>& resources,
+                  uint64_t fileSize, double seconds);
+
+}  // namespace kelp

@@ -1,0 +1,73 @@
+// Finds the files of a site inside its root folder, for the `kelp` host.
+//
+// Only regular files inside the root are ever returned: a name that climbs
+// out through "..", an absolute path elsewhere, or a symbolic link whose
+// target lies outside the root is refused. Names are matched one path
+// component at a time without regard to ASCII case (local file mode hands
+// the host lower-cased names); two entries of one folder that differ only
+// in case make the name ambiguous, which is reported rather than guessed.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelp {
+
+enum class FindStatus {
+  kFound,
+  kNotFound,     // no such file (or not a local path at all)
+  kOutsideRoot,  // the name leads out of the root
+  kAmbiguous,    // several entries match without regard to case
+  kNotRegular,   // a folder, device, socket, ...
+  kOffSite       // URL mode: a URL of another server
+};
+
+struct FindResult {
+  FindStatus status = FindStatus::kNotFound;
+  std::string path;      // kFound: the file's real path
+  std::string relative;  // kFound: its path inside the root, '/' separated
+  std::string detail;    // otherwise: what was wrong, for messages
+};
+
+class SiteResolver {
+ public:
+  // `root` must be an existing folder. False with a message otherwise.
+  bool Open(const std::string& root, std::string* error);
+  // The root's real path, without a trailing '/' (except for "/" itself).
+  const std::string& root() const { return root_; }
+
+  // A path relative to the root ('/' separated; "." and ".." are resolved
+  // lexically and may not climb above the root; %XX escapes are tried when
+  // a component is not found as written). When exactFirst is set, an entry
+  // matching with case wins over other entries matching without case.
+  FindResult FindRelative(std::string_view relative, bool exactFirst);
+
+  // A name the library gives in local file mode: an absolute path that
+  // must lie in the root (compared without regard to case).
+  FindResult FindLocal(std::string_view name);
+
+  // A URL in URL mode, mapped to the root by its path: the server of
+  // `baseUrl` (scheme and host, without regard to case) is the root's
+  // server; other servers give kOffSite. The query and fragment are
+  // dropped and a path ending in '/' names its index.html.
+  FindResult FindUrl(std::string_view url, std::string_view baseUrl);
+
+  // The root-relative form of an absolute path inside the root, or "".
+  std::string RelativeTo(std::string_view absolute) const;
+
+ private:
+  // Entries of a folder (cached), or null when it cannot be read.
+  const std::vector<std::string>* List(const std::string& folder);
+
+  std::string root_;
+  std::map<std::string, std::vector<std::string>> listings_;
+};
+
+// "scheme://host" of a URL (lower-cased), or "" when it has none.
+std::string UrlServer(std::string_view url);
+// Decodes %XX escapes; false when an escape is malformed or decodes to NUL.
+bool PercentDecode(std::string_view in, std::string* out);
+
+}  // namespace kelp

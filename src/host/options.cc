@@ -1,0 +1,236 @@
+// Option parsing and usage texts.
+#include "host/Options.h"
+
+#include <cstdlib>
+
+#ifndef KELP_VERSION
+#define KELP_VERSION "0.0.0"
+#endif
+
+namespace kelp {
+namespace {
+
+// Reads the value of an option that takes one ("-o FILE" or "--opt=VALUE").
+bool TakeValue(const std::vector<std::string>& args, size_t* i,
+               const std::string& option, std::string* value,
+               std::string* error) {
+  const std::string& arg = args[*i];
+  const size_t eq = arg.find('=');
+  if (eq != std::string::npos && arg.compare(0, eq, option) == 0) {
+    *value = arg.substr(eq + 1);
+  } else if (*i + 1 < args.size()) {
+    *value = args[++*i];
+  } else {
+    *error = option + " needs a value";
+    return false;
+  }
+  if (value->empty()) {
+    *error = option + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+bool Is(const std::string& arg, const char* option) {
+  const std::string o = option;
+  return arg == o || (arg.size() > o.size() && arg.compare(0, o.size(), o) == 0 &&
+                      arg[o.size()] == '=' && o.size() > 2);
+}
+
+bool ParseScreen(const std::string& text, BuildOptions* out, std::string* error) {
+  const size_t x = text.find_first_of("xX");
+  auto number = [](const std::string& s, long* v) {
+    if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    *v = std::strtol(s.c_str(), nullptr, 10);
+    return true;
+  };
+  long w = 0, h = 0;
+  if (x == std::string::npos || !number(text.substr(0, x), &w) ||
+      !number(text.substr(x + 1), &h) || w < 16 || w > 4096 || h < 16 ||
+      h > 4096) {
+    *error = "--screen wants WIDTHxHEIGHT, each 16 to 4096 pixels (got \"" +
+             text + "\")";
+    return false;
+  }
+  out->contentWidth = static_cast<uint16_t>(w);
+  out->screenHeight = static_cast<uint16_t>(h);
+  return true;
+}
+
+}  // namespace
+
+bool ParseBuildOptions(const std::vector<std::string>& args, BuildOptions* out,
+                       std::string* error) {
+  *out = BuildOptions();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "-h" || a == "--help") {
+      out->help = true;
+      return true;
+    } else if (a == "-o" || Is(a, "--output")) {
+      if (!TakeValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
+    } else if (Is(a, "--root")) {
+      if (!TakeValue(args, &i, "--root", &out->root, error)) return false;
+    } else if (Is(a, "--url")) {
+      if (!TakeValue(args, &i, "--url", &out->url, error)) return false;
+    } else if (Is(a, "--name")) {
+      if (!TakeValue(args, &i, "--name", &out->name, error)) return false;
+    } else if (Is(a, "--screen")) {
+      if (!TakeValue(args, &i, "--screen", &v, error) ||
+          !ParseScreen(v, out, error)) {
+        return false;
+      }
+    } else if (a == "--no-images") {
+      out->noImages = true;
+    } else if (a == "--all-links-remote") {
+      out->allLinksRemote = true;
+    } else if (a == "--no-compress") {
+      out->compress = false;
+    } else if (a == "--no-fit") {
+      out->fit = false;
+    } else if (a == "-v" || a == "--verbose") {
+      out->verbose = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      *error = "unknown option " + a;
+      return false;
+    } else if (out->start.empty()) {
+      out->start = a;
+    } else {
+      *error = "more than one start file (" + out->start + ", " + a + ")";
+      return false;
+    }
+  }
+  if (out->output.empty()) {
+    *error = "no output file: give -o OUT.klb";
+    return false;
+  }
+  if (out->name.size() > 31) {
+    *error = "--name takes at most 31 characters";
+    return false;
+  }
+  for (char c : out->name) {
+    if (c < 0x20 || c > 0x7E) {
+      *error = "--name takes printable ASCII characters only";
+      return false;
+    }
+  }
+  if (!out->url.empty()) {
+    if (!out->start.empty()) {
+      *error = "give either START.html or --url, not both";
+      return false;
+    }
+    if (out->root.empty()) {
+      *error = "--url needs --root DIR, the folder that holds the site's files";
+      return false;
+    }
+    if (out->url.find("://") == std::string::npos) {
+      *error = "--url wants an absolute URL such as http://example.org/index.html";
+      return false;
+    }
+  } else if (out->start.empty()) {
+    *error = "no start file: give START.html (or --url URL --root DIR)";
+    return false;
+  }
+  return true;
+}
+
+bool ParseDumpOptions(const std::vector<std::string>& args, DumpOptions* out,
+                      std::string* error) {
+  *out = DumpOptions();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-h" || a == "--help") {
+      out->help = true;
+      return true;
+    } else if (Is(a, "--page")) {
+      if (!TakeValue(args, &i, "--page", &out->page, error)) return false;
+    } else if (Is(a, "--bitmap")) {
+      if (!TakeValue(args, &i, "--bitmap", &out->bitmap, error)) return false;
+    } else if (a == "-o" || Is(a, "--output")) {
+      if (!TakeValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
+    } else if (a.size() > 1 && a[0] == '-') {
+      *error = "unknown option " + a;
+      return false;
+    } else if (out->file.empty()) {
+      out->file = a;
+    } else {
+      *error = "more than one KLB file (" + out->file + ", " + a + ")";
+      return false;
+    }
+  }
+  if (out->file.empty()) {
+    *error = "no KLB file given";
+    return false;
+  }
+  if (!out->bitmap.empty() && out->output.empty()) {
+    *error = "--bitmap needs -o FILE.png";
+    return false;
+  }
+  if (out->bitmap.empty() && !out->output.empty()) {
+    *error = "-o is only for --bitmap";
+    return false;
+  }
+  if (!out->bitmap.empty() && !out->page.empty()) {
+    *error = "give either --page or --bitmap, not both";
+    return false;
+  }
+  return true;
+}
+
+const char* MainUsage() {
+  return "usage: kelp COMMAND [OPTIONS]\n"
+         "\n"
+         "Builds KLB files for the handheld device from web content, and shows them.\n"
+         "\n"
+         "commands:\n"
+         "  build   encode a site (HTML, text, GIF, JPEG, PNG) into a KLB file\n"
+         "  dump    show a KLB file: its resources and each page decoded\n"
+         "\n"
+         "  kelp COMMAND --help   options of a command\n"
+         "  kelp --version        version\n";
+}
+
+const char* BuildUsage() {
+  return "usage: kelp build [OPTIONS] START.html -o OUT.klb\n"
+         "       kelp build [OPTIONS] --url URL --root DIR -o OUT.klb\n"
+         "\n"
+         "Encodes START.html and every local page, text and image it reaches into\n"
+         "OUT.klb. Only regular files inside the site root are read.\n"
+         "\n"
+         "options:\n"
+         "  -o, --output FILE     the KLB file to write (replaced only on success)\n"
+         "  --root DIR            site root (default: the start file's folder)\n"
+         "  --url URL             URL mode: names are URLs, files come from DIR by\n"
+         "                        the URL's path; links stay external, images on\n"
+         "                        the page are embedded\n"
+         "  --no-images           leave images out\n"
+         "  --all-links-remote    keep every link and form as a remote target\n"
+         "  --no-compress         store resources as they are (default: bit-packed)\n"
+         "  --screen WxH          content width and screen height in pixels\n"
+         "                        (default 153x160)\n"
+         "  --name NAME           name recorded in the KLB (default: OUT's file name)\n"
+         "  --no-fit              do not scale images down to fit the screen\n"
+         "  -v, --verbose         list each resource and what pages told the host\n"
+         "  -h, --help            this help\n";
+}
+
+const char* DumpUsage() {
+  return "usage: kelp dump [OPTIONS] FILE.klb\n"
+         "\n"
+         "Shows the resource table of FILE.klb, then each page decoded into text\n"
+         "(text, tags with their fields, links with their targets, images).\n"
+         "\n"
+         "options:\n"
+         "  --page NAME           show only this page (base name or full name)\n"
+         "  --bitmap NAME -o FILE.png\n"
+         "                        write a bitmap as PNG: a bitmap resource, or\n"
+         "                        PAGE#N for the N-th image embedded in a page\n"
+         "  -h, --help            this help\n";
+}
+
+const char* VersionText() { return "kelp " KELP_VERSION "\n"; }
+
+}  // namespace kelp
