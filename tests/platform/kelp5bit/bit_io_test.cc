@@ -54,13 +54,16 @@ TEST(BitWriter, NeverWritesPastItsCapacity) {
 TEST(BitReader, ReadsWhatTheWriterWrote) {
   uint8_t buf[80];  // 528 bits
   BitWriter w(buf, sizeof buf);
-  for (int n = 0; n <= 32; ++n) w.Put(0xA5A5A5A5u >> (32 - n), n);
+  // The top n bits of a pattern, for every width n.
+  const auto top = [](int n) {
+    return n == 0 ? 0u : 0xA5A5A5A5u >> (32 - n);
+  };
+  for (int n = 0; n <= 32; ++n) w.Put(top(n), n);
   size_t size = 0;
   ASSERT_TRUE(w.Finish(&size));
   BitReader r(buf, size);
   for (int n = 0; n <= 32; ++n) {
-    const uint32_t expected = n == 0 ? 0 : (0xA5A5A5A5u >> (32 - n));
-    ASSERT_EQ(r.Get(n), expected) << n;
+    ASSERT_EQ(r.Get(n), top(n)) << n;
   }
   EXPECT_FALSE(r.Failed());
   EXPECT_TRUE(r.AtCleanEnd());
