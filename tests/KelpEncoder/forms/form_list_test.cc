@@ -214,11 +214,24 @@ TEST(FormListTest, NullOutArgumentsAreSkipped) {
 
 TEST(FormListTest, RegistryIndexesStayPositiveAsSignedResults) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
-  for (int i = 0; i < CFormList::kMaxForms; ++i) {
-    ASSERT_EQ(AddForm(e, "f", "", ""), i);
-  }
+  ASSERT_EQ(AddForm(e, "first", "", ""), 0);
+  // Skip ahead to the last form that fits: the slots between stay empty.
+  CFormList& list = *e.formList;
+  auto** slots = static_cast<FormRecordType**>(
+      KelpCalloc(CFormList::kMaxForms, sizeof(FormRecordType*)));
+  ASSERT_NE(slots, nullptr);
+  slots[0] = list.forms[0];
+  KelpFree(list.forms);
+  list.forms = slots;
+  list.formCapacity = CFormList::kMaxForms;
+  list.formCount = CFormList::kMaxForms - 1;
+  EXPECT_EQ(AddForm(e, "last", "", ""), 32766);
   EXPECT_EQ(AddForm(e, "f", "", ""), kelpErrMemory);
-  EXPECT_EQ(e.formList->formCount, CFormList::kMaxForms);
+  EXPECT_EQ(list.formCount, CFormList::kMaxForms);
+  char* action = nullptr;
+  ASSERT_EQ(e.KelpGetFormInfo(32766, &action, nullptr, nullptr), 0u);
+  EXPECT_STREQ(action, "last");
+  EXPECT_EQ(e.KelpGetFormInfo(5, &action, nullptr, nullptr), kQueryFailed);
 
   // The radio groups of a form stop short of 0x8000 as well. Filling them
   // one by one is quadratic, so the form is given its groups directly.
