@@ -1,11 +1,13 @@
 // Public entry points for device bitmaps: the 16-byte header is kept as it
-// is, the rows are row-coded when that pays, the whole bitmap is stored
-// otherwise.
+// is and the bytes after it are packed as tokens with the bitmap codes,
+// whose repeat distance starts at the row width; the whole bitmap is stored
+// when packing does not pay.
 #include <cstdint>
 #include <cstring>
 
 #include "kelp5bit/Kelp5Bit.h"
-#include "kelp5bit/bitmap_rows.h"
+#include "kelp5bit/lz_decoder.h"
+#include "kelp5bit/lz_encoder.h"
 #include "kelp5bit/stream_header.h"
 
 using namespace kelp5bit;
@@ -14,21 +16,16 @@ namespace {
 
 constexpr unsigned long kBitmapHeaderSize = 16;
 
-struct Geometry {
-  unsigned long rowBytes;
-  unsigned long height;
-  unsigned long trailing;  // bytes after the last row
-};
-
-// Reads the big-endian row width and height and checks that the rows fit in
-// size bytes.
-bool ReadGeometry(const uint8_t* bitmap, unsigned long size, Geometry* g) {
+// Checks that the rows the big-endian header describes (height at offset 2,
+// row width in bytes at offset 4) fit in size bytes, and returns the
+// starting repeat distance: the row width, or 1 for rows of no bytes.
+bool CheckGeometry(const uint8_t* bitmap, unsigned long size,
+                   uint32_t* initialRepeat) {
   if (size < kBitmapHeaderSize) return false;
-  g->height = (static_cast<unsigned long>(bitmap[2]) << 8) | bitmap[3];
-  g->rowBytes = (static_cast<unsigned long>(bitmap[4]) << 8) | bitmap[5];
-  const uint64_t rows = uint64_t{g->height} * g->rowBytes;
-  if (size - kBitmapHeaderSize < rows) return false;
-  g->trailing = size - kBitmapHeaderSize - rows;
+  const uint32_t height = (uint32_t{bitmap[2]} << 8) | bitmap[3];
+  const uint32_t rowBytes = (uint32_t{bitmap[4]} << 8) | bitmap[5];
+  if (size - kBitmapHeaderSize < uint64_t{height} * rowBytes) return false;
+  *initialRepeat = rowBytes > 0 ? rowBytes : 1;
   return true;
 }
 
@@ -45,28 +42,28 @@ int Kelp5BitRawTernToCompressedBits(const unsigned char* bitmap,
                                     unsigned long* dstSize) {
   if (bitmap == nullptr || dst == nullptr || dstSize == nullptr) return 0;
   if (size > kMaxOriginalSize) return 0;
-  Geometry g;
-  if (!ReadGeometry(bitmap, size, &g)) return 0;
+  uint32_t initialRepeat;
+  if (!CheckGeometry(bitmap, size, &initialRepeat)) return 0;
   const unsigned long capacity = *dstSize;
   const unsigned long fixed = kHeaderSize + kBitmapHeaderSize;
-  // The packed form is kept only when smaller than the stored one.
-  if (capacity > fixed && size > kBitmapHeaderSize + 1) {
-    const unsigned long room = capacity - fixed < size - kBitmapHeaderSize - 1
-                                   ? capacity - fixed
-                                   : size - kBitmapHeaderSize - 1;
+  const unsigned long body = size - kBitmapHeaderSize;
+  // The packed form is kept only when smaller than the stored one, so the
+  // tokens get at most body - 1 bytes.
+  if (capacity > fixed && body > 1) {
+    const unsigned long room =
+        capacity - fixed < body - 1 ? capacity - fixed : body - 1;
     BitWriter out(dst + fixed, room);
-    PackBitmapRows(bitmap + kBitmapHeaderSize, g.rowBytes, g.height, out);
-    const uint8_t* tail = bitmap + kBitmapHeaderSize + g.rowBytes * g.height;
-    for (unsigned long k = 0; k < g.trailing && !out.Overflowed(); ++k) {
-      out.Put(tail[k], 8);
-    }
+    const PackResult result =
+        PackLzTokens(bitmap + kBitmapHeaderSize, body, out, BitmapCodes(),
+                     initialRepeat, nullptr);
     size_t packed = 0;
-    if (out.Finish(&packed)) {
+    if (result == PackResult::kOk && out.Finish(&packed)) {
       WriteHeader(dst, kModeBitmapPacked, static_cast<uint32_t>(size));
       std::memcpy(dst + kHeaderSize, bitmap, kBitmapHeaderSize);
       *dstSize = fixed + packed;
       return 1;
     }
+    if (result == PackResult::kNoMemory) return 0;
   }
   return WriteStored(bitmap, size, dst, dstSize) ? 1 : 0;
 }
@@ -96,19 +93,17 @@ int Kelp5BitCompressedBitsToRawTern(const unsigned char* src,
   if (mode != kModeBitmapPacked || original > *dstSize) return 0;
   if (srcSize - kHeaderSize < kBitmapHeaderSize) return 0;
   const uint8_t* header = src + kHeaderSize;
-  Geometry g;
-  if (!ReadGeometry(header, original, &g)) return 0;
+  uint32_t initialRepeat;
+  if (!CheckGeometry(header, original, &initialRepeat)) return 0;
   std::memcpy(dst, header, kBitmapHeaderSize);
   BitReader in(header + kBitmapHeaderSize,
                srcSize - kHeaderSize - kBitmapHeaderSize);
-  if (!UnpackBitmapRows(in, dst + kBitmapHeaderSize, g.rowBytes, g.height)) {
+  if (!UnpackLzTokens(in, dst + kBitmapHeaderSize,
+                      original - kBitmapHeaderSize, BitmapCodes(),
+                      initialRepeat) ||
+      !in.AtCleanEnd()) {
     return 0;
   }
-  uint8_t* tail = dst + kBitmapHeaderSize + g.rowBytes * g.height;
-  for (unsigned long k = 0; k < g.trailing; ++k) {
-    tail[k] = static_cast<uint8_t>(in.Get(8));
-  }
-  if (!in.AtCleanEnd()) return 0;
   *dstSize = original;
   return 1;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "kelp5bit/Kelp5Bit.h"
-#include "kelp5bit/page_decoder.h"
-#include "kelp5bit/page_encoder.h"
+#include "kelp5bit/lz_decoder.h"
+#include "kelp5bit/lz_encoder.h"
 #include "kelp5bit/stream_header.h"
 
 using namespace kelp5bit;
@@ -26,8 +26,8 @@ int Kelp5bitCompress(const unsigned char* src, unsigned long srcSize,
         capacity - kHeaderSize < srcSize - 1 ? capacity - kHeaderSize
                                              : srcSize - 1;
     BitWriter out(dst + kHeaderSize, room);
-    const PackResult result = PackPageTokens(
-        src, srcSize, out, PageMainCode(), PageDistanceCode(), nullptr);
+    const PackResult result =
+        PackLzTokens(src, srcSize, out, PageCodes(), kPageInitialRepeat, nullptr);
     size_t packed = 0;
     if (result == PackResult::kOk && out.Finish(&packed)) {
       WriteHeader(dst, kModePagePacked, static_cast<uint32_t>(srcSize));
@@ -62,8 +62,7 @@ int Kelp5bitDecompress(const unsigned char* src, unsigned long srcSize,
   }
   if (mode != kModePagePacked || original > *dstSize) return 0;
   BitReader in(src + kHeaderSize, srcSize - kHeaderSize);
-  if (!UnpackPageTokens(in, dst, original, PageMainCode(),
-                        PageDistanceCode()) ||
+  if (!UnpackLzTokens(in, dst, original, PageCodes(), kPageInitialRepeat) ||
       !in.AtCleanEnd()) {
     return 0;
   }

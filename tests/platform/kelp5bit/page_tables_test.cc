@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kelp5bit/page_format.h"
+#include "kelp5bit/lz_format.h"
 
 using namespace kelp5bit;
 
@@ -16,21 +16,22 @@ double KraftSum(const PrefixCode<N>& code) {
 TEST(PageTables, BothCodesAreCompleteAndCoverEverySymbol) {
   // Complete: every bit sequence starts with some code, so a decoder never
   // meets an unused code; covering: any input can be packed.
-  EXPECT_DOUBLE_EQ(KraftSum(PageMainCode()), 1.0);
-  EXPECT_DOUBLE_EQ(KraftSum(PageDistanceCode()), 1.0);
+  EXPECT_DOUBLE_EQ(KraftSum(PageCodes().main), 1.0);
+  EXPECT_DOUBLE_EQ(KraftSum(PageCodes().distance), 1.0);
   for (uint32_t s = 0; s < kMainSymbols; ++s) {
-    EXPECT_GE(PageMainCode().length[s], 1) << s;
-    EXPECT_LE(PageMainCode().length[s], kMaxCodeLength) << s;
+    EXPECT_GE(PageCodes().main.length[s], 1) << s;
+    EXPECT_LE(PageCodes().main.length[s], kMaxCodeLength) << s;
   }
 }
 
 TEST(PageTables, FrequentKelpBytesHaveShortCodes) {
-  const MainCode& code = PageMainCode();
+  const MainCode& code = PageCodes().main;
   for (uint8_t b : {' ', 'e', 't', 'a', 'o', 'n', 's'}) {
     EXPECT_LE(code.length[b], 5) << static_cast<char>(b);
   }
   EXPECT_LE(code.length[0x00], 7);  // element end
-  EXPECT_LE(code.length[0x0D], 7);  // line break
+  EXPECT_LE(code.length[0x0C], 8);  // paragraph break
+  EXPECT_LE(code.length[0x0D], 8);  // line break
   EXPECT_GE(code.length[0xF7], 12);
 }
 

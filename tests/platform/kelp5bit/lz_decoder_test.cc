@@ -1,4 +1,4 @@
-#include "kelp5bit/page_decoder.h"
+#include "kelp5bit/lz_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +15,21 @@ class Tokens {
  public:
   Tokens() : out_(buf_, sizeof buf_) {}
   Tokens& Literal(uint8_t b) {
-    PageMainCode().Encode(out_, b);
+    PageCodes().main.Encode(out_, b);
     return *this;
   }
   Tokens& Match(uint32_t length, uint32_t distance) {
     const SlotValue l = ToSlot(length - kMinMatch, kLengthDirectBits);
-    PageMainCode().Encode(out_, static_cast<int>(kMatchSymbolBase + l.slot));
+    PageCodes().main.Encode(out_, static_cast<int>(kMatchSymbolBase + l.slot));
     out_.Put(l.extra, l.extraBits);
     const SlotValue d = ToSlot(distance - 1, kDistanceDirectBits);
-    PageDistanceCode().Encode(out_, static_cast<int>(d.slot));
+    PageCodes().distance.Encode(out_, static_cast<int>(d.slot));
     out_.Put(d.extra, d.extraBits);
     return *this;
   }
   Tokens& Repeat(uint32_t length) {
     const SlotValue l = ToSlot(length - kMinMatch, kLengthDirectBits);
-    PageMainCode().Encode(out_, static_cast<int>(kRepeatSymbolBase + l.slot));
+    PageCodes().main.Encode(out_, static_cast<int>(kRepeatSymbolBase + l.slot));
     out_.Put(l.extra, l.extraBits);
     return *this;
   }
@@ -44,16 +44,16 @@ class Tokens {
   BitWriter out_;
 };
 
-// Decodes into exactly size bytes; nullopt-like empty result on failure.
-bool Decode(const Bytes& bits, size_t size, Bytes* out) {
+// Decodes exactly size bytes with the page codes; false on failure.
+bool Decode(const Bytes& bits, size_t size, Bytes* out,
+            uint32_t initialRepeat = kPageInitialRepeat) {
   out->assign(size, 0xEE);
   BitReader in(bits.data(), bits.size());
-  return UnpackPageTokens(in, out->data(), size, PageMainCode(),
-                          PageDistanceCode()) &&
+  return UnpackLzTokens(in, out->data(), size, PageCodes(), initialRepeat) &&
          in.AtCleanEnd();
 }
 
-TEST(PageDecoder, DecodesEachTokenKind) {
+TEST(LzDecoder, DecodesEachTokenKind) {
   // "ab" + match(3, 2) -> "ababa"; repeat(2) at distance 2 -> "ababab" + "ab";
   // the initial repeat distance 1 on a fresh stream repeats the last byte.
   Bytes out;
@@ -62,9 +62,14 @@ TEST(PageDecoder, DecodesEachTokenKind) {
   EXPECT_EQ(out, (Bytes{'a', 'b', 'a', 'b', 'a', 'b', 'a'}));
   ASSERT_TRUE(Decode(Tokens().Literal('z').Repeat(4).Finish(), 5, &out));
   EXPECT_EQ(out, Bytes(5, 'z'));
+  // With a starting repeat distance of 3, a repeat copies from 3 back.
+  ASSERT_TRUE(Decode(Tokens().Literal('x').Literal('y').Literal('z').Repeat(4).Finish(),
+                     7, &out, 3));
+  EXPECT_EQ(out, (Bytes{'x', 'y', 'z', 'x', 'y', 'z', 'x'}));
+  EXPECT_FALSE(Decode(Tokens().Literal('x').Literal('y').Repeat(2).Finish(), 4, &out, 3));
 }
 
-TEST(PageDecoder, LongLengthsAndDistancesUseExtraBits) {
+TEST(LzDecoder, LongLengthsAndDistancesUseExtraBits) {
   Bytes expected(1, 'q');
   for (int k = 0; k < 999; ++k) expected.push_back(static_cast<uint8_t>(k * 7));
   Tokens t;
@@ -77,7 +82,7 @@ TEST(PageDecoder, LongLengthsAndDistancesUseExtraBits) {
   EXPECT_EQ(out, expected);
 }
 
-TEST(PageDecoder, RefusesBadReferences) {
+TEST(LzDecoder, RefusesBadReferences) {
   Bytes out;
   // Distance 3 with only two bytes decoded.
   EXPECT_FALSE(Decode(Tokens().Literal('a').Literal('b').Match(2, 3).Finish(), 4, &out));
@@ -88,7 +93,7 @@ TEST(PageDecoder, RefusesBadReferences) {
   for (size_t k = 0; k < out.size(); ++k) EXPECT_LT(k, 4u);
 }
 
-TEST(PageDecoder, RefusesStreamsEndingEarlyOrLate) {
+TEST(LzDecoder, RefusesStreamsEndingEarlyOrLate) {
   Bytes out;
   const Bytes bits = Tokens().Literal('a').Literal('b').Literal('c').Finish();
   EXPECT_TRUE(Decode(bits, 3, &out));

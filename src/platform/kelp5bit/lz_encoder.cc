@@ -1,4 +1,4 @@
-#include "kelp5bit/page_encoder.h"
+#include "kelp5bit/lz_encoder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,7 +113,7 @@ class Costs {
 class TokenWriter {
  public:
   TokenWriter(BitWriter& out, const MainCode& main,
-              const DistanceCode& distance, PageTokenStats* stats)
+              const DistanceCode& distance, LzTokenStats* stats)
       : out_(out), main_(main), distance_(distance), stats_(stats) {}
 
   void Literal(uint8_t b) {
@@ -145,7 +145,7 @@ class TokenWriter {
   BitWriter& out_;
   const MainCode& main_;
   const DistanceCode& distance_;
-  PageTokenStats* stats_;
+  LzTokenStats* stats_;
 };
 
 // Per-position state of the optimal parse within one block.
@@ -170,10 +170,9 @@ int CeilLog2(size_t n) {
 
 }  // namespace
 
-PackResult PackPageTokens(const uint8_t* src, size_t n, BitWriter& out,
-                          const MainCode& mainCode,
-                          const DistanceCode& distanceCode,
-                          PageTokenStats* stats) {
+PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
+                        LzCodes codes, uint32_t initialRepeat,
+                        LzTokenStats* stats) {
   if (n == 0) return PackResult::kOk;
   const int windowBits = std::clamp(CeilLog2(n), 10, kMaxWindowBits);
   const int hashBits = std::clamp(CeilLog2(n) + 1, 10, kMaxHashBits);
@@ -190,11 +189,11 @@ PackResult PackPageTokens(const uint8_t* src, size_t n, BitWriter& out,
   auto* path = reinterpret_cast<Candidate*>(nodes + block + 1);
 
   MatchFinder finder(src, n, head, hashBits, prev, windowBits);
-  const Costs costs(mainCode, distanceCode);
-  TokenWriter writer(out, mainCode, distanceCode, stats);
+  const Costs costs(codes.main, codes.distance);
+  TokenWriter writer(out, codes.main, codes.distance, stats);
   Candidate found[kNiceLength + 2];
 
-  uint32_t repeat = kInitialRepeatDistance;
+  uint32_t repeat = initialRepeat;
   size_t pos = 0;
   while (pos < n) {
     if (out.Overflowed()) {

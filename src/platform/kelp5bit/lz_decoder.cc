@@ -1,14 +1,13 @@
-#include "kelp5bit/page_decoder.h"
+#include "kelp5bit/lz_decoder.h"
 
 namespace kelp5bit {
 
-bool UnpackPageTokens(BitReader& in, uint8_t* dst, size_t size,
-                      const MainCode& mainCode,
-                      const DistanceCode& distanceCode) {
+bool UnpackLzTokens(BitReader& in, uint8_t* dst, size_t size, LzCodes codes,
+                    uint32_t initialRepeat) {
   size_t out = 0;
-  uint64_t repeat = kInitialRepeatDistance;
+  uint64_t repeat = initialRepeat;
   while (out < size) {
-    const int symbol = mainCode.Decode(in);
+    const int symbol = codes.main.Decode(in);
     if (symbol < 0) return false;
     if (symbol < static_cast<int>(kMatchSymbolBase)) {
       dst[out++] = static_cast<uint8_t>(symbol);
@@ -22,7 +21,7 @@ bool UnpackPageTokens(BitReader& in, uint8_t* dst, size_t size,
         uint64_t{kMinMatch} + SlotBase(lengthSlot, kLengthDirectBits) +
         in.Get(SlotExtraBits(lengthSlot, kLengthDirectBits));
     if (!isRepeat) {
-      const int distanceSlot = distanceCode.Decode(in);
+      const int distanceSlot = codes.distance.Decode(in);
       if (distanceSlot < 0) return false;
       const uint32_t slot = static_cast<uint32_t>(distanceSlot);
       repeat = uint64_t{1} + SlotBase(slot, kDistanceDirectBits) +
