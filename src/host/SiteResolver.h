@@ -58,8 +58,9 @@ class SiteResolver {
   std::string RelativeTo(std::string_view absolute) const;
 
  private:
-  // Entries of a folder (cached), or null when it cannot be read.
-  const std::vector<std::string>* List(const std::string& folder);
+  // Entries of a folder (cached unless fresh), or null when it cannot be
+  // read.
+  const std::vector<std::string>* List(const std::string& folder, bool fresh);
 
   std::string root_;
   std::map<std::string, std::vector<std::string>> listings_;

@@ -97,9 +97,10 @@ bool SiteResolver::Open(const std::string& root, std::string* error) {
   return true;
 }
 
-const std::vector<std::string>* SiteResolver::List(const std::string& folder) {
+const std::vector<std::string>* SiteResolver::List(const std::string& folder,
+                                                   bool fresh) {
   auto it = listings_.find(folder);
-  if (it != listings_.end()) return &it->second;
+  if (it != listings_.end() && !fresh) return &it->second;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return nullptr;
   std::vector<std::string> names;
@@ -138,19 +139,24 @@ FindResult SiteResolver::FindRelative(std::string_view relative,
   std::string folder = root_;
   std::string shown;
   for (const std::string& part : parts) {
-    const std::vector<std::string>* names = List(folder);
-    if (names == nullptr) {
-      return Status(FindStatus::kNotFound, "cannot read folder " + folder);
-    }
     std::string decoded;
     const bool hasEscape = part.find('%') != std::string::npos &&
                            PercentDecode(part, &decoded);
     std::vector<std::string> matches;
     const std::string* exact = nullptr;
-    for (const std::string& name : *names) {
-      if (EqualNoCase(name, part) || (hasEscape && EqualNoCase(name, decoded))) {
-        matches.push_back(name);
-        if (name == part || (hasEscape && name == decoded)) exact = &name;
+    // A cached listing is read again when it lacks the name, in case the
+    // file appeared after the folder was first read.
+    for (int pass = 0; pass < 2 && matches.empty(); ++pass) {
+      const std::vector<std::string>* names = List(folder, pass == 1);
+      if (names == nullptr) {
+        return Status(FindStatus::kNotFound, "cannot read folder " + folder);
+      }
+      for (const std::string& name : *names) {
+        if (EqualNoCase(name, part) ||
+            (hasEscape && EqualNoCase(name, decoded))) {
+          matches.push_back(name);
+          if (name == part || (hasEscape && name == decoded)) exact = &name;
+        }
       }
     }
     std::string chosen;

@@ -1,0 +1,290 @@
+// `kelp build` on fixture sites, run as the built program: what reaches
+// the KLB, what is refused, and that a failed build leaves no file behind
+// and never replaces a good one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/OutputFile.h"
+#include "host_test_helpers.h"
+#include "klb/KlbFile.h"
+#include "klb/StreamReader.h"
+
+namespace kelp::test {
+namespace {
+
+const char kPlatform[] =
+    "<meta name=\"TernDadorizuzPlatform\" content=\"true\">\n";
+
+klb::KlbFile ReadKlbFile(const std::string& path) {
+  klb::KlbFile f;
+  std::string error;
+  EXPECT_TRUE(klb::ReadKlb(ReadBytes(path), &f, &error)) << error;
+  return f;
+}
+
+// Every page in the file decodes exactly to its end-of-page record.
+void ExpectPagesDecode(const klb::KlbFile& f) {
+  for (size_t i = 0; i < f.resources.size(); ++i) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(klb::ResourceBytes(f, i, &bytes, &error)) << error;
+    if (f.resources[i].kind != klb::kKindPage) continue;
+    EXPECT_TRUE(klb::DecodesToEnd(bytes, &error))
+        << f.resources[i].name << ": " << error;
+  }
+}
+
+std::vector<std::string> Names(const klb::KlbFile& f) {
+  std::vector<std::string> names;
+  for (const klb::KlbResource& r : f.resources) names.push_back(r.name);
+  return names;
+}
+
+// No stray temporary files next to the output.
+void ExpectNoTemporaries(const std::string& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
+        << e.path();
+  }
+}
+
+TEST(Build, SiteWithLinksAndImagesOfEveryKind) {
+  TempDir site, out;
+  WriteFile(site / "index.html",
+            std::string("<title>Home</title>") + kPlatform +
+                "<h1>Hi</h1>\n<a href=\"Sub/Page.HTML\">next</a>\n"
+                "<a href=\"notes.txt\">notes</a>\n"
+                "<a href=\"http://example.org/x\">away</a>\n"
+                "<img src=\"wide.gif\" alt=\"w\"><img src=\"shot.png\">"
+                "<img src=\"photo.jpg\"><img src=\"plain.jpg\">\n");
+  // Found although the link's case differs from the file's.
+  WriteFile(site / "sub/page.html", "<p>second page <a href=\"../index.html\">home</a>");
+  WriteFile(site / "notes.txt", "line one\nline two\n");
+  WriteBytes(site / "wide.gif", GifOf(400, 60));
+  WriteBytes(site / "shot.png", PngOf(300, 200));
+  WriteBytes(site / "photo.jpg", BareJpegOf(64, 48));
+  WriteBytes(site / "plain.jpg", JfifOf(40, 30));
+  const std::string klbPath = out / "site.klb";
+  const RunResult r = RunKelp({"build", site / "index.html", "-o", klbPath});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no progress line when not on a terminal
+  EXPECT_NE(r.out.find("wide.gif"), std::string::npos) << r.out;
+  const klb::KlbFile f = ReadKlbFile(klbPath);
+  EXPECT_EQ(f.name, "site");
+  EXPECT_EQ(Names(f), (std::vector<std::string>{
+                          "index.html", "sub/page.html", "notes.txt",
+                          "wide.gif", "shot.png", "photo.jpg", "plain.jpg"}));
+  for (const klb::KlbResource& res : f.resources) {
+    EXPECT_EQ(res.compression, 1) << res.name;
+  }
+  // Images were made to fit: the wide GIF is scaled to the content width.
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(klb::ResourceBytes(f, 3, &bytes, &error)) << error;
+  klb::Bitmap bitmap;
+  ASSERT_TRUE(klb::ParseWholeBitmap(bytes, &bitmap, &error)) << error;
+  EXPECT_EQ(bitmap.width, 153);
+  EXPECT_EQ(bitmap.height, 23);  // 60 * 153 / 400, rounded
+  ExpectPagesDecode(f);
+  ExpectNoTemporaries(out.path());
+}
+
+TEST(Build, BrokenLinkFailsWithFileAndLineAndLeavesNoFile) {
+  TempDir site, out;
+  WriteFile(site / "index.html",
+            "<title>x</title>\n<p>fine\n<a href=\"missing.html\">gone</a>\n");
+  const std::string klbPath = out / "site.klb";
+  const RunResult r = RunKelp({"build", site / "index.html", "-o", klbPath});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("kelp: error: File: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("index.html Line # 3: Error in Anchor tag: file not "
+                       "found or illegal scheme."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("missing.html"), std::string::npos) << r.err;
+  // One line.
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_FALSE(Exists(klbPath));
+  ExpectNoTemporaries(out.path());
+}
+
+TEST(Build, FailedBuildKeepsTheGoodFile) {
+  TempDir site, out;
+  const std::string klbPath = out / "site.klb";
+  WriteFile(klbPath, "the good file");
+  WriteFile(site / "index.html", std::string(kPlatform) + "<img src=\"nothere.gif\">");
+  const RunResult r = RunKelp({"build", site / "index.html", "-o", klbPath});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error in Image tag: File not found."), std::string::npos)
+      << r.err;
+  const std::vector<uint8_t> kept = ReadBytes(klbPath);
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "the good file");
+  ExpectNoTemporaries(out.path());
+}
+
+TEST(Build, NothingOutsideTheRootEntersTheKlb) {
+  TempDir top;
+  WriteFile(top / "outside.html", "<p>secret");
+  WriteBytes(top / "outside.gif", GifOf(10, 10));
+  WriteFile(top / "site/ok.html", "<p>ok");
+  struct Case {
+    const char* what;
+    std::string page;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"climbing with ..", "<a href=\"../outside.html\">x</a>",
+       "outside the site root"},
+      {"climbing in the middle", "<a href=\"ok.html/../../outside.html\">x</a>",
+       "site root"},
+      {"an absolute path", "<a href=\"" + (top / "outside.html") + "\">x</a>",
+       "outside the site root"},
+      {"a symbolic link", "<a href=\"link.html\">x</a>", "outside the site root"},
+      {"an image through a link", std::string(kPlatform) + "<img src=\"pic.gif\">",
+       "outside the site root"},
+  };
+  std::filesystem::create_symlink(top / "outside.html", top / "site/link.html");
+  std::filesystem::create_symlink(top / "outside.gif", top / "site/pic.gif");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(top / "site/index.html", c.page);
+    const std::string klbPath = top / "out.klb";
+    const RunResult r = RunKelp({"build", top / "site/index.html", "-o", klbPath});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(klbPath));
+  }
+}
+
+TEST(Build, SymbolicLinkInsideTheRootIsFollowed) {
+  TempDir site, out;
+  WriteFile(site / "real.html", "<p>real");
+  std::filesystem::create_symlink(site / "real.html", site / "alias.html");
+  WriteFile(site / "index.html", "<a href=\"alias.html\">x</a>");
+  const RunResult r = RunKelp({"build", site / "index.html", "-o", out / "s.klb"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Names(ReadKlbFile(out / "s.klb")),
+            (std::vector<std::string>{"index.html", "alias.html"}));
+}
+
+TEST(Build, NamesThatDifferOnlyInCaseAreReportedAsAmbiguous) {
+  TempDir site, out;
+  WriteFile(site / "index.html", "<a href=\"page.html\">x</a>");
+  WriteFile(site / "page.html", "<p>one");
+  WriteFile(site / "Page.html", "<p>two");
+  const RunResult r = RunKelp({"build", site / "index.html", "-o", out / "s.klb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ambiguous"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Page.html"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(out / "s.klb"));
+}
+
+TEST(Build, UrlModeEmbedsImagesAndKeepsLinksExternal) {
+  TempDir root, out;
+  WriteFile(root / "d/index.html",
+            std::string("<title>Remote</title>") + kPlatform +
+                "<a href=\"other.html\">other</a>\n"
+                "<img src=\"img/logo.gif\" alt=\"logo\">\n"
+                "<img src=\"http://elsewhere.example/x.gif\">\n"
+                "<form action=\"/cgi/s\" method=get><input name=q></form>\n");
+  WriteBytes(root / "d/img/logo.gif", GifOf(200, 40));
+  const std::string klbPath = out / "u.klb";
+  const RunResult r = RunKelp({"build", "--url", "http://Example.org/d/index.html",
+                               "--root", root.path(), "-o", klbPath});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning:"), std::string::npos);
+  EXPECT_NE(r.err.find("elsewhere.example"), std::string::npos) << r.err;
+  const klb::KlbFile f = ReadKlbFile(klbPath);
+  ASSERT_EQ(f.resources.size(), 1u);
+  EXPECT_EQ(f.resources[0].name, "http://Example.org/d/index.html");
+  EXPECT_EQ(f.flags & klb::kKlbFlagLocalFiles, 0);
+  ASSERT_EQ(f.pages[0].links.size(), 1u);
+  EXPECT_EQ(f.pages[0].links[0].url, "http://Example.org/d/other.html");
+  ASSERT_EQ(f.pages[0].forms.size(), 1u);
+  EXPECT_EQ(f.pages[0].forms[0].action, "http://Example.org/cgi/s");
+  ASSERT_EQ(f.pages[0].forms[0].fields.size(), 1u);
+  EXPECT_EQ(f.pages[0].forms[0].fields[0].name, "q");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(klb::ResourceBytes(f, 0, &bytes, &error)) << error;
+  klb::Page page;
+  ASSERT_TRUE(klb::DecodePage(bytes, &page, &error)) << error;
+  int bitmaps = 0;
+  for (const klb::Item& item : page.items) {
+    if (item.hasBitmap) {
+      ++bitmaps;
+      EXPECT_EQ(item.bitmap.width, 153);  // scaled to fit
+    }
+  }
+  EXPECT_EQ(bitmaps, 1);
+}
+
+TEST(Build, UrlModeMissingImageOnOwnServerFails) {
+  TempDir root, out;
+  WriteFile(root / "index.html", std::string(kPlatform) + "<img src=\"gone.gif\">");
+  const RunResult r = RunKelp({"build", "--url", "http://example.org/", "--root",
+                               root.path(), "-o", out / "u.klb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("gone.gif"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(out / "u.klb"));
+}
+
+TEST(Build, OptionsReachTheKlb) {
+  TempDir site, out;
+  WriteFile(site / "index.html",
+            std::string(kPlatform) +
+                "<meta http-equiv=refresh content=5>"
+                "<a href=\"b.html\">b</a><img src=\"p.gif\">");
+  WriteFile(site / "b.html", "<p>b");
+  WriteBytes(site / "p.gif", GifOf(20, 20));
+  const RunResult r =
+      RunKelp({"build", site / "index.html", "-o", out / "o.klb", "--no-images",
+               "--all-links-remote", "--no-compress", "--screen", "100x120",
+               "--name", "My Site", "-v"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("http-equiv: refresh = 5"), std::string::npos) << r.out;
+  const klb::KlbFile f = ReadKlbFile(out / "o.klb");
+  EXPECT_EQ(f.name, "My Site");
+  EXPECT_EQ(f.contentWidth, 100);
+  EXPECT_EQ(f.screenHeight, 120);
+  EXPECT_EQ(f.flags, klb::kKlbFlagLocalFiles | klb::kKlbFlagAllLinksRemote |
+                         klb::kKlbFlagNoImages);
+  // Links stay remote and images are left out: the page alone.
+  ASSERT_EQ(f.resources.size(), 1u);
+  EXPECT_EQ(f.resources[0].compression, 0);
+  ASSERT_EQ(f.pages[0].notes.size(), 2u);
+  EXPECT_EQ(f.pages[0].notes[1].command, 1);
+  EXPECT_EQ(f.pages[0].notes[1].text, "refresh\n5");
+  ExpectPagesDecode(f);
+}
+
+TEST(Build, NoFitLeavesWideImagesToTheLibrary) {
+  TempDir site, out;
+  WriteFile(site / "index.html", std::string(kPlatform) + "<img src=\"w.gif\">");
+  WriteBytes(site / "w.gif", GifOf(300, 10));
+  const RunResult r =
+      RunKelp({"build", site / "index.html", "-o", out / "o.klb", "--no-fit"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Image too large."), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(out / "o.klb"));
+}
+
+TEST(Build, RootOptionAndStartOutsideIt) {
+  TempDir top, out;
+  WriteFile(top / "site/pages/index.html", "<a href=\"../top.html\">up</a>");
+  WriteFile(top / "site/top.html", "<p>top");
+  RunResult r = RunKelp({"build", top / "site/pages/index.html", "--root",
+                         top / "site", "-o", out / "o.klb"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Names(ReadKlbFile(out / "o.klb")),
+            (std::vector<std::string>{"pages/index.html", "top.html"}));
+  r = RunKelp({"build", top / "site/pages/index.html", "--root",
+               top / "site/other", "-o", out / "p.klb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is not a folder"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace kelp::test

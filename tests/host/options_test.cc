@@ -1,0 +1,79 @@
+// Option parsing: values, defaults and the checks between options.
+#include "host/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace kelp {
+namespace {
+
+TEST(Options, BuildTakesEveryOption) {
+  BuildOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseBuildOptions({"site/index.html", "-o", "out.klb", "--root=site",
+                                 "--no-images", "--all-links-remote",
+                                 "--no-compress", "--screen", "200X300",
+                                 "--name", "Demo", "--no-fit", "-v"},
+                                &o, &error))
+      << error;
+  EXPECT_EQ(o.start, "site/index.html");
+  EXPECT_EQ(o.output, "out.klb");
+  EXPECT_EQ(o.root, "site");
+  EXPECT_TRUE(o.noImages);
+  EXPECT_TRUE(o.allLinksRemote);
+  EXPECT_FALSE(o.compress);
+  EXPECT_FALSE(o.fit);
+  EXPECT_TRUE(o.verbose);
+  EXPECT_EQ(o.contentWidth, 200);
+  EXPECT_EQ(o.screenHeight, 300);
+  EXPECT_EQ(o.name, "Demo");
+
+  ASSERT_TRUE(ParseBuildOptions({"a.html", "--output=x.klb"}, &o, &error)) << error;
+  EXPECT_TRUE(o.compress);
+  EXPECT_TRUE(o.fit);
+  EXPECT_EQ(o.contentWidth, 153);
+  EXPECT_EQ(o.screenHeight, 160);
+  ASSERT_TRUE(ParseBuildOptions({"--url", "http://h/x.html", "--root", "r", "-o", "x"},
+                                &o, &error));
+  EXPECT_EQ(o.url, "http://h/x.html");
+  ASSERT_TRUE(ParseBuildOptions({"--help"}, &o, &error));
+  EXPECT_TRUE(o.help);
+}
+
+TEST(Options, BuildRefusesWithAReason) {
+  const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
+      {{"a.html"}, "no output file"},
+      {{"-o", "x"}, "no start file"},
+      {{"a.html", "-o", "x", "--url", "http://h/", "--root", "r"}, "not both"},
+      {{"--url", "h/x.html", "--root", "r", "-o", "x"}, "absolute URL"},
+      {{"a.html", "-o", "x", "--screen", "153x"}, "WIDTHxHEIGHT"},
+      {{"a.html", "-o", "x", "--screen", "8x160"}, "16 to 4096"},
+      {{"a.html", "-o", "x", "--screen", "99999x160"}, "16 to 4096"},
+      {{"a.html", "-o", "x", "--name", "tab\there"}, "printable"},
+      {{"a.html", "-o", ""}, "-o needs a value"},
+      {{"a.html", "-o", "x", "--root"}, "--root needs a value"},
+  };
+  for (const auto& [args, message] : cases) {
+    BuildOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseBuildOptions(args, &o, &error)) << message;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+TEST(Options, Dump) {
+  DumpOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseDumpOptions({"f.klb", "--page", "a.html"}, &o, &error)) << error;
+  EXPECT_EQ(o.file, "f.klb");
+  EXPECT_EQ(o.page, "a.html");
+  ASSERT_TRUE(ParseDumpOptions({"--bitmap=a.gif", "-o", "a.png", "f.klb"}, &o, &error));
+  EXPECT_EQ(o.bitmap, "a.gif");
+  EXPECT_EQ(o.output, "a.png");
+  EXPECT_FALSE(ParseDumpOptions({"f.klb", "-o", "a.png"}, &o, &error));
+  EXPECT_FALSE(ParseDumpOptions({"f.klb", "g.klb"}, &o, &error));
+  EXPECT_FALSE(ParseDumpOptions({"f.klb", "--page", "a", "--bitmap", "b", "-o", "c"},
+                                &o, &error));
+}
+
+}  // namespace
+}  // namespace kelp

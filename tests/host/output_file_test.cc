@@ -1,0 +1,61 @@
+// Atomic replacement and whole-file reading.
+#include "host/OutputFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host_test_helpers.h"
+
+namespace kelp {
+namespace {
+
+TEST(OutputFile, ReplacesWholeAndLeavesNoTemporary) {
+  test::TempDir dir;
+  const std::string path = dir / "out.klb";
+  test::WriteFile(path, "old");
+  std::string error;
+  const std::vector<uint8_t> bytes = {1, 2, 3};
+  ASSERT_TRUE(WriteFileAtomically(path, bytes, &error)) << error;
+  EXPECT_EQ(test::ReadBytes(path), bytes);
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(OutputFile, FailureLeavesTheTargetAlone) {
+  test::TempDir dir;
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(dir / "missing/out.klb", {}, &error));
+  EXPECT_NE(error.find("temporary file"), std::string::npos) << error;
+  // Renaming over a folder fails after the data was written: the
+  // temporary file is removed and the folder stays.
+  std::filesystem::create_directories(dir / "target/inner");
+  EXPECT_FALSE(WriteFileAtomically(dir / "target", std::vector<uint8_t>{1}, &error));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "target"));
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(OutputFile, ReadWholeFileChecksKindAndSize) {
+  test::TempDir dir;
+  test::WriteFile(dir / "f", "12345");
+  std::vector<uint8_t> out;
+  std::string error;
+  ASSERT_TRUE(ReadWholeFile(dir / "f", 100, &out, &error)) << error;
+  EXPECT_EQ(out.size(), 5u);
+  EXPECT_FALSE(ReadWholeFile(dir / "f", 4, &out, &error));
+  EXPECT_FALSE(ReadWholeFile(dir.path(), 100, &out, &error));
+  EXPECT_FALSE(ReadWholeFile(dir / "none", 100, &out, &error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelp
