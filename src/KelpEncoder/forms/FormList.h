@@ -19,13 +19,20 @@ struct FormFieldType {
 };
 
 // The controls of one form and the distinct NAMEs of its radio buttons.
+// Arrays grow geometrically (by half, at least by the minimum step), so a
+// form with tens of thousands of controls registers in linear time.
 struct FormFieldListType {
-  uint16_t fieldCapacity;  // 1 at creation, grows by 1 when full
+  uint16_t fieldCapacity;  // 1 at creation
   uint16_t fieldCount;
-  uint16_t radioCapacity;  // 10 at creation, grows by 2 (one slot kept free)
+  uint16_t radioCapacity;  // 10 at creation (one slot kept free)
   uint16_t radioCount;
   FormFieldType** fields;  // slot i: field i; null when its record failed
   char** radioNames;       // in order of first appearance
+  // Open-addressing index over radioNames by case-folded name: slot holds
+  // group index + 1, 0 when empty. Size is a power of two, at least twice
+  // radioCount; null until the first radio name.
+  uint16_t* radioIndex;
+  uint32_t radioIndexSize;
 };
 
 // One form: owned strings, never null ("" when absent).

@@ -20,6 +20,14 @@ char* DupOrEmpty(const char* s) { return KelpStrDup(s != nullptr ? s : ""); }
 // Replaces *slots (holding `used` pointers) by a zeroed array of newCount
 // pointers with the same first entries. False when memory runs out (the
 // old array is kept).
+// The next capacity of an array of at most `limit` entries: by half, and at
+// least by `step`.
+uint32_t NextCapacity(uint32_t capacity, uint32_t step, uint32_t limit) {
+  uint32_t grown = capacity + capacity / 2;
+  if (grown < capacity + step) grown = capacity + step;
+  return grown > limit ? limit : grown;
+}
+
 template <typename T>
 bool GrowPointerArray(T**& slots, uint16_t used, uint32_t newCount) {
   auto** grown = static_cast<T**>(KelpCalloc(newCount, sizeof(T*)));
@@ -48,6 +56,7 @@ void FreeForm(FormRecordType* form) {
   KelpFree(list.fields);
   for (uint16_t i = 0; i < list.radioCount; ++i) KelpFree(list.radioNames[i]);
   KelpFree(list.radioNames);
+  KelpFree(list.radioIndex);
   KelpFree(form);
 }
 
@@ -88,18 +97,60 @@ FormFieldType* MakeField(const char* type, const char* name, const char* value) 
   return field;
 }
 
-// The radio group index of name in list, appending it as a new group when
-// it is not there yet.
+uint32_t FoldedHash(const char* s) {
+  uint32_t h = 2166136261u;
+  for (; *s != '\0'; ++s) {
+    unsigned char c = static_cast<unsigned char>(*s);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    h = (h ^ c) * 16777619u;
+  }
+  return h;
+}
+
+// The slot of `key` in the radio index: the slot holding its group, or the
+// empty slot where it would go.
+uint32_t RadioSlot(const FormFieldListType& list, const char* key) {
+  const uint32_t mask = list.radioIndexSize - 1;
+  uint32_t slot = FoldedHash(key) & mask;
+  while (list.radioIndex[slot] != 0 &&
+         !TagEqualsNoCase(list.radioNames[list.radioIndex[slot] - 1], key)) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+// Makes the radio index hold at least twice `groups` slots, rebuilding it
+// from radioNames when it grows. False when memory runs out.
+bool ReserveRadioIndex(FormFieldListType& list, uint32_t groups) {
+  if (list.radioIndex != nullptr && list.radioIndexSize >= 2 * groups) return true;
+  uint32_t size = 16;
+  while (size < 2 * groups) size *= 2;
+  auto* index = static_cast<uint16_t*>(KelpCalloc(size, sizeof(uint16_t)));
+  if (index == nullptr) return false;
+  KelpFree(list.radioIndex);
+  list.radioIndex = index;
+  list.radioIndexSize = size;
+  for (uint16_t i = 0; i < list.radioCount; ++i) {
+    list.radioIndex[RadioSlot(list, list.radioNames[i])] =
+        static_cast<uint16_t>(i + 1);
+  }
+  return true;
+}
+
+// The radio group index of name in list (the first group whose name equals
+// it without regard to case), appending it as a new group when it is not
+// there yet.
 int32_t FindOrAddRadioName(FormFieldListType& list, const char* name) {
   const char* key = name != nullptr ? name : "";
-  for (uint16_t i = 0; i < list.radioCount; ++i) {
-    if (TagEqualsNoCase(list.radioNames[i], key)) return i;
-  }
+  if (!ReserveRadioIndex(list, uint32_t{list.radioCount} + 1)) return kelpErrMemory;
+  const uint32_t slot = RadioSlot(list, key);
+  if (list.radioIndex[slot] != 0) return list.radioIndex[slot] - 1;
   if (list.radioCount >= CFormList::kMaxRadioGroups) return kelpErrMemory;
   // One slot is always kept free: grow as soon as the new name would fill
   // the array.
   if (list.radioCount + 1 >= list.radioCapacity) {
-    const uint32_t newCapacity = list.radioCapacity + uint32_t{kRadioGrowth};
+    const uint32_t newCapacity =
+        NextCapacity(list.radioCapacity, kRadioGrowth, CFormList::kMaxRadioGroups + 1u);
     if (!GrowPointerArray(list.radioNames, list.radioCount, newCapacity)) {
       return kelpErrMemory;
     }
@@ -108,6 +159,7 @@ int32_t FindOrAddRadioName(FormFieldListType& list, const char* name) {
   char* copy = KelpStrDup(key);
   if (copy == nullptr) return kelpErrMemory;
   list.radioNames[list.radioCount] = copy;
+  list.radioIndex[slot] = static_cast<uint16_t>(list.radioCount + 1);
   return list.radioCount++;
 }
 
@@ -139,7 +191,7 @@ int32_t CFormList::AddForm(const char* action, const char* encType,
                            const char* method) {
   if (formCount >= kMaxForms) return kelpErrMemory;
   if (formCount >= formCapacity) {
-    const uint32_t newCapacity = formCapacity + uint32_t{kFormGrowth};
+    const uint32_t newCapacity = NextCapacity(formCapacity, kFormGrowth, kMaxForms);
     if (!GrowPointerArray(forms, formCount, newCapacity)) return kelpErrMemory;
     formCapacity = static_cast<uint16_t>(newCapacity);
   }
@@ -157,7 +209,8 @@ int32_t CFormList::AddField(uint16_t formIndex, const char* type,
   FormFieldListType& list = forms[formIndex]->fields;
   if (list.fieldCount >= kMaxFields) return kelpErrMemory;
   if (list.fieldCount >= list.fieldCapacity) {
-    const uint32_t newCapacity = list.fieldCapacity + uint32_t{kFieldGrowth};
+    const uint32_t newCapacity =
+        NextCapacity(list.fieldCapacity, kFieldGrowth, kMaxFields);
     if (!GrowPointerArray(list.fields, list.fieldCount, newCapacity)) {
       return kelpErrMemory;
     }

@@ -110,7 +110,7 @@ TEST(FormListTest, RadioGroupsAreNumberedByNameWithoutCase) {
   EXPECT_EQ(first.fieldCount, 7);
 }
 
-TEST(FormListTest, GrowthFollowsTheRegistryRule) {
+TEST(FormListTest, ArraysGrowGeometricallyAndKeepIndexes) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   AddForm(e, "a", "", "");
   const CFormList& list = *e.formList;
@@ -121,31 +121,43 @@ TEST(FormListTest, GrowthFollowsTheRegistryRule) {
   for (int i = 1; i < 10; ++i) AddForm(e, "f", "", "");
   EXPECT_EQ(list.formCapacity, 10);
   EXPECT_EQ(AddForm(e, "eleventh", "", ""), 10);
-  EXPECT_EQ(list.formCapacity, 12);
-  AddForm(e, "f", "", "");
-  EXPECT_EQ(list.formCapacity, 12);
-  AddForm(e, "f", "", "");
-  EXPECT_EQ(list.formCapacity, 14);
+  EXPECT_EQ(list.formCapacity, 15);  // by half, at least by 2
 
   const FormFieldListType& fields = list.forms[0]->fields;
+  const uint16_t expectedFieldCapacity[] = {1, 2, 3, 4, 6};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(AddField(e, "TEXT", "t", ""), 0);
-    EXPECT_EQ(fields.fieldCapacity, i + 1);
+    EXPECT_EQ(fields.fieldCapacity, expectedFieldCapacity[i]) << i;
   }
-  // A new radio name that would fill the array grows it by 2 first.
+  // A new radio name that would fill the array grows it first.
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(AddField(e, "RADIO", ("r" + std::to_string(i)).c_str(), ""), i);
   }
   EXPECT_EQ(fields.radioCapacity, 10);
   EXPECT_EQ(AddField(e, "RADIO", "r9", ""), 9);
-  EXPECT_EQ(fields.radioCapacity, 12);
+  EXPECT_EQ(fields.radioCapacity, 15);
   EXPECT_EQ(AddField(e, "RADIO", "r10", ""), 10);
-  EXPECT_EQ(fields.radioCapacity, 12);
-  EXPECT_EQ(AddField(e, "RADIO", "r11", ""), 11);
-  EXPECT_EQ(fields.radioCapacity, 14);
-  // Every name kept its index.
+  // Every name kept its index, whatever its case.
   EXPECT_EQ(AddField(e, "RADIO", "R0", ""), 0);
   EXPECT_EQ(AddField(e, "RADIO", "r10", ""), 10);
+}
+
+TEST(FormListTest, LargeFormsRegisterEveryControl) {
+  // Tens of thousands of controls and radio groups in one form: every field
+  // is kept in order and every group keeps its first index.
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  AddForm(e, "a", "", "");
+  for (int i = 0; i < 30000; ++i) {
+    ASSERT_EQ(AddField(e, "RADIO", ("g" + std::to_string(i)).c_str(), ""), i);
+  }
+  for (int i = 0; i < 30000; i += 997) {
+    EXPECT_EQ(AddField(e, "radio", ("G" + std::to_string(i)).c_str(), ""), i);
+  }
+  char* type = nullptr;
+  char* name = nullptr;
+  char* value = nullptr;
+  EXPECT_EQ(e.KelpGetFormFieldInfo(0, 29999, &type, &name, &value), 0u);
+  EXPECT_STREQ(name, "g29999");
 }
 
 TEST(FormListTest, InputBeforeAnyFormIsAnInternalError) {
