@@ -49,16 +49,21 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
   if (resumeAfterEmbeddedImage) {
     resumeAfterEmbeddedImage = 0;
   } else {
-    if (!PrvSetResourceName(name)) return kelpErrMemory;
     // The base is set from our own copy of the name: the host's string is
     // only read. In local file mode the copy is normalised (lower case,
-    // forward slashes) and registered in that form.
-    char* work = KelpStrDup(currentResourceName);
+    // forward slashes), registered in that form and kept as the resource's
+    // name, as for text and image resources, so that filing finds the
+    // record whatever slashes the host used.
+    char* work = KelpStrDup(name != nullptr ? name : "");
     if (work == nullptr) return kelpErrMemory;
     if (localFileMode) {
       SetBaseUrlFromFilename(work);
     } else {
       SetBaseUrl(work);
+    }
+    if (!PrvSetResourceName(work)) {
+      KelpFree(work);
+      return kelpErrMemory;
     }
 
     delete formList;

@@ -81,6 +81,25 @@ TEST(PipelineTest, FailedResourceIsAskedForAgain) {
   EXPECT_EQ(r.next, "");
 }
 
+TEST(PipelineTest, LocalFileNamesWithBackslashesAreFiled) {
+  // Names are normalised to lower case and forward slashes in local file
+  // mode; filing finds the page's record under that name.
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  e.localFileMode = 1;
+  char original[] = "C:\\Web\\Index.HTM";
+  char type[] = "text/html", enc[] = "", body[] = "<p>hi";
+  char* next = nullptr;
+  ASSERT_EQ(e.KelpEncodeResource(original, nullptr, type, enc, 0, body,
+                                 std::strlen(body), &next), 0);
+  EXPECT_STREQ(original, "C:\\Web\\Index.HTM");  // the host's string is only read
+  KelpTableHdrType* table = nullptr;
+  unsigned char* data;
+  unsigned long length, u;
+  ASSERT_EQ(e.KelpTerminateEncoding(&data, &length, &u, &table), 0);
+  EXPECT_STREQ(table->entries[0].baseName, "index.htm");
+  EXPECT_EQ(table->entries[0].storedKind, 4);
+}
+
 TEST(PipelineTest, BadCompressionInLocalFileModeIsInternalError) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   e.localFileMode = 1;
