@@ -249,6 +249,38 @@ TEST_F(DispatchTest, PopAndPush) {
   EXPECT_EQ(pass.enc.PushKelpState(kelpStateTableRow), kelpErrMemory);
 }
 
+TEST_F(DispatchTest, RecordTranslatorAllocationFailureIsMemoryError) {
+  // Implied records.
+  for (KelpStateEnum implied : {kelpStateTableRow, kelpStateDefinitionData,
+                                kelpStateDefinitionTerm}) {
+    SCOPED_TRACE(implied);
+    pass.Start("");
+    pass.enc.stateStack->InitStateStack(kelpStateBody);
+    KelpSetAllocFailAt(1);
+    EXPECT_EQ(pass.enc.PushKelpState(implied), kelpErrMemory);
+    KelpSetAllocFailAt(0);
+    EXPECT_EQ(pass.Output(), "");
+  }
+  // Restores at an element's end: alignment, size, colour.
+  for (const char* html : {"<center>a", "<big>a", "<font color=red>a"}) {
+    SCOPED_TRACE(html);
+    ASSERT_EQ(pass.Pass(html), 0);
+    KelpSetAllocFailAt(1);
+    EXPECT_EQ(pass.enc.PopKelpState(), kelpErrMemory);
+    KelpSetAllocFailAt(0);
+  }
+  // Through a page: the implied row of a cell without a row.
+  pass.Start("<table><td>x");
+  ASSERT_EQ(pass.enc.ParseHTML(pass.enc.parseCursor), 0);  // TABLE
+  const size_t tagAllocations = 2;  // tag text and translator of TD
+  KelpSetAllocFailAt(tagAllocations + 1);
+  EXPECT_EQ(pass.enc.ParseHTML(pass.enc.parseCursor), kelpErrMemory);
+  KelpSetAllocFailAt(0);
+  // The row state was entered; its record could not be written.
+  EXPECT_EQ(pass.enc.stateStack->GetTopState(), kelpStateTableRow);
+  EXPECT_EQ(pass.Output(), Bytes("\x01\x2F\x00"));
+}
+
 TEST_F(DispatchTest, ValidityFailureInLocalFileMode) {
   // FORM without ACTION fails its validity check.
   ASSERT_EQ(pass.Pass("a<form>b"), 0);
