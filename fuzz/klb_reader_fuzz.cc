@@ -1,0 +1,90 @@
+// The KLB reader on damaged files. Each input is read twice: as it is, and
+// with its file size field and CRC-32 patched to match, so that mutations
+// reach the section, table and page checks behind the checksum. A file the
+// reader accepts must give every resource's bytes or a clear error, its
+// pages and bitmaps must decode or fail cleanly, and writing it again must
+// give a file that reads back and writes to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "klb/Bitmap.h"
+#include "klb/KlbFile.h"
+#include "klb/StreamReader.h"
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+  bytes[at] = static_cast<uint8_t>(v >> 24);
+  bytes[at + 1] = static_cast<uint8_t>(v >> 16);
+  bytes[at + 2] = static_cast<uint8_t>(v >> 8);
+  bytes[at + 3] = static_cast<uint8_t>(v);
+}
+
+void Exercise(const klb::KlbFile& file) {
+  for (size_t i = 0; i < file.resources.size(); ++i) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!klb::ResourceBytes(file, i, &bytes, &error)) {
+      FUZZ_CHECK(!error.empty());
+      continue;
+    }
+    FUZZ_CHECK(bytes.size() == file.resources[i].uncompressedSize);
+    fuzz::ExactBuffer exact(bytes.data(), bytes.size());
+    std::span<const uint8_t> view(exact.data(), exact.size());
+    if (file.resources[i].kind == klb::kKindPage) {
+      klb::Page page;
+      if (!klb::DecodePage(view, &page, &error)) FUZZ_CHECK(!error.empty());
+    } else {
+      klb::Bitmap bitmap;
+      if (klb::ParseWholeBitmap(view, &bitmap, &error)) {
+        FUZZ_CHECK(bitmap.size() == view.size());
+      }
+    }
+    (void)klb::FindResource(file, file.resources[i].baseName);
+  }
+
+  std::vector<uint8_t> written;
+  std::string error;
+  if (!klb::WriteKlb(file, &written, &error)) {
+    FUZZ_CHECK(!error.empty());
+    return;
+  }
+  klb::KlbFile again;
+  if (!klb::ReadKlb(written, &again, &error)) {
+    std::fprintf(stderr, "re-read failed: %s\n", error.c_str());
+    FUZZ_CHECK(false);
+  }
+  std::vector<uint8_t> rewritten;
+  FUZZ_CHECK(klb::WriteKlb(again, &rewritten, &error));
+  FUZZ_CHECK(rewritten == written);
+}
+
+void ReadOne(const std::vector<uint8_t>& bytes) {
+  fuzz::ExactBuffer exact(bytes.data(), bytes.size());
+  klb::KlbFile file;
+  std::string error;
+  if (klb::ReadKlb(std::span<const uint8_t>(exact.data(), exact.size()), &file,
+                   &error)) {
+    Exercise(file);
+  } else {
+    FUZZ_CHECK(!error.empty());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  ReadOne(bytes);
+  if (bytes.size() >= klb::kKlbHeaderSize + 4) {
+    PutU32(bytes, 12, static_cast<uint32_t>(bytes.size()));
+    PutU32(bytes, bytes.size() - 4,
+           klb::KlbCrc32(std::span<const uint8_t>(bytes).first(bytes.size() - 4)));
+    ReadOne(bytes);
+  }
+  return 0;
+}

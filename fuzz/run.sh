@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs fuzz programs on their corpora.
+#
+#   fuzz/run.sh TARGET SECONDS   one target (kelp5bit, klb_reader, image,
+#                                html_page, or the full name *_fuzz)
+#   fuzz/run.sh all SECONDS      every target, one after the other, SECONDS each
+#   fuzz/run.sh ci               the short bounded run for CI: every target on
+#                                its seeds, then about a minute of fuzzing in all
+#
+# Builds first (fuzz/build.sh). New inputs go to build/fuzz/corpus/<target>
+# (the seeds in fuzz/corpus/<target> are only read); crashes, leaks and
+# timeouts to build/fuzz/findings/<target>/, and the run fails. Set
+# KELP_FUZZ_JOBS to limit build parallelism and KELP_FUZZ_NICE (default 10)
+# for the priority. Extra libFuzzer flags can be given in KELP_FUZZ_FLAGS.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$root/build/fuzz"
+targets=(kelp5bit_fuzz klb_reader_fuzz image_fuzz html_page_fuzz)
+
+usage() {
+  echo "usage: $0 TARGET SECONDS | all SECONDS | ci" >&2
+  exit 2
+}
+
+resolve() {
+  local t="$1"
+  [[ $t == *_fuzz ]] || t="${t}_fuzz"
+  for known in "${targets[@]}"; do
+    [[ $known == "$t" ]] && { echo "$t"; return; }
+  done
+  echo "unknown fuzz target: $1 (known: ${targets[*]})" >&2
+  exit 2
+}
+
+# run_one TARGET SECONDS [extra libFuzzer flags...]
+run_one() {
+  local t="$1" seconds="$2"
+  shift 2
+  local work="$dir/corpus/$t" findings="$dir/findings/$t"
+  local dict=()
+  mkdir -p "$work" "$findings"
+  [[ -f "$root/fuzz/$t.dict" ]] && dict=(-dict="$root/fuzz/$t.dict")
+  echo "== $t: ${seconds}s =="
+  # -rss_limit_mb and -timeout make a hang or a memory blow-up a finding;
+  # leaks are findings too (AddressSanitizer's LeakSanitizer).
+  nice -n "${KELP_FUZZ_NICE:-10}" "$dir/$t" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=65536 -print_final_stats=1 -detect_leaks=1 \
+    -artifact_prefix="$findings/" "${dict[@]}" ${KELP_FUZZ_FLAGS:-} "$@" \
+    "$work" "$root/fuzz/corpus/$t"
+}
+
+# Runs every seed once (no mutation): the seeds are the regression inputs.
+replay_seeds() {
+  local t="$1"
+  echo "== $t: seeds =="
+  nice -n "${KELP_FUZZ_NICE:-10}" "$dir/$t" -runs=0 -timeout=10 \
+    -rss_limit_mb=2048 -detect_leaks=1 "$root/fuzz/corpus/$t"
+}
+
+(($# >= 1)) || usage
+case "$1" in
+  all)
+    (($# == 2)) || usage
+    "$root/fuzz/build.sh"
+    for t in "${targets[@]}"; do run_one "$t" "$2"; done
+    ;;
+  ci)
+    (($# == 1)) || usage
+    "$root/fuzz/build.sh"
+    for t in "${targets[@]}"; do replay_seeds "$t"; done
+    # About a minute in all: 15 seconds each, starting from the seeds only
+    # (a fresh working corpus, so CI does not depend on earlier runs).
+    for t in "${targets[@]}"; do
+      rm -rf "$dir/corpus/$t"
+      run_one "$t" 15
+    done
+    ;;
+  *)
+    (($# == 2)) || usage
+    t="$(resolve "$1")"
+    "$root/fuzz/build.sh" "$t"
+    run_one "$t" "$2"
+    ;;
+esac

@@ -1,0 +1,80 @@
+// Small pages swept through every allocation, one per fault found by the
+// whole-site sweep (alloc_failure_test.cc), so that each fault has a test of
+// its own that names it. A run with the n-th allocation failing must stop
+// with kelpErrMemory or finish; any other error code misreports the
+// failure.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/KelpMemory.h"
+#include "reliability/reliability_helpers.h"
+
+namespace {
+
+using reliability::Outcome;
+using reliability::RunSite;
+using reliability::Site;
+
+Site Page(const std::string& html, bool localFiles) {
+  Site site;
+  site.localFileMode = localFiles;
+  site.startName = localFiles ? "/site/index.html" : "http://www.example.com/index.html";
+  site.start = {"text/html", html};
+  site.maxCalls = 1;
+  return site;
+}
+
+// Returns the allocation numbers whose failure gave a result other than
+// kelpErrMemory or success, with the code.
+std::string Sweep(const Site& site) {
+  KelpSetAllocFailAt(0);
+  RunSite(site);
+  const size_t allocations = KelpSetAllocFailAt(0);
+  std::string wrong;
+  for (size_t n = 1; n <= allocations; ++n) {
+    KelpSetAllocFailAt(n);
+    const Outcome out = RunSite(site);
+    KelpSetAllocFailAt(0);
+    for (const std::string& fault : out.faults) wrong += " [" + fault + "]";
+    if (out.code < 0 && out.code != kelpErrMemory) {
+      wrong += " allocation " + std::to_string(n) + " gave " + std::to_string(out.code);
+    }
+  }
+  return wrong;
+}
+
+// The internal link registry's record arrays are allocated when the list
+// is created; a failure there was reported as -4 ("Serious internal
+// encoder error.") and left a list without records that made every later
+// registration fail with -4 as well.
+TEST(AllocRegressionTest, InternalRegistryCreation) {
+  EXPECT_EQ(Sweep(Page("<title>t</title><p>text", false)), "");
+  EXPECT_EQ(Sweep(Page("<p>text", true)), "");
+}
+
+// An attribute whose name or value cannot be copied reads as absent; in
+// local file mode an A whose HREF was lost that way fails its validity check
+// and the page stops with -23 ("Bad HTML tag.") instead of kelpErrMemory.
+TEST(AllocRegressionTest, AttributeCopyInLocalFileMode) {
+  EXPECT_EQ(Sweep(Page("<a href=\"b.html\">b</a><a name=n>n</a>", true)), "");
+}
+
+// The same for the external link registry, created by a page's first
+// outside link.
+TEST(AllocRegressionTest, ExternalRegistryCreation) {
+  EXPECT_EQ(Sweep(Page("<a href=\"http://elsewhere.example.org/\">x</a>", false)), "");
+}
+
+// A FORM whose translator cannot be made falls back to the ignored
+// translator, and the fields after it then fail with -4 for want of a form;
+// a FORM whose ACTION name cannot be copied likewise.
+TEST(AllocRegressionTest, FormTranslatorCreation) {
+  EXPECT_EQ(Sweep(Page("<form action=\"/cgi\" method=post><input name=a value=1>"
+                       "<select name=s><option>o</select><textarea name=t>x</textarea>"
+                       "<input type=submit></form>",
+                       false)),
+            "");
+}
+
+}  // namespace
