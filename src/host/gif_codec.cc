@@ -16,7 +16,10 @@ struct MemoryIn {
 
 int ReadMemory(GifFileType* gif, GifByteType* dst, int n) {
   auto* in = static_cast<MemoryIn*>(gif->UserData);
-  const size_t take = std::min<size_t>(static_cast<size_t>(n), in->bytes.size() - in->at);
+  if (n <= 0) return 0;
+  const size_t take =
+      std::min<size_t>(static_cast<size_t>(n), in->bytes.size() - in->at);
+  if (take == 0) return 0;
   std::memcpy(dst, in->bytes.data() + in->at, take);
   in->at += take;
   return static_cast<int>(take);
