@@ -1,6 +1,7 @@
 #include "kelp5bit/lz_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +12,10 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kRepeatMark = 0xFFFFFFFFu;  // fromDistance of a repeat
 constexpr size_t kBlock = 16384;       // positions per optimal-parse block
 constexpr uint32_t kNiceLength = 192;  // a match this long is taken at once
-constexpr int kMaxChain = 48;          // hash chain candidates per position
+constexpr int kMaxChain = 32;          // hash chain candidates per position
+// Inside a match at least this long, later positions are not searched for
+// matches of their own (they are still reached by literals and repeats).
+constexpr uint32_t kSkipLength = 32;
 constexpr int kMaxWindowBits = 17;
 constexpr int kMaxHashBits = 16;
 constexpr uint32_t kInfinity = 0xFFFFFFFFu;
@@ -20,6 +24,27 @@ struct Candidate {
   uint32_t length;
   uint32_t distance;
 };
+
+// Number of equal bytes at a and b, at most limit; eight at a time.
+uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
+  uint32_t len = 0;
+  while (limit - len >= 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    const uint64_t diff = x ^ y;
+    if (diff != 0) {
+      const int bits = std::endian::native == std::endian::little
+                           ? std::countr_zero(diff)
+                           : std::countl_zero(diff);
+      return len + static_cast<uint32_t>(bits / 8);
+    }
+    len += 8;
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
 
 // Hash chains over 3-byte prefixes within a sliding window.
 class MatchFinder {
@@ -48,8 +73,7 @@ class MatchFinder {
       const uint8_t* there = src_ + candidate;
       if (there[best] == here[best] && there[0] == here[0] &&
           there[1] == here[1]) {
-        uint32_t len = 2;
-        while (len < maxLength && there[len] == here[len]) ++len;
+        const uint32_t len = CommonLength(there, here, maxLength);
         if (len > best) {
           out[found++] = {len, i - candidate};
           best = len;
@@ -85,29 +109,37 @@ class MatchFinder {
   uint32_t windowMask_;
 };
 
-// Coded sizes in bits under the fixed codes.
+// Coded sizes in bits under the given codes. Lengths below kNiceLength (all
+// the optimal parse weighs) come from tables filled once per call.
 class Costs {
  public:
   Costs(const MainCode& main, const DistanceCode& distance)
-      : main_(main), distance_(distance) {}
+      : main_(main), distance_(distance) {
+    for (uint32_t len = kMinMatch; len < kNiceLength; ++len) {
+      const SlotValue l = ToSlot(len - kMinMatch, kLengthDirectBits);
+      match_[len] = main.length[kMatchSymbolBase + l.slot] + l.extraBits;
+      repeat_[len] = main.length[kRepeatSymbolBase + l.slot] + l.extraBits;
+    }
+  }
 
   uint32_t Literal(uint8_t b) const { return main_.length[b]; }
 
-  uint32_t Match(uint32_t length, uint32_t distance) const {
-    const SlotValue l = ToSlot(length - kMinMatch, kLengthDirectBits);
+  // Length part of a match, length < kNiceLength.
+  uint32_t MatchLength(uint32_t length) const { return match_[length]; }
+
+  uint32_t Distance(uint32_t distance) const {
     const SlotValue d = ToSlot(distance - 1, kDistanceDirectBits);
-    return main_.length[kMatchSymbolBase + l.slot] + l.extraBits +
-           distance_.length[d.slot] + d.extraBits;
+    return distance_.length[d.slot] + d.extraBits;
   }
 
-  uint32_t Repeat(uint32_t length) const {
-    const SlotValue l = ToSlot(length - kMinMatch, kLengthDirectBits);
-    return main_.length[kRepeatSymbolBase + l.slot] + l.extraBits;
-  }
+  // A repeat match, length < kNiceLength.
+  uint32_t Repeat(uint32_t length) const { return repeat_[length]; }
 
  private:
   const MainCode& main_;
   const DistanceCode& distance_;
+  uint32_t match_[kNiceLength] = {};
+  uint32_t repeat_[kNiceLength] = {};
 };
 
 class TokenWriter {
@@ -156,12 +188,6 @@ struct Node {
   uint32_t repeat;        // repeat distance after that best path
 };
 
-uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
-  uint32_t len = 0;
-  while (len < limit && a[len] == b[len]) ++len;
-  return len;
-}
-
 int CeilLog2(size_t n) {
   int bits = 0;
   while ((size_t{1} << bits) < n) ++bits;
@@ -207,16 +233,22 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
 
     uint32_t end = span;  // where the parse of this block stops
     Candidate forced = {0, 0};
+    uint32_t searchFrom = 0;  // positions before it lie inside a long match
     for (uint32_t j = 0; j < span; ++j) {
       const uint32_t i = static_cast<uint32_t>(pos + j);
       const Node here = nodes[j];
       const uint32_t toEnd =
           static_cast<uint32_t>(std::min<size_t>(n - i, kMaxMatch));
-      const int count = finder.Find(i, toEnd, found);
+      int count = 0;
+      if (j < searchFrom) {
+        finder.Insert(i);
+      } else {
+        count = finder.Find(i, toEnd, found);
+      }
 
       uint32_t repeatLength = 0;
       if (here.repeat <= i) {
-        repeatLength = MatchLength(src + i, src + i - here.repeat, toEnd);
+        repeatLength = CommonLength(src + i, src + i - here.repeat, toEnd);
       }
       const uint32_t longest = count > 0 ? found[count - 1].length : 0;
       if (repeatLength >= kNiceLength || longest >= kNiceLength) {
@@ -227,6 +259,7 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
         end = j;
         break;
       }
+      if (longest >= kSkipLength) searchFrom = j + longest;
 
       const uint32_t room = span - j;
       const auto relax = [&](uint32_t length, uint32_t distance,
@@ -248,9 +281,9 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
       uint32_t shorter = kMinMatch;
       for (int c = 0; c < count; ++c) {
         const uint32_t top = std::min(found[c].length, room);
+        const uint32_t base = here.price + costs.Distance(found[c].distance);
         for (uint32_t len = shorter + 1; len <= top; ++len) {
-          relax(len, found[c].distance,
-                here.price + costs.Match(len, found[c].distance));
+          relax(len, found[c].distance, base + costs.MatchLength(len));
         }
         shorter = std::max(shorter, top);
       }
