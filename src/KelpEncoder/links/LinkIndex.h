@@ -8,8 +8,9 @@
 // which they were inserted, so inserting records in index order makes the
 // first match of a probe the lowest-numbered record with that key.
 //
-// Owns its slot array (KelpMalloc). The table must stay at most half full:
-// the caller sizes it with SlotsFor(capacity) for the records it may hold.
+// Owns its slot array (KelpMalloc). The table stays at most half full: the
+// caller grows it (a new table, records inserted again) when HasRoom() is
+// false.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,17 @@ class LinkIndex {
     }
   }
 
+  // Starts loading the first slot that Find(hash) reads, so that the memory
+  // access overlaps with the caller's other work.
+  void Prefetch(uint32_t hash) const {
+    if (slots_ != nullptr) __builtin_prefetch(&slots_[hash & mask_]);
+  }
+
   bool Ready() const { return slots_ != nullptr; }
+  // Slots in the table (0 without one).
+  uint32_t Slots() const { return slots_ != nullptr ? mask_ + 1 : 0; }
+  // True when one more record may be inserted.
+  bool HasRoom() const { return slots_ != nullptr && used_ < (mask_ + 1) / 2; }
 
   // FNV-1a of the text with ASCII letters lowered, seeded with `seed` so
   // that different key kinds can share the scheme.

@@ -88,6 +88,7 @@ class CInternalLinkList : public KelpHeapObject {
   };
 
   short Grow();
+  short GrowIndexes();
   int32_t FindUrlHashed(const char* url, uint32_t hash, bool unencodedOnly) const;
   int32_t FindBaseName(unsigned char kind, std::string_view baseName, uint32_t hash) const;
 

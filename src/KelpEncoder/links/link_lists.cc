@@ -122,24 +122,30 @@ short CInternalLinkList::Grow() {
   if (grown == nullptr) return kelpErrMemory;
   int32_t keysCapacity = capacity;
   RecordKeys* grownKeys = GrowRecords(keys, count, keysCapacity);
-  LinkIndex byUrl;
-  LinkIndex byName;
-  const uint32_t slots = LinkIndex::SlotsFor(grownCapacity);
-  if (grownKeys == nullptr || !byUrl.Reset(slots) || !byName.Reset(slots)) {
+  if (grownKeys == nullptr) {
     KelpFree(grown);
-    KelpFree(grownKeys);
     return kelpErrMemory;
-  }
-  // Re-inserting in index order keeps the first record of each key first.
-  for (int32_t i = 0; i < count; ++i) {
-    byUrl.Insert(grownKeys[i].url, i);
-    byName.Insert(grownKeys[i].name, i);
   }
   KelpFree(entries);
   KelpFree(keys);
   entries = grown;
   keys = grownKeys;
   capacity = grownCapacity;
+  return kelpErrNone;
+}
+
+short CInternalLinkList::GrowIndexes() {
+  // Four times the slots: few rebuilds, and the tables stay at most half
+  // full (65536 slots hold the largest list).
+  const uint32_t slots = urlIndex.Slots() * 4;
+  LinkIndex byUrl;
+  LinkIndex byName;
+  if (!byUrl.Reset(slots) || !byName.Reset(slots)) return kelpErrMemory;
+  // Re-inserting in index order keeps the first record of each key first.
+  for (int32_t i = 0; i < count; ++i) {
+    byUrl.Insert(keys[i].url, i);
+    byName.Insert(keys[i].name, i);
+  }
   urlIndex.Take(byUrl);
   nameIndex.Take(byName);
   return kelpErrNone;
@@ -149,24 +155,31 @@ short CInternalLinkList::Add(const char* url, unsigned long encoded, unsigned ch
                              unsigned short width, unsigned short height) {
   if (entries == nullptr || url == nullptr) return kelpErrInternalEncoder;
 
+  // Both keys are hashed and their slots requested before either lookup,
+  // so that the two memory accesses of a large list overlap.
   const uint32_t urlHash = UrlHash(url);
+  urlIndex.Prefetch(urlHash);
+  const std::string_view baseName = PathBaseName(url);
+  const uint32_t nameHash = NameHash(kind, baseName);
+  nameIndex.Prefetch(nameHash);
   if (count > 0) {
     const int32_t same = FindUrlHashed(url, urlHash, false);
     if (same >= 0 && entries[same].width == width && entries[same].height == height) {
       return static_cast<short>(same);
     }
   }
-  const std::string_view baseName = PathBaseName(url);
-  const uint32_t nameHash = NameHash(kind, baseName);
   if (FindBaseName(kind, baseName, nameHash) >= 0) return kelpErrDuplicateBaseName;
 
+  if (!urlIndex.HasRoom() || !nameIndex.HasRoom()) {
+    const short grown = GrowIndexes();
+    if (grown < 0) return grown;
+  }
   if (count >= capacity) {
     const short grown = Grow();
     if (grown < 0) return grown;
   }
   char* copy = KelpStrDup(url);
   if (copy == nullptr) return kelpErrMemory;
-  // The indexes are sized for `capacity` records, so there is always room.
   if (!urlIndex.Insert(urlHash, count)) {
     KelpFree(copy);
     return kelpErrInternalEncoder;

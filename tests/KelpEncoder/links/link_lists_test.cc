@@ -213,18 +213,32 @@ TEST_F(LinkListsTest, AllocationFailuresAddNothing) {
   EXPECT_EQ(e.internalList->count, 1);
   EXPECT_EQ(Find("C:/second.htm", 0), -1);
   EXPECT_EQ(Internal("C:/second.htm"), 1);
+}
 
-  // Growth: the larger record array or either index.
-  for (int i = 2; i < 128; ++i) ASSERT_EQ(Internal("C:/g" + std::to_string(i)), i);
-  for (size_t failAt = 1; failAt <= 3; ++failAt) {
+TEST_F(LinkListsTest, FailedGrowthAddsNothing) {
+  // The 129th record grows both indexes, the record array and the keys.
+  for (size_t failAt = 1; failAt <= 4; ++failAt) {
+    SCOPED_TRACE(failAt);
+    KelpEncoder fresh(nullptr, 0, nullptr, 0);
+    std::string url;
+    for (int i = 0; i < 128; ++i) {
+      url = "C:/g" + std::to_string(i);
+      ASSERT_EQ(fresh.AddToInternalList(url.data(), 0, 0, 0, 0), i);
+    }
+    url = "C:/g128";
     KelpSetAllocFailAt(failAt);
-    EXPECT_EQ(Internal("C:/g128"), kelpErrMemory) << failAt;
+    EXPECT_EQ(fresh.AddToInternalList(url.data(), 0, 0, 0, 0), kelpErrMemory);
     KelpSetAllocFailAt(0);
-    EXPECT_EQ(e.internalList->capacity, 128);
-    EXPECT_EQ(Find("C:/g127", 0), 127);
+    EXPECT_EQ(fresh.internalList->count, 128);
+    url = "C:/g127";
+    EXPECT_EQ(fresh.internalList->FindUrl(url.data(), 0), 127);
+    url = "C:/g128";
+    EXPECT_EQ(fresh.internalList->FindUrl(url.data(), 0), -1);
+    EXPECT_EQ(fresh.AddToInternalList(url.data(), 0, 0, 0, 0), 128);
+    EXPECT_EQ(fresh.internalList->capacity, 192);
+    url = "C:/g5";
+    EXPECT_EQ(fresh.internalList->FindUrl(url.data(), 0), 5);
   }
-  EXPECT_EQ(Internal("C:/g128"), 128);
-  EXPECT_EQ(Find("C:/g5", 0), 5);
 }
 
 TEST_F(LinkListsTest, ListWithoutRecordArray) {
