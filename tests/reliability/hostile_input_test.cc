@@ -427,3 +427,32 @@ TEST(HostileInputTest, KlbTablePointingPastItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pages cut anywhere inside markup: each must encode or fail with a code
+// that has a message, never with -1 (which is an internal "nothing found"
+// value, not an error the host can be told).
+TEST(HostileInputTest, PagesCutInsideMarkup) {
+  const char* const pages[] = {
+      "<", "</", "</b", "</b ", "<b", "<b ", "<a href", "<a href=", "<a href=\"x",
+      "<!", "<!-", "<!--", "<!-- x --", "<!DOCTYPE", "&", "&#", "&#x", "&am",
+      "<p>text</", "<title>t</", "<table><tr><td></", "<select><option>o</",
+      "<textarea>t</", "<script>x</", "<xmp>x</", "</>", "<>", "< >", "<//>",
+  };
+  // The same with a NUL byte where the source stops.
+  std::vector<std::string> all(std::begin(pages), std::end(pages));
+  for (const char* page : pages) all.push_back(std::string(page) + '\0' + "<p>after");
+  for (bool localFiles : {false, true}) {
+    for (const std::string& page : all) {
+      SCOPED_TRACE(page + (localFiles ? " (local files)" : ""));
+      const Outcome out = RunSite(HtmlSite(page, localFiles));
+      for (const std::string& fault : out.faults) ADD_FAILURE() << fault;
+      EXPECT_TRUE(out.code >= 0 || (out.code < kelpErrGeneric &&
+                                    out.code >= kelpErrUnsupportedVersion))
+          << "result " << out.code;
+    }
+  }
+}
+
+}  // namespace
