@@ -6,6 +6,7 @@
 #include "host/BuildCommand.h"
 #include "host/DumpCommand.h"
 #include "host/Options.h"
+#include "render/RenderCommand.h"
 
 namespace {
 
@@ -53,5 +54,6 @@ int main(int argc, char** argv) {
     }
     return kelp::RunDump(options, stdout, stderr);
   }
+  if (command == "render") return kelp::render::RenderMain(args, stdout, stderr);
   return Usage("", "unknown command \"" + command + "\"", kelp::MainUsage());
 }

@@ -1,0 +1,318 @@
+// The walk over a page's element tree: text, breaks, character styles,
+// headings, blocks and the stateful records.
+#include <algorithm>
+
+#include "render/PageLayout.h"
+
+namespace kelp::render {
+namespace {
+
+// Tag codes read here.
+enum : uint8_t {
+  kTextColor = 2,
+  kLinkColor = 3,
+  kFontSize = 4,
+  kBold = 5,
+  kItalic = 6,
+  kUnderline = 7,
+  kParagraph = 8,
+  kRule = 9,
+  kHeading1 = 10,
+  kHeading6 = 15,
+  kBlockQuote = 16,
+  kLink = 17,
+  kAddress = 18,
+  kStrike = 19,
+  kFixedWidth = 20,
+  kSubscript = 21,
+  kSuperscript = 22,
+  kBreakClear = 23,
+  kOrderedList = 26,
+  kUnorderedList = 27,
+  kDefinitionList = 28,
+  kStyledItem = 29,
+  kListItem = 30,
+  kTerm = 31,
+  kDefinition = 32,
+  kForm = 33,
+  kInputText = 34,
+  kInputHidden = 40,
+  kTextArea = 41,
+  kSelect = 42,
+  kDatePicker = 45,
+  kTimePicker = 46,
+  kTable = 47,
+  kTableRow = 48,
+  kCaption = 49,
+  kTableData = 50,
+  kTableHeader = 51,
+  kImage = 52,
+};
+
+Align AlignFrom(uint32_t value) {
+  switch (value) {
+    case 1:
+      return Align::kCenter;
+    case 2:
+      return Align::kRight;
+    default:
+      return Align::kLeft;
+  }
+}
+
+}  // namespace
+
+uint8_t GreyForColour(uint32_t red, uint32_t green, uint32_t blue) {
+  const uint32_t luma = (299 * (red & 0xFF) + 587 * (green & 0xFF) +
+                         114 * (blue & 0xFF) + 500) / 1000;
+  const uint32_t level = (luma + 42) / 85;  // nearest of 0, 85, 170, 255
+  return static_cast<uint8_t>(level * 85);
+}
+
+uint8_t GreyForPixel(uint8_t value, uint8_t bitsPerPixel) {
+  if (bitsPerPixel == 1) return value != 0 ? kBlack : kWhite;
+  return static_cast<uint8_t>(kWhite - 85 * std::min<int>(value, 3));
+}
+
+std::string RomanNumeral(uint32_t n) {
+  if (n == 0 || n > 3999) return std::to_string(n);
+  static constexpr struct {
+    uint32_t value;
+    const char* text;
+  } kNumerals[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"},
+                   {100, "C"},  {90, "XC"},  {50, "L"},  {40, "XL"},
+                   {10, "X"},   {9, "IX"},   {5, "V"},   {4, "IV"},
+                   {1, "I"}};
+  std::string out;
+  for (const auto& r : kNumerals) {
+    while (n >= r.value) {
+      out += r.text;
+      n -= r.value;
+    }
+  }
+  return out;
+}
+
+std::string LetterNumeral(uint32_t n) {
+  if (n == 0) return "0";
+  std::string out;
+  while (n > 0) {
+    --n;
+    out.insert(out.begin(), static_cast<char>('A' + n % 26));
+    n /= 26;
+  }
+  return out;
+}
+
+PageLayout::PageLayout(const klb::KlbFile* file,
+                       std::vector<std::string>* warnings)
+    : file_(file), warnings_(warnings) {}
+
+void PageLayout::Warn(std::string message) {
+  if (warnings_ != nullptr) warnings_->push_back(std::move(message));
+}
+
+TextStyle PageLayout::Style(const Running& run, const Inline& in) const {
+  TextStyle s;
+  s.bold = in.bold > 0;
+  s.italic = in.italic > 0;
+  s.underline = in.underline > 0 || in.link;
+  s.strike = in.strike > 0;
+  s.fixed = in.fixed > 0;
+  s.large = in.large || run.fontSize >= 5;
+  s.shift = std::clamp(in.raise, -2, 2) * 3 * s.scale();
+  s.grey = in.link ? run.linkGrey : run.textGrey;
+  return s;
+}
+
+void PageLayout::Children(const Node& node, Flow& flow, Running& run,
+                          const Inline& in) {
+  for (const Node& child : node.children) One(child, flow, run, in);
+}
+
+void PageLayout::One(const Node& node, Flow& flow, Running& run,
+                     const Inline& in) {
+  if (node.item == nullptr) {
+    Children(node, flow, run, in);
+  } else if (node.element) {
+    Element(node, flow, run, in);
+  } else {
+    Leaf(*node.item, flow, run, in);
+  }
+}
+
+void PageLayout::Block(const Node& node, Flow& flow, Running& run,
+                       const Inline& in, int gap, int left, int right) {
+  flow.Gap(gap);
+  const int oldLeft = flow.leftMargin();
+  const int oldRight = flow.rightMargin();
+  // Indent only while a reasonable line width remains.
+  if (flow.LineWidth() - left - right >= flow.width() / 3) {
+    flow.SetMargins(oldLeft + left, oldRight + right);
+  }
+  Children(node, flow, run, in);
+  flow.Gap(gap);
+  flow.SetMargins(oldLeft, oldRight);
+}
+
+void PageLayout::Element(const Node& node, Flow& flow, Running& run,
+                         Inline in) {
+  const klb::Item& item = *node.item;
+  const uint8_t code = item.code;
+  if (code >= kHeading1 && code <= kHeading6) {
+    flow.Gap(kHeadingGap);
+    const Align saved = run.align;
+    const bool aligned = item.Number("has-align") != 0;
+    if (aligned) {
+      run.align = AlignFrom(item.Number("align"));
+      flow.SetAlign(run.align);
+    }
+    ++in.bold;
+    if (code == kHeading1) in.large = true;
+    Children(node, flow, run, in);
+    flow.Gap(kHeadingGap);
+    if (aligned) {
+      run.align = saved;
+      flow.SetAlign(saved);
+    }
+    return;
+  }
+  switch (code) {
+    case kBold:
+      ++in.bold;
+      break;
+    case kItalic:
+      ++in.italic;
+      break;
+    case kUnderline:
+      ++in.underline;
+      break;
+    case kStrike:
+      ++in.strike;
+      break;
+    case kFixedWidth:
+      ++in.fixed;
+      break;
+    case kSubscript:
+      --in.raise;
+      break;
+    case kSuperscript:
+      ++in.raise;
+      break;
+    case kLink:
+      in.link = true;
+      break;
+    case kBlockQuote:
+      Block(node, flow, run, in, kParagraphGap, kQuoteIndent, kQuoteRightIndent);
+      return;
+    case kAddress:
+      ++in.italic;
+      flow.EndLine();
+      Children(node, flow, run, in);
+      flow.EndLine();
+      return;
+    case kOrderedList:
+    case kUnorderedList:
+    case kDefinitionList:
+      List(node, flow, run, in);
+      return;
+    case kForm:
+      flow.EndLine();
+      Children(node, flow, run, in);
+      flow.EndLine();
+      return;
+    case kTextArea:
+      TextArea(node, flow, run, in);
+      return;
+    case kSelect:
+      Select(node, flow, run, in);
+      return;
+    case kTable:
+      if (tableDepth_ > 0) {
+        FlatTable(node, flow, run, in);
+      } else {
+        Table(node, flow, run, in);
+      }
+      return;
+    case kTableRow:
+    case kCaption:
+      // Outside a table (a flattened nested table): a line of its own.
+      flow.EndLine();
+      Children(node, flow, run, in);
+      flow.EndLine();
+      return;
+    case kTableData:
+    case kTableHeader:
+      if (flow.LineHasContent()) flow.Text(" ", Style(run, in));
+      if (code == kTableHeader) ++in.bold;
+      break;
+    default:
+      // Radio buttons and check boxes whose label is their element.
+      if (code >= kInputText && code <= kInputHidden) {
+        Control(item, flow, run, in);
+      }
+      break;
+  }
+  Children(node, flow, run, in);
+}
+
+void PageLayout::Leaf(const klb::Item& item, Flow& flow, Running& run,
+                      const Inline& in) {
+  switch (item.kind) {
+    case klb::ItemKind::kText:
+      flow.Text(item.text, Style(run, in));
+      return;
+    case klb::ItemKind::kParagraphBreak:
+      flow.Gap(kParagraphGap);
+      return;
+    case klb::ItemKind::kLineBreak:
+      flow.LineBreak(Style(run, in));
+      return;
+    case klb::ItemKind::kTag:
+      break;
+    default:
+      return;
+  }
+  switch (item.code) {
+    case kTextColor:
+      run.textGrey = GreyForColour(item.Number("red"), item.Number("green"),
+                                   item.Number("blue"));
+      return;
+    case kLinkColor:
+      if (item.Number("kind") == 0) {
+        run.linkGrey = GreyForColour(item.Number("red"), item.Number("green"),
+                                     item.Number("blue"));
+      }
+      return;
+    case kFontSize:
+      run.fontSize = static_cast<int>(item.Number("size"));
+      return;
+    case kParagraph:
+      run.align = AlignFrom(item.Number("align"));
+      flow.SetAlign(run.align);
+      return;
+    case kRule:
+      Rule(item, flow, run);
+      return;
+    case kBreakClear:
+      flow.LineBreak(Style(run, in));
+      return;
+    case kStyledItem:
+    case kListItem:
+    case kTerm:
+    case kDefinition:
+      ListItem(item, flow, run, in);
+      return;
+    case kImage:
+      Image(item, flow, run, in);
+      return;
+    default:
+      if ((item.code >= kInputText && item.code <= kInputHidden) ||
+          item.code == kDatePicker || item.code == kTimePicker) {
+        Control(item, flow, run, in);
+      }
+      return;
+  }
+}
+
+}  // namespace kelp::render
