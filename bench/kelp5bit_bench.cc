@@ -36,28 +36,28 @@ using Corpus = std::vector<Bytes>;
 // ---- Generated text --------------------------------------------------------
 
 constexpr const char* kWords[] = {
-    "the",      "of",       "and",     "to",       "a",        "in",
-    "is",       "it",       "you",     "that",     "was",      "for",
-    "on",       "are",      "with",    "as",       "they",     "be",
-    "at",       "one",      "have",    "this",     "from",     "or",
-    "had",      "by",       "not",     "but",      "what",     "some",
-    "we",       "can",      "out",     "other",    "were",     "all",
-    "there",    "when",     "up",      "use",      "your",     "how",
-    "said",     "an",       "each",    "which",    "do",       "their",
-    "time",     "if",       "will",    "way",      "about",    "many",
-    "then",     "them",     "would",   "like",     "so",       "these",
-    "long",     "make",     "thing",   "see",      "two",      "has",
-    "look",     "more",     "day",     "could",    "go",       "come",
-    "number",   "no",       "most",    "people",   "my",       "over",
-    "know",     "water",    "than",    "call",     "first",    "who",
-    "may",      "down",     "side",    "been",     "now",      "find",
-    "weather",  "forecast", "rain",    "city",     "council",  "market",
-    "prices",   "report",   "season",  "players",  "match",    "travel",
-    "station",  "morning",  "evening", "weekend",  "service",  "schedule",
-    "library",  "museum",   "opening", "hours",    "tickets",  "events",
-    "update",   "company",  "results", "quarter",  "growth",   "shares",
-    "device",   "handheld", "screen",  "download", "software", "version",
-    "email",    "address",  "contact", "support",  "questions", "answers",
+    "the",     "of",       "and",     "to",       "a",         "in",
+    "is",      "it",       "you",     "that",     "was",       "for",
+    "on",      "are",      "with",    "as",       "they",      "be",
+    "at",      "one",      "have",    "this",     "from",      "or",
+    "had",     "by",       "not",     "but",      "what",      "some",
+    "we",      "can",      "out",     "other",    "were",      "all",
+    "there",   "when",     "up",      "use",      "your",      "how",
+    "said",    "an",       "each",    "which",    "do",        "their",
+    "time",    "if",       "will",    "way",      "about",     "many",
+    "then",    "them",     "would",   "like",     "so",        "these",
+    "long",    "make",     "thing",   "see",      "two",       "has",
+    "look",    "more",     "day",     "could",    "go",        "come",
+    "number",  "no",       "most",    "people",   "my",        "over",
+    "know",    "water",    "than",    "call",     "first",     "who",
+    "may",     "down",     "side",    "been",     "now",       "find",
+    "weather", "forecast", "rain",    "city",     "council",   "market",
+    "prices",  "report",   "season",  "players",  "match",     "travel",
+    "station", "morning",  "evening", "weekend",  "service",   "schedule",
+    "library", "museum",   "opening", "hours",    "tickets",   "events",
+    "update",  "company",  "results", "quarter",  "growth",    "shares",
+    "device",  "handheld", "screen",  "download", "software",  "version",
+    "email",   "address",  "contact", "support",  "questions", "answers",
 };
 
 class TextMaker {
@@ -119,10 +119,10 @@ Bytes MarkupStream(size_t size, uint32_t seed) {
         out.push_back(0x00);
         break;
       case 2:  // external link: flags, index, hash
-        out.insert(out.end(), {0x01, 17, 0x00, 0x00, 0x00,
-                               static_cast<uint8_t>(t.Next() % 20),
-                               static_cast<uint8_t>(t.Next()),
-                               static_cast<uint8_t>(t.Next())});
+        out.insert(
+            out.end(),
+            {0x01, 17, 0x00, 0x00, 0x00, static_cast<uint8_t>(t.Next() % 20),
+             static_cast<uint8_t>(t.Next()), static_cast<uint8_t>(t.Next())});
         text(t.Word() + " " + t.Word());
         out.push_back(0x00);
         break;
@@ -152,9 +152,12 @@ Bytes MarkupStream(size_t size, uint32_t seed) {
 
 std::string HtmlPage(int index, int pages, uint32_t seed) {
   TextMaker t(seed);
-  std::string h = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<html><head><title>" +
-                  t.Title() + "</title>\n<meta name=\"description\" content=\"" +
-                  t.Sentence() + "\"></head>\n<body bgcolor=\"#ffffff\" text=\"#000000\">\n";
+  std::string h =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML "
+      "3.2//EN\">\n<html><head><title>" +
+      t.Title() + "</title>\n<meta name=\"description\" content=\"" +
+      t.Sentence() +
+      "\"></head>\n<body bgcolor=\"#ffffff\" text=\"#000000\">\n";
   h += "<table width=\"100%\"><tr><td><b>Kelp News</b></td>";
   for (int k = 0; k < 5; ++k) {
     h += "<td><a href=\"page" + std::to_string((index + k + 1) % pages) +
@@ -173,8 +176,8 @@ std::string HtmlPage(int index, int pages, uint32_t seed) {
         switch (t.Next() % 7) {
           case 0:
             h += "<a href=\"http://www.example.com/" + t.Word() + "/" +
-                 std::to_string(t.Next() % 1000) + ".html\">" + t.Word() +
-                 " " + t.Word() + "</a> ";
+                 std::to_string(t.Next() % 1000) + ".html\">" + t.Word() + " " +
+                 t.Word() + "</a> ";
             break;
           case 1:
             h += "<b>" + t.Word() + "</b> ";
@@ -225,15 +228,16 @@ Bytes EncodePage(const std::string& name, const std::string& html) {
   char type[] = "text/html";
   char encoding[] = "";
   char* next = nullptr;
-  const short result = encoder.KelpEncodeResource(
-      resource.data(), nullptr, type, encoding, 0, source.data(),
-      source.size(), &next);
+  const short result =
+      encoder.KelpEncodeResource(resource.data(), nullptr, type, encoding, 0,
+                                 source.data(), source.size(), &next);
   if (result < 0) return {};
   unsigned char* data = nullptr;
   unsigned long length = 0;
   unsigned long uncompressed = 0;
   KelpTableHdrType* table = nullptr;
-  if (encoder.KelpTerminateEncoding(&data, &length, &uncompressed, &table) < 0 ||
+  if (encoder.KelpTerminateEncoding(&data, &length, &uncompressed, &table) <
+          0 ||
       table == nullptr || table->entryCount == 0 || data == nullptr) {
     return {};
   }
@@ -271,8 +275,10 @@ Bytes Bitmap(int style, uint32_t seed) {
   if (style == 0) {
     // Line art: frames, filled boxes and text-like strokes on white.
     for (int box = 0; box < 8; ++box) {
-      const int x0 = static_cast<int>(rng() % 120), y0 = static_cast<int>(rng() % 100);
-      const int w = 8 + static_cast<int>(rng() % 30), h = 5 + static_cast<int>(rng() % 20);
+      const int x0 = static_cast<int>(rng() % 120),
+                y0 = static_cast<int>(rng() % 100);
+      const int w = 8 + static_cast<int>(rng() % 30),
+                h = 5 + static_cast<int>(rng() % 20);
       const int v = 1 + static_cast<int>(rng() % 3);
       for (int y = y0; y < std::min<int>(y0 + h, kHeight); ++y) {
         for (int x = x0; x < std::min<int>(x0 + w, kWidth); ++x) {
@@ -282,7 +288,8 @@ Bytes Bitmap(int style, uint32_t seed) {
     }
     for (int y = 100; y < 118; y += 6) {
       for (int x = 4; x < 150; ++x) {
-        if (rng() % 3 != 0 && (x / 5) % 4 != 3) set(x, y + static_cast<int>(rng() % 4), 3);
+        if (rng() % 3 != 0 && (x / 5) % 4 != 3)
+          set(x, y + static_cast<int>(rng() % 4), 3);
       }
     }
   } else {
@@ -291,8 +298,9 @@ Bytes Bitmap(int style, uint32_t seed) {
     for (int y = 0; y < kHeight; ++y) {
       std::fill(next.begin(), next.end(), 0);
       for (int x = 0; x < kWidth; ++x) {
-        const double base = 1.5 + 1.2 * std::sin(x / 17.0) * std::cos(y / 23.0) +
-                            std::uniform_real_distribution<double>(-0.2, 0.2)(rng);
+        const double base =
+            1.5 + 1.2 * std::sin(x / 17.0) * std::cos(y / 23.0) +
+            std::uniform_real_distribution<double>(-0.2, 0.2)(rng);
         const double want = base + row[x + 1];
         const int v = std::clamp(static_cast<int>(want + 0.5), 0, 3);
         const double err = want - v;
@@ -316,18 +324,21 @@ const Corpus& PageCorpus(const std::string& name) {
   if (found != corpora.end()) return found->second;
   Corpus c;
   if (name == "markup") {
-    for (uint32_t k = 0; k < 24; ++k) c.push_back(MarkupStream(1000 + k * 1500, k + 1));
+    for (uint32_t k = 0; k < 24; ++k)
+      c.push_back(MarkupStream(1000 + k * 1500, k + 1));
   } else if (name == "html") {
     constexpr int kPages = 24;
     for (int k = 0; k < kPages; ++k) {
-      Bytes page = EncodePage("http://www.example.com/page" + std::to_string(k) + ".html",
-                              HtmlPage(k, kPages, static_cast<uint32_t>(k + 100)));
+      Bytes page = EncodePage(
+          "http://www.example.com/page" + std::to_string(k) + ".html",
+          HtmlPage(k, kPages, static_cast<uint32_t>(k + 100)));
       if (!page.empty()) c.push_back(std::move(page));
     }
   } else if (name == "site") {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(ExampleSite(), ec)) {
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(ExampleSite(), ec)) {
       const auto ext = e.path().extension();
       if (ext == ".html" || ext == ".htm") files.push_back(e.path());
     }
@@ -348,7 +359,8 @@ const Corpus& BitmapCorpus(const std::string& name) {
   auto found = corpora.find(name);
   if (found != corpora.end()) return found->second;
   Corpus c;
-  for (uint32_t k = 0; k < 8; ++k) c.push_back(Bitmap(name == "lineart" ? 0 : 1, k + 1));
+  for (uint32_t k = 0; k < 8; ++k)
+    c.push_back(Bitmap(name == "lineart" ? 0 : 1, k + 1));
   return corpora[name] = std::move(c);
 }
 
@@ -528,16 +540,16 @@ void BM_Zlib9BitmapDecompress(benchmark::State& state, const char* corpus) {
   Zlib9Decompress(state, BitmapCorpus(corpus));
 }
 
-#define KELP5BIT_PAGE_BENCH(corpus)                                  \
-  BENCHMARK_CAPTURE(BM_Kelp5bitPageCompress, corpus, #corpus);       \
-  BENCHMARK_CAPTURE(BM_Zlib9PageCompress, corpus, #corpus);          \
-  BENCHMARK_CAPTURE(BM_Kelp5bitPageDecompress, corpus, #corpus);     \
+#define KELP5BIT_PAGE_BENCH(corpus)                              \
+  BENCHMARK_CAPTURE(BM_Kelp5bitPageCompress, corpus, #corpus);   \
+  BENCHMARK_CAPTURE(BM_Zlib9PageCompress, corpus, #corpus);      \
+  BENCHMARK_CAPTURE(BM_Kelp5bitPageDecompress, corpus, #corpus); \
   BENCHMARK_CAPTURE(BM_Zlib9PageDecompress, corpus, #corpus)
 
-#define KELP5BIT_BITMAP_BENCH(corpus)                                \
-  BENCHMARK_CAPTURE(BM_Kelp5bitBitmapCompress, corpus, #corpus);     \
-  BENCHMARK_CAPTURE(BM_Zlib9BitmapCompress, corpus, #corpus);        \
-  BENCHMARK_CAPTURE(BM_Kelp5bitBitmapDecompress, corpus, #corpus);   \
+#define KELP5BIT_BITMAP_BENCH(corpus)                              \
+  BENCHMARK_CAPTURE(BM_Kelp5bitBitmapCompress, corpus, #corpus);   \
+  BENCHMARK_CAPTURE(BM_Zlib9BitmapCompress, corpus, #corpus);      \
+  BENCHMARK_CAPTURE(BM_Kelp5bitBitmapDecompress, corpus, #corpus); \
   BENCHMARK_CAPTURE(BM_Zlib9BitmapDecompress, corpus, #corpus)
 
 KELP5BIT_PAGE_BENCH(markup);

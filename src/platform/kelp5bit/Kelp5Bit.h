@@ -3,10 +3,12 @@
 //
 // Two stream formats, each self-describing (docs/kelp5bit.md has the byte
 // layout):
-//   - pages: a prefix-coded LZ stream with short codes for the frequent bytes
-//     of Kelp text, or the page stored as it is when packing does not pay;
-//   - device bitmaps: the 16-byte header kept, the rows coded against the row
-//     above or as runs, or the bitmap stored as it is.
+//   - pages: prefix-coded literals, matches and repeats, with short codes for
+//     the frequent bytes of Kelp text, or the page stored as it is when
+//     packing does not pay;
+//   - device bitmaps: the 16-byte header kept, the rows packed with the same
+//     tokens under codes for bitmaps, a repeat at the start copying the row
+//     above and short matches making runs; or the bitmap stored as it is.
 // Both streams begin with a mode byte and the original size (32 bits,
 // big-endian), so a reader knows how much to produce and where to stop.
 //
@@ -64,7 +66,7 @@ unsigned long Kelp5bitTernImgMaxCompressSize(unsigned short rowBytes,
 // at offset 4 and height at offset 2, big-endian; then height rows of
 // rowBytes bytes) into dst; *dstSize in and out as for Kelp5bitCompress.
 // Fails when size is below 16 + rowBytes * height. Bytes past the last row
-// are kept (stored after the rows) but are not covered by the bound.
+// are kept (packed after the rows) but are not covered by the bound.
 int Kelp5BitRawTernToCompressedBits(const unsigned char* bitmap,
                                     unsigned long size, unsigned char* dst,
                                     unsigned long* dstSize);

@@ -90,8 +90,8 @@ class BitReader {
   uint32_t Peek(int n, int* available) {
     Refill(n);
     *available = avail_ < n ? avail_ : n;
-    const uint64_t window = avail_ >= n ? acc_ >> (avail_ - n)
-                                        : acc_ << (n - avail_);
+    const uint64_t window =
+        avail_ >= n ? acc_ >> (avail_ - n) : acc_ << (n - avail_);
     return static_cast<uint32_t>(window) &
            (n == 32 ? 0xFFFFFFFFu : ((1u << n) - 1));
   }

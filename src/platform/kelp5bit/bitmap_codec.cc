@@ -98,9 +98,8 @@ int Kelp5BitCompressedBitsToRawTern(const unsigned char* src,
   std::memcpy(dst, header, kBitmapHeaderSize);
   BitReader in(header + kBitmapHeaderSize,
                srcSize - kHeaderSize - kBitmapHeaderSize);
-  if (!UnpackLzTokens(in, dst + kBitmapHeaderSize,
-                      original - kBitmapHeaderSize, BitmapCodes(),
-                      initialRepeat) ||
+  if (!UnpackLzTokens(in, dst + kBitmapHeaderSize, original - kBitmapHeaderSize,
+                      BitmapCodes(), initialRepeat) ||
       !in.AtCleanEnd()) {
     return 0;
   }

@@ -10,6 +10,7 @@ namespace {
 
 // Main code: 256 literal bytes, 34 match length slots, 34 repeat length
 // slots.
+// clang-format off
 constexpr uint8_t kMainCodeLengths[kMainSymbols] = {
     /* 0x00 */ 5, 6, 8, 8, 7, 8, 8, 9, 10, 9, 8, 10, 8, 11, 11, 9,
     /* 0x10 */ 7, 7, 11, 11, 8, 8, 9, 11, 10, 10, 8, 10, 11, 12, 10, 10,
@@ -42,6 +43,7 @@ constexpr uint8_t kDistanceCodeLengths[kDistanceSlots] = {
     /* 32 */ 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 14,
     /* 48 */ 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14,
 };
+// clang-format on
 
 constexpr MainCode kMainCode = BuildPrefixCode(kMainCodeLengths);
 constexpr DistanceCode kDistanceCode = BuildPrefixCode(kDistanceCodeLengths);

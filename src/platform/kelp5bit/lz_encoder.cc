@@ -51,7 +51,11 @@ class MatchFinder {
  public:
   MatchFinder(const uint8_t* src, size_t n, uint32_t* head, int hashBits,
               uint32_t* prev, int windowBits)
-      : src_(src), n_(n), head_(head), hashBits_(hashBits), prev_(prev),
+      : src_(src),
+        n_(n),
+        head_(head),
+        hashBits_(hashBits),
+        prev_(prev),
         windowMask_((1u << windowBits) - 1) {
     std::memset(head_, 0xFF, sizeof(uint32_t) << hashBits_);
   }
@@ -60,7 +64,7 @@ class MatchFinder {
   // and returns in out[] the matches found there, each longer than the one
   // before, at most maxLength long. Returns their number.
   int Find(uint32_t i, uint32_t maxLength, Candidate* out) {
-    if (i + 3 > n_) return 0;
+    if (size_t{i} + 3 > n_) return 0;
     const uint32_t h = Hash(i);
     uint32_t candidate = head_[h];
     head_[h] = i;
@@ -88,7 +92,7 @@ class MatchFinder {
   }
 
   void Insert(uint32_t i) {
-    if (i + 3 > n_) return;
+    if (size_t{i} + 3 > n_) return;
     const uint32_t h = Hash(i);
     prev_[i & windowMask_] = head_[h];
     head_[h] = i;
@@ -96,8 +100,8 @@ class MatchFinder {
 
  private:
   uint32_t Hash(uint32_t i) const {
-    const uint32_t v = (uint32_t{src_[i]} << 16) | (uint32_t{src_[i + 1]} << 8) |
-                       src_[i + 2];
+    const uint32_t v =
+        (uint32_t{src_[i]} << 16) | (uint32_t{src_[i + 1]} << 8) | src_[i + 2];
     return (v * 2654435761u) >> (32 - hashBits_);
   }
 
@@ -203,10 +207,9 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
   const int windowBits = std::clamp(CeilLog2(n), 10, kMaxWindowBits);
   const int hashBits = std::clamp(CeilLog2(n) + 1, 10, kMaxHashBits);
   const size_t block = std::min(n, kBlock);
-  const size_t bytes = (sizeof(uint32_t) << hashBits) +
-                       (sizeof(uint32_t) << windowBits) +
-                       sizeof(Node) * (block + 1) +
-                       sizeof(Candidate) * (block + 1);
+  const size_t bytes =
+      (sizeof(uint32_t) << hashBits) + (sizeof(uint32_t) << windowBits) +
+      sizeof(Node) * (block + 1) + sizeof(Candidate) * (block + 1);
   void* memory = std::malloc(bytes);
   if (memory == nullptr) return PackResult::kNoMemory;
   auto* head = static_cast<uint32_t*>(memory);
@@ -269,8 +272,8 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
           to.price = price;
           to.fromLength = length;
           to.fromDistance = distance;
-          to.repeat = distance == 0 || distance == kRepeatMark ? here.repeat
-                                                               : distance;
+          to.repeat =
+              distance == 0 || distance == kRepeatMark ? here.repeat : distance;
         }
       };
       relax(1, 0, here.price + costs.Literal(src[i]));

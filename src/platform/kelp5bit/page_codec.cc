@@ -22,12 +22,12 @@ int Kelp5bitCompress(const unsigned char* src, unsigned long srcSize,
   // Packing is kept only when it is smaller than storing; room for the
   // packed tokens is therefore at most srcSize - 1 bytes.
   if (srcSize > 1 && capacity > kHeaderSize) {
-    const unsigned long room =
-        capacity - kHeaderSize < srcSize - 1 ? capacity - kHeaderSize
-                                             : srcSize - 1;
+    const unsigned long room = capacity - kHeaderSize < srcSize - 1
+                                   ? capacity - kHeaderSize
+                                   : srcSize - 1;
     BitWriter out(dst + kHeaderSize, room);
-    const PackResult result =
-        PackLzTokens(src, srcSize, out, PageCodes(), kPageInitialRepeat, nullptr);
+    const PackResult result = PackLzTokens(src, srcSize, out, PageCodes(),
+                                           kPageInitialRepeat, nullptr);
     size_t packed = 0;
     if (result == PackResult::kOk && out.Finish(&packed)) {
       WriteHeader(dst, kModePagePacked, static_cast<uint32_t>(srcSize));

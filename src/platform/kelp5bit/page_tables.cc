@@ -1,8 +1,8 @@
 // The fixed codes of packed pages, given as code lengths. They were tuned on
-// Kelp markup streams of English web pages and prose: the space, frequent
-// letters and the element end 0x00 get short codes, bytes that are rare in
-// Kelp text 13 or 14 bits. Every symbol has a code, so any input can be
-// packed.
+// Kelp markup streams of English web pages and prose and some text in other
+// languages: the space, frequent letters and the element end 0x00 get short
+// codes, bytes that are rare in Kelp text up to 14 bits. Every symbol has a
+// code, so any input can be packed.
 #include "kelp5bit/lz_format.h"
 
 namespace kelp5bit {
@@ -10,6 +10,7 @@ namespace {
 
 // Main code: 256 literal bytes, 34 match length slots, 34 repeat length
 // slots.
+// clang-format off
 constexpr uint8_t kMainCodeLengths[kMainSymbols] = {
     /* 0x00 */ 6, 8, 11, 11, 11, 11, 11, 12, 11, 12, 11, 11, 8, 8, 12, 12,
     /* 0x10 */ 11, 11, 11, 13, 10, 13, 12, 12, 12, 12, 12, 11, 13, 13, 10, 13,
@@ -42,6 +43,7 @@ constexpr uint8_t kDistanceCodeLengths[kDistanceSlots] = {
     /* 32 */ 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
     /* 48 */ 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 14, 14,
 };
+// clang-format on
 
 constexpr MainCode kMainCode = BuildPrefixCode(kMainCodeLengths);
 constexpr DistanceCode kDistanceCode = BuildPrefixCode(kDistanceCodeLengths);

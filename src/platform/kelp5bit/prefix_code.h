@@ -20,10 +20,10 @@ template <size_t N>
 struct PrefixCode {
   static constexpr int kFastBits = 10;
 
-  uint16_t code[N] = {};          // code bits of each symbol
-  uint8_t length[N] = {};         // code length of each symbol (0: none)
+  uint16_t code[N] = {};   // code bits of each symbol
+  uint8_t length[N] = {};  // code length of each symbol (0: none)
   uint16_t count[kMaxCodeLength + 1] = {};  // codes per length
-  uint16_t sorted[N] = {};        // symbols in canonical order
+  uint16_t sorted[N] = {};                  // symbols in canonical order
   // fast[peek of kFastBits bits] = symbol << 4 | length, or 0 when the
   // code is longer than kFastBits.
   uint16_t fast[1 << kFastBits] = {};
@@ -40,9 +40,9 @@ struct PrefixCode {
       return entry >> 4;
     }
     // Slow path: one bit at a time over the counts per length.
-    int first = 0;   // first code of the current length
-    int index = 0;   // index in sorted of that first code
-    int value = 0;   // bits read so far
+    int first = 0;  // first code of the current length
+    int index = 0;  // index in sorted of that first code
+    int value = 0;  // bits read so far
     for (int len = 1; len <= kMaxCodeLength; ++len) {
       value |= static_cast<int>(in.GetBit());
       if (in.Failed()) return -1;

@@ -22,9 +22,9 @@ constexpr SlotValue ToSlot(uint32_t v, int directBits) {
   const int n = std::bit_width(v) - 1;
   const uint32_t half = (v >> (n - 1)) & 1;
   const uint32_t base = (2u | half) << (n - 1);
-  return {(1u << directBits) + 2u * static_cast<uint32_t>(n - directBits) +
-              half,
-          n - 1, v - base};
+  return {
+      (1u << directBits) + 2u * static_cast<uint32_t>(n - directBits) + half,
+      n - 1, v - base};
 }
 
 // First value of a slot and the number of extra bits that follow it.

@@ -55,9 +55,7 @@ TEST(BitReader, ReadsWhatTheWriterWrote) {
   uint8_t buf[80];  // 528 bits
   BitWriter w(buf, sizeof buf);
   // The top n bits of a pattern, for every width n.
-  const auto top = [](int n) {
-    return n == 0 ? 0u : 0xA5A5A5A5u >> (32 - n);
-  };
+  const auto top = [](int n) { return n == 0 ? 0u : 0xA5A5A5A5u >> (32 - n); };
   for (int n = 0; n <= 32; ++n) w.Put(top(n), n);
   size_t size = 0;
   ASSERT_TRUE(w.Finish(&size));

@@ -30,12 +30,13 @@ Bytes Compress(const Bytes& bitmap) {
 
 Bytes Decompress(const Bytes& stream, bool* ok) {
   unsigned long original = 0;
-  *ok = Kelp5BitCompressedBitsSize(stream.data(), stream.size(), &original) != 0;
+  *ok =
+      Kelp5BitCompressedBitsSize(stream.data(), stream.size(), &original) != 0;
   if (!*ok) return {};
   Bytes out(original);
   unsigned long size = original;
-  *ok = Kelp5BitCompressedBitsToRawTern(stream.data(), stream.size(), out.data(),
-                                        &size) != 0 &&
+  *ok = Kelp5BitCompressedBitsToRawTern(stream.data(), stream.size(),
+                                        out.data(), &size) != 0 &&
         size == original;
   return out;
 }
@@ -48,8 +49,8 @@ TEST(BitmapCodec, RoundTripsEveryShapeWithinTheBound) {
           SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) +
                        " bpp " + std::to_string(bpp) + " style " +
                        std::to_string(style));
-          const Bytes bitmap =
-              kelp5bit_test::Bitmap(width, height, bpp, style, width * 31 + height);
+          const Bytes bitmap = kelp5bit_test::Bitmap(width, height, bpp, style,
+                                                     width * 31 + height);
           const Bytes stream = Compress(bitmap);
           bool ok = false;
           EXPECT_EQ(Decompress(stream, &ok), bitmap);
@@ -79,14 +80,13 @@ TEST(BitmapCodec, NoiseIsStoredWithFiveBytesOfHeader) {
 // each, 4 bytes a row, the same row three times. Four literals, then one
 // repeat of 8 bytes at the starting repeat distance (the row width).
 TEST(BitmapCodec, PackedStreamByteForByte) {
-  const Bytes bitmap = {0x00, 0x10, 0x00, 0x03, 0x00, 0x04, 0x01, 0x02,
-                        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                        0x0F, 0xFF, 0xFF, 0xF0, 0x0F, 0xFF, 0xFF, 0xF0,
-                        0x0F, 0xFF, 0xFF, 0xF0};
-  const Bytes expected = {0x02, 0x00, 0x00, 0x00, 0x1C,
-                          0x00, 0x10, 0x00, 0x03, 0x00, 0x04, 0x01, 0x02,
-                          0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                          0xDE, 0x5F, 0xBF, 0xC8, 0xFB, 0x60};
+  const Bytes bitmap = {0x00, 0x10, 0x00, 0x03, 0x00, 0x04, 0x01,
+                        0x02, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                        0x00, 0x00, 0x0F, 0xFF, 0xFF, 0xF0, 0x0F,
+                        0xFF, 0xFF, 0xF0, 0x0F, 0xFF, 0xFF, 0xF0};
+  const Bytes expected = {0x02, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x10, 0x00, 0x03,
+                          0x00, 0x04, 0x01, 0x02, 0x02, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x00, 0xDE, 0x5F, 0xBF, 0xC8, 0xFB, 0x60};
   EXPECT_EQ(Compress(bitmap), expected);
 }
 
@@ -119,7 +119,8 @@ TEST(BitmapCodec, RefusesBitmapsShorterThanTheirHeaderSays) {
   EXPECT_EQ(Kelp5BitRawTernToCompressedBits(bitmap.data(), bitmap.size(),
                                             out.data(), &size),
             0);
-  EXPECT_EQ(Kelp5BitRawTernToCompressedBits(bitmap.data(), 15, out.data(), &size), 0);
+  EXPECT_EQ(
+      Kelp5BitRawTernToCompressedBits(bitmap.data(), 15, out.data(), &size), 0);
   EXPECT_EQ(Kelp5BitRawTernToCompressedBits(nullptr, 16, out.data(), &size), 0);
 }
 
@@ -134,7 +135,8 @@ TEST(BitmapCodec, WritesOnlyWithinTheCapacityGiven) {
       EXPECT_EQ(Kelp5BitRawTernToCompressedBits(bitmap.data(), bitmap.size(),
                                                 small.data(), &room),
                 0);
-      for (size_t k = capacity; k < small.size(); ++k) ASSERT_EQ(small[k], 0xEE);
+      for (size_t k = capacity; k < small.size(); ++k)
+        ASSERT_EQ(small[k], 0xEE);
     }
   }
 }
@@ -157,13 +159,15 @@ TEST(BitmapCodec, DecompressRefusesTruncationGarbageAndPageStreams) {
   page[0] = 0x01;
   Bytes out(bitmap.size());
   unsigned long size = out.size();
-  EXPECT_EQ(Kelp5BitCompressedBitsToRawTern(page.data(), page.size(), out.data(), &size),
+  EXPECT_EQ(Kelp5BitCompressedBitsToRawTern(page.data(), page.size(),
+                                            out.data(), &size),
             0);
   // A header that claims more rows than the recorded size holds.
   Bytes tall = stream;
   tall[5 + 3] = 0xFF;
   size = out.size();
-  EXPECT_EQ(Kelp5BitCompressedBitsToRawTern(tall.data(), tall.size(), out.data(), &size),
+  EXPECT_EQ(Kelp5BitCompressedBitsToRawTern(tall.data(), tall.size(),
+                                            out.data(), &size),
             0);
   // Bit flips and random bodies: failure or exactly the recorded size.
   for (size_t bit = 8 * 21; bit < stream.size() * 8; bit += 3) {
@@ -171,7 +175,8 @@ TEST(BitmapCodec, DecompressRefusesTruncationGarbageAndPageStreams) {
     s[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
     Bytes o(bitmap.size());
     unsigned long n = o.size();
-    if (Kelp5BitCompressedBitsToRawTern(s.data(), s.size(), o.data(), &n) != 0) {
+    if (Kelp5BitCompressedBitsToRawTern(s.data(), s.size(), o.data(), &n) !=
+        0) {
       EXPECT_EQ(n, bitmap.size());
     }
   }
@@ -181,7 +186,8 @@ TEST(BitmapCodec, DecompressRefusesTruncationGarbageAndPageStreams) {
     s.insert(s.end(), body.begin(), body.end());
     Bytes o(bitmap.size());
     unsigned long n = o.size();
-    if (Kelp5BitCompressedBitsToRawTern(s.data(), s.size(), o.data(), &n) != 0) {
+    if (Kelp5BitCompressedBitsToRawTern(s.data(), s.size(), o.data(), &n) !=
+        0) {
       EXPECT_EQ(n, bitmap.size());
     }
   }

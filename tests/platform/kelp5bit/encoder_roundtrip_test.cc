@@ -46,7 +46,8 @@ Filed Encode(const std::string& name, const char* contentType,
   unsigned long length = 0;
   unsigned long uncompressed = 0;
   KelpTableHdrType* table = nullptr;
-  EXPECT_EQ(encoder.KelpTerminateEncoding(&data, &length, &uncompressed, &table), 0);
+  EXPECT_EQ(
+      encoder.KelpTerminateEncoding(&data, &length, &uncompressed, &table), 0);
   Filed filed;
   if (table == nullptr || table->entryCount == 0) {
     ADD_FAILURE() << "no resource filed";
@@ -66,15 +67,18 @@ TEST(EncoderRoundTrip, PackedPagesUnpackToTheUnpackedPage) {
   const std::string html =
       ReadFile(std::string(KELP_TEST_DATA_DIR) + "/reliability/every_tag.html");
   std::string text;
-  for (int k = 0; k < 40; ++k) text += "Line " + std::to_string(k) + " of the notes.\n";
+  for (int k = 0; k < 40; ++k)
+    text += "Line " + std::to_string(k) + " of the notes.\n";
   const struct {
     const char* type;
     std::string bytes;
   } pages[] = {{"text/html", html}, {"text/plain", text}};
   for (const auto& page : pages) {
     SCOPED_TRACE(page.type);
-    const Filed plain = Encode("http://example.com/a.html", page.type, page.bytes, 0, false);
-    const Filed packed = Encode("http://example.com/a.html", page.type, page.bytes, 1, false);
+    const Filed plain =
+        Encode("http://example.com/a.html", page.type, page.bytes, 0, false);
+    const Filed packed =
+        Encode("http://example.com/a.html", page.type, page.bytes, 1, false);
     ASSERT_EQ(packed.storedKind, 4);
     EXPECT_EQ(packed.compressionType, 1);
     EXPECT_EQ(packed.uncompressedSize, plain.stored.size());
@@ -93,18 +97,21 @@ TEST(EncoderRoundTrip, PackedBitmapsUnpackToTheDeviceBitmap) {
     SCOPED_TRACE(file);
     const std::string bytes =
         ReadFile(std::string(KELP_TEST_DATA_DIR) + "/reliability/" + file);
-    const std::string type = std::string(file).ends_with(".gif") ? "image/gif" : "image/jpeg";
-    const Filed plain = Encode(std::string("/site/") + file, type.c_str(), bytes, 0, true);
-    const Filed packed = Encode(std::string("/site/") + file, type.c_str(), bytes, 1, true);
+    const std::string type =
+        std::string(file).ends_with(".gif") ? "image/gif" : "image/jpeg";
+    const Filed plain =
+        Encode(std::string("/site/") + file, type.c_str(), bytes, 0, true);
+    const Filed packed =
+        Encode(std::string("/site/") + file, type.c_str(), bytes, 1, true);
     ASSERT_EQ(packed.storedKind, 5);
     EXPECT_EQ(packed.compressionType, 1);
     EXPECT_EQ(packed.uncompressedSize, plain.stored.size());
     Bytes out(plain.stored.size());
     unsigned long size = out.size();
-    ASSERT_NE(Kelp5BitCompressedBitsToRawTern(packed.stored.data(),
-                                              packed.stored.size(), out.data(),
-                                              &size),
-              0);
+    ASSERT_NE(
+        Kelp5BitCompressedBitsToRawTern(
+            packed.stored.data(), packed.stored.size(), out.data(), &size),
+        0);
     EXPECT_EQ(out, plain.stored);
   }
 }

@@ -7,18 +7,20 @@ namespace kelp5bit_test {
 namespace {
 
 constexpr const char* kWords[] = {
-    "the", "of", "and", "to", "a", "in", "is", "it", "you", "that", "he",
-    "was", "for", "on", "are", "with", "as", "his", "they", "be", "at",
-    "one", "have", "this", "from", "or", "had", "by", "word", "but", "what",
-    "some", "we", "can", "out", "other", "were", "all", "there", "when",
-    "up", "use", "your", "how", "said", "an", "each", "she", "which", "do",
-    "their", "time", "if", "will", "way", "about", "many", "then", "them",
-    "write", "would", "like", "so", "these", "her", "long", "make", "thing",
-    "see", "him", "two", "has", "look", "more", "day", "could", "go",
-    "come", "did", "number", "sound", "no", "most", "people", "my", "over",
-    "know", "water", "than", "call", "first", "who", "may", "down", "side",
-    "been", "now", "find", "page", "device", "screen", "link", "news",
-    "weather", "search", "Home", "Contact", "Kelp", "March", "2001",
+    "the",    "of",   "and",     "to",     "a",      "in",   "is",    "it",
+    "you",    "that", "he",      "was",    "for",    "on",   "are",   "with",
+    "as",     "his",  "they",    "be",     "at",     "one",  "have",  "this",
+    "from",   "or",   "had",     "by",     "word",   "but",  "what",  "some",
+    "we",     "can",  "out",     "other",  "were",   "all",  "there", "when",
+    "up",     "use",  "your",    "how",    "said",   "an",   "each",  "she",
+    "which",  "do",   "their",   "time",   "if",     "will", "way",   "about",
+    "many",   "then", "them",    "write",  "would",  "like", "so",    "these",
+    "her",    "long", "make",    "thing",  "see",    "him",  "two",   "has",
+    "look",   "more", "day",     "could",  "go",     "come", "did",   "number",
+    "sound",  "no",   "most",    "people", "my",     "over", "know",  "water",
+    "than",   "call", "first",   "who",    "may",    "down", "side",  "been",
+    "now",    "find", "page",    "device", "screen", "link", "news",  "weather",
+    "search", "Home", "Contact", "Kelp",   "March",  "2001",
 };
 
 }  // namespace
@@ -51,9 +53,9 @@ Bytes MarkupPage(size_t n, uint32_t seed) {
     } else if (pick == 1) {
       // A link record to an internal page: flags, then a 16-bit index.
       const uint16_t index = static_cast<uint16_t>(rng() % 12);
-      out.insert(out.end(), {0x01, 17, 0x01, 0x04,
-                             static_cast<uint8_t>(index >> 8),
-                             static_cast<uint8_t>(index)});
+      out.insert(out.end(),
+                 {0x01, 17, 0x01, 0x04, static_cast<uint8_t>(index >> 8),
+                  static_cast<uint8_t>(index)});
       text(word() + " " + word());
       out.push_back(0x00);
     } else if (pick == 2) {
@@ -81,7 +83,8 @@ Bytes Runs(size_t n, uint32_t seed, size_t maxRun) {
   Bytes out;
   out.reserve(n);
   while (out.size() < n) {
-    const uint8_t value = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : rng() % 3);
+    const uint8_t value =
+        static_cast<uint8_t>(rng() % 4 == 0 ? rng() : rng() % 3);
     const size_t run = 1 + rng() % maxRun;
     for (size_t k = 0; k < run && out.size() < n; ++k) out.push_back(value);
   }
@@ -115,7 +118,8 @@ Bytes Bitmap(uint16_t width, uint16_t height, uint8_t bitsPerPixel, int style,
     b = static_cast<uint8_t>((b & ~(maxValue << shift)) | (v << shift));
   };
   if (style == 1) {
-    for (size_t k = 16; k < out.size(); ++k) out[k] = static_cast<uint8_t>(rng());
+    for (size_t k = 16; k < out.size(); ++k)
+      out[k] = static_cast<uint8_t>(rng());
   } else if (style == 2 && width > 0 && height > 0) {
     for (int shape = 0; shape < 6; ++shape) {
       const int x0 = static_cast<int>(rng() % width);
@@ -134,9 +138,9 @@ Bytes Bitmap(uint16_t width, uint16_t height, uint8_t bitsPerPixel, int style,
         {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        const double level =
-            (static_cast<double>(x) / (width + 1) + static_cast<double>(y) / (height + 1)) /
-            2 * maxValue;
+        const double level = (static_cast<double>(x) / (width + 1) +
+                              static_cast<double>(y) / (height + 1)) /
+                             2 * maxValue;
         const int base = static_cast<int>(level);
         const double frac = level - base;
         const int v = frac * 16 > kBayer[y % 4][x % 4] + 0.5 ? base + 1 : base;

@@ -57,16 +57,19 @@ TEST(LzDecoder, DecodesEachTokenKind) {
   // "ab" + match(3, 2) -> "ababa"; repeat(2) at distance 2 -> "ababab" + "ab";
   // the initial repeat distance 1 on a fresh stream repeats the last byte.
   Bytes out;
-  ASSERT_TRUE(Decode(Tokens().Literal('a').Literal('b').Match(3, 2).Repeat(2).Finish(),
-                     7, &out));
+  ASSERT_TRUE(
+      Decode(Tokens().Literal('a').Literal('b').Match(3, 2).Repeat(2).Finish(),
+             7, &out));
   EXPECT_EQ(out, (Bytes{'a', 'b', 'a', 'b', 'a', 'b', 'a'}));
   ASSERT_TRUE(Decode(Tokens().Literal('z').Repeat(4).Finish(), 5, &out));
   EXPECT_EQ(out, Bytes(5, 'z'));
   // With a starting repeat distance of 3, a repeat copies from 3 back.
-  ASSERT_TRUE(Decode(Tokens().Literal('x').Literal('y').Literal('z').Repeat(4).Finish(),
-                     7, &out, 3));
+  ASSERT_TRUE(
+      Decode(Tokens().Literal('x').Literal('y').Literal('z').Repeat(4).Finish(),
+             7, &out, 3));
   EXPECT_EQ(out, (Bytes{'x', 'y', 'z', 'x', 'y', 'z', 'x'}));
-  EXPECT_FALSE(Decode(Tokens().Literal('x').Literal('y').Repeat(2).Finish(), 4, &out, 3));
+  EXPECT_FALSE(Decode(Tokens().Literal('x').Literal('y').Repeat(2).Finish(), 4,
+                      &out, 3));
 }
 
 TEST(LzDecoder, LongLengthsAndDistancesUseExtraBits) {
@@ -85,7 +88,8 @@ TEST(LzDecoder, LongLengthsAndDistancesUseExtraBits) {
 TEST(LzDecoder, RefusesBadReferences) {
   Bytes out;
   // Distance 3 with only two bytes decoded.
-  EXPECT_FALSE(Decode(Tokens().Literal('a').Literal('b').Match(2, 3).Finish(), 4, &out));
+  EXPECT_FALSE(
+      Decode(Tokens().Literal('a').Literal('b').Match(2, 3).Finish(), 4, &out));
   // Repeat before any byte exists.
   EXPECT_FALSE(Decode(Tokens().Repeat(2).Finish(), 2, &out));
   // A match running past the recorded size.

@@ -23,8 +23,8 @@ Packed Pack(const Bytes& input, LzCodes codes = PageCodes(),
   Packed p;
   p.bits.resize(input.size() * 2 + 16);
   BitWriter out(p.bits.data(), p.bits.size());
-  EXPECT_EQ(PackLzTokens(input.data(), input.size(), out, codes,
-                         initialRepeat, &p.stats),
+  EXPECT_EQ(PackLzTokens(input.data(), input.size(), out, codes, initialRepeat,
+                         &p.stats),
             PackResult::kOk);
   size_t size = 0;
   EXPECT_TRUE(out.Finish(&size));
@@ -76,7 +76,8 @@ TEST(LzEncoder, TheStartingRepeatDistanceCopiesRowsWithoutADistance) {
 
 TEST(LzEncoder, RepeatedPhrasesBecomeMatches) {
   std::string text;
-  for (int k = 0; k < 50; ++k) text += "Kelp page " + std::to_string(k % 7) + ". ";
+  for (int k = 0; k < 50; ++k)
+    text += "Kelp page " + std::to_string(k % 7) + ". ";
   const Bytes input(text.begin(), text.end());
   const Packed p = Pack(input);
   // After the first round of seven phrases everything is matched.

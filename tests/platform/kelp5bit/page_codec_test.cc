@@ -29,7 +29,8 @@ Bytes Decompress(const Bytes& stream, bool* ok) {
   if (!*ok) return {};
   Bytes out(original);
   unsigned long size = original;
-  *ok = Kelp5bitDecompress(stream.data(), stream.size(), out.data(), &size) != 0 &&
+  *ok = Kelp5bitDecompress(stream.data(), stream.size(), out.data(), &size) !=
+            0 &&
         size == original;
   return out;
 }
@@ -118,22 +119,25 @@ TEST(PageCodec, BoundIsSizePlusFiveAndSaturates) {
 }
 
 TEST(PageCodec, WritesOnlyWithinTheCapacityGiven) {
-  for (const Bytes& input :
-       {kelp5bit_test::MarkupPage(5000, 21), kelp5bit_test::RandomBytes(300, 22)}) {
+  for (const Bytes& input : {kelp5bit_test::MarkupPage(5000, 21),
+                             kelp5bit_test::RandomBytes(300, 22)}) {
     const Bytes stream = Compress(input);
     // Exactly the needed room works.
     Bytes exact(stream.size());
     unsigned long size = exact.size();
-    ASSERT_NE(Kelp5bitCompress(input.data(), input.size(), exact.data(), &size), 0);
+    ASSERT_NE(Kelp5bitCompress(input.data(), input.size(), exact.data(), &size),
+              0);
     EXPECT_EQ(Bytes(exact.begin(), exact.begin() + size), stream);
     // Every smaller capacity fails without touching bytes past it.
     for (unsigned long capacity : {stream.size() - 1, stream.size() / 2,
                                    size_t{5}, size_t{4}, size_t{0}}) {
       Bytes small(capacity + 16, 0xEE);
       unsigned long room = capacity;
-      EXPECT_EQ(Kelp5bitCompress(input.data(), input.size(), small.data(), &room), 0);
+      EXPECT_EQ(
+          Kelp5bitCompress(input.data(), input.size(), small.data(), &room), 0);
       EXPECT_EQ(room, capacity);
-      for (size_t k = capacity; k < small.size(); ++k) ASSERT_EQ(small[k], 0xEE);
+      for (size_t k = capacity; k < small.size(); ++k)
+        ASSERT_EQ(small[k], 0xEE);
     }
   }
 }
@@ -156,8 +160,10 @@ TEST(PageCodec, DecompressRefusesTooSmallAnOutput) {
   const Bytes stream = Compress(input);
   Bytes out(input.size() + 16, 0xEE);
   unsigned long size = input.size() - 1;
-  EXPECT_EQ(Kelp5bitDecompress(stream.data(), stream.size(), out.data(), &size), 0);
-  for (size_t k = input.size() - 1; k < out.size(); ++k) ASSERT_EQ(out[k], 0xEE);
+  EXPECT_EQ(Kelp5bitDecompress(stream.data(), stream.size(), out.data(), &size),
+            0);
+  for (size_t k = input.size() - 1; k < out.size(); ++k)
+    ASSERT_EQ(out[k], 0xEE);
 }
 
 TEST(PageCodec, DecompressRefusesEveryTruncation) {
@@ -169,7 +175,8 @@ TEST(PageCodec, DecompressRefusesEveryTruncation) {
       const Bytes part(stream.begin(), stream.begin() + cut);
       Bytes out(input.size() + 1);
       unsigned long size = out.size();
-      EXPECT_EQ(Kelp5bitDecompress(part.data(), part.size(), out.data(), &size), 0)
+      EXPECT_EQ(Kelp5bitDecompress(part.data(), part.size(), out.data(), &size),
+                0)
           << "cut at " << cut;
     }
   }
@@ -180,15 +187,19 @@ TEST(PageCodec, DecompressRefusesExtraBytesAndUnknownModes) {
   stream.push_back(0x00);
   Bytes out(2000);
   unsigned long size = out.size();
-  EXPECT_EQ(Kelp5bitDecompress(stream.data(), stream.size(), out.data(), &size), 0);
+  EXPECT_EQ(Kelp5bitDecompress(stream.data(), stream.size(), out.data(), &size),
+            0);
   stream.pop_back();
   for (uint8_t mode : {0x02, 0x03, 0x80, 0xFF}) {
     Bytes changed = stream;
     changed[0] = mode;
     size = out.size();
-    EXPECT_EQ(Kelp5bitDecompress(changed.data(), changed.size(), out.data(), &size), 0);
+    EXPECT_EQ(
+        Kelp5bitDecompress(changed.data(), changed.size(), out.data(), &size),
+        0);
     unsigned long original = 0;
-    EXPECT_EQ(Kelp5bitDecompressedSize(changed.data(), changed.size(), &original), 0);
+    EXPECT_EQ(
+        Kelp5bitDecompressedSize(changed.data(), changed.size(), &original), 0);
   }
 }
 
@@ -222,7 +233,8 @@ TEST(PageCodec, GarbageNeverCrashesTheDecompressor) {
 TEST(PageCodec, DecompressedSizeReadsTheHeader) {
   const Bytes stream = Compress(kelp5bit_test::MarkupPage(1234, 71));
   unsigned long original = 0;
-  ASSERT_NE(Kelp5bitDecompressedSize(stream.data(), stream.size(), &original), 0);
+  ASSERT_NE(Kelp5bitDecompressedSize(stream.data(), stream.size(), &original),
+            0);
   EXPECT_EQ(original, 1234u);
   EXPECT_EQ(Kelp5bitDecompressedSize(stream.data(), 4, &original), 0);
 }
