@@ -186,6 +186,15 @@ short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
   const short ready = ReadyStackForState(first, htmlTag);
   if (ready < 0 || ready == 1) return ready;
 
+  // An element that cannot be pushed because the stack is full is dropped
+  // like a tag that is not accepted where it stands: its content stays in
+  // the page, and the page is not failed for markup nested hundreds deep.
+  const bool opensElement =
+      first != kelpStateEmptyElement && first != kelpStateContent;
+  if (opensElement && stateStack->GetDepth() >= CKelpStateStack::kCapacity - 1) {
+    return 1;
+  }
+
   if (first == kelpStateIgnoredContent) ignoredContentTag = htmlTag;
 
   switch (first) {
@@ -216,7 +225,7 @@ short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
 
   const short r = tag->PackData(attrs);
   if (r < 0) return r;
-  if (first == kelpStateEmptyElement || first == kelpStateContent) return r;
+  if (!opensElement) return r;
   return stateStack->PushState(first);
 }
 

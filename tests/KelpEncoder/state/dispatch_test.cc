@@ -299,12 +299,19 @@ TEST_F(DispatchTest, LongListItemDoesNotExhaustTheStack) {
   EXPECT_EQ(out.substr(out.size() - 5), "after");
 }
 
-TEST_F(DispatchTest, DeepNestingFailsCleanly) {
+TEST_F(DispatchTest, DeepNestingDropsTheElementsThatDoNotFit) {
+  // Elements nested deeper than the stack holds are dropped like tags that
+  // are not accepted: the text stays and the page does not fail.
   std::string html;
   for (int i = 0; i < 10000; ++i) html += "<b>";
   html += "x";
-  EXPECT_EQ(pass.Pass(html), kelpErrMemory);
+  ASSERT_EQ(pass.Pass(html), 0);
   EXPECT_EQ(pass.enc.stateStack->GetDepth(), CKelpStateStack::kCapacity - 1);
+  const std::string out = pass.Output();
+  EXPECT_EQ(out.back(), 'x');
+  // Only the bold records that opened an element were written: the stack
+  // holds the content placeholder, the implied body and 254 bold elements.
+  EXPECT_EQ(out.size(), 2u * (CKelpStateStack::kCapacity - 2) + 1);
 }
 
 }  // namespace
