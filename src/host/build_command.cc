@@ -13,6 +13,7 @@
 #include "frame/KelpEncoder.h"
 #include "host/HostCallback.h"
 #include "host/ImagePrep.h"
+#include "host/LineEnds.h"
 #include "host/OutputFile.h"
 #include "host/Report.h"
 #include "host/SiteResolver.h"
@@ -167,6 +168,9 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
     return false;
   }
   s->rawSize = s->bytes.size();
+  if (s->contentType == "text/html" || s->contentType == "text/plain") {
+    UseCrLfLineEnds(&s->bytes);
+  }
   if (!Prepare(s, error)) {
     *error = found.relative + ": " + *error;
     return false;

@@ -91,6 +91,31 @@ TEST(Build, SiteWithLinksAndImagesOfEveryKind) {
   ExpectNoTemporaries(out.path());
 }
 
+TEST(Build, PreformattedTextKeepsItsLines) {
+  TempDir site, out;
+  WriteFile(site / "index.html",
+            "<pre>one\ntwo</pre><a href=\"n.txt\">n</a>\n<p>a\nb");
+  WriteFile(site / "n.txt", "first\nsecond\n");
+  const RunResult r = RunKelp({"build", site / "index.html", "-o", out / "o.klb"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const klb::KlbFile f = ReadKlbFile(out / "o.klb");
+  ASSERT_EQ(f.resources.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(klb::ResourceBytes(f, i, &bytes, &error)) << error;
+    klb::Page page;
+    ASSERT_TRUE(klb::DecodePage(bytes, &page, &error)) << error;
+    std::string text;
+    for (const klb::Item& item : page.items) {
+      if (item.kind == klb::ItemKind::kText) text += item.text;
+      if (item.kind == klb::ItemKind::kLineBreak) text += '|';
+    }
+    // Lines of preformatted text stay lines; normal text folds them.
+    EXPECT_EQ(text, i == 0 ? "one|twona b" : "first|second|") << i;
+  }
+}
+
 TEST(Build, BrokenLinkFailsWithFileAndLineAndLeavesNoFile) {
   TempDir site, out;
   WriteFile(site / "index.html",
