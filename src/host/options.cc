@@ -188,6 +188,7 @@ const char* MainUsage() {
          "commands:\n"
          "  build   encode a site (HTML, text, GIF, JPEG, PNG) into a KLB file\n"
          "  dump    show a KLB file: its resources and each page decoded\n"
+         "  render  draw pages of a KLB file as the device shows them (PNG)\n"
          "\n"
          "  kelp COMMAND --help   options of a command\n"
          "  kelp --version        version\n";
