@@ -66,9 +66,11 @@ struct EncodedSite {
   size_t calls = 0;
   std::vector<EncodedResource> resources;  // in the order of the table
 };
+// With collect false only result, failedName and calls are filled in (the
+// encoder still terminates and hands out its table).
 EncodedSite EncodeSite(const std::map<std::string, std::string>& files,
                        const std::string& start,
-                       unsigned char compression = 0);
+                       unsigned char compression = 0, bool collect = true);
 
 // Content type by file name extension; null for other kinds.
 const char* ContentTypeFor(const std::string& name);

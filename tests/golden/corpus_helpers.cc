@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "frame/KelpEncoder.h"
 
@@ -548,45 +549,37 @@ namespace {
 
 constexpr const char kSiteRoot[] = "/site/";
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return s;
+}
+
+// The files by lower-cased name relative to the root: the library
+// lower-cases local names, the files keep their own case.
 struct SiteHost {
-  const std::map<std::string, std::string>* files;
-  std::string scratch;
-};
+  std::unordered_map<std::string, const std::string*> files;
 
-// The name relative to the site root, or empty when outside it.
-std::string Relative(const std::string& name) {
-  if (name.compare(0, sizeof kSiteRoot - 1, kSiteRoot) != 0) return "";
-  return name.substr(sizeof kSiteRoot - 1);
-}
-
-const std::string* Lookup(const std::map<std::string, std::string>& files,
-                          const std::string& name) {
-  const std::string rel = Relative(name);
-  auto it = files.find(rel);
-  if (it != files.end()) return &it->second;
-  // The library lower-cases local names; the files keep their own case.
-  for (const auto& [key, value] : files) {
-    if (key.size() != rel.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < rel.size() && same; ++i) {
-      auto lower = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-      };
-      same = lower(key[i]) == lower(rel[i]);
-    }
-    if (same) return &value;
+  explicit SiteHost(const std::map<std::string, std::string>& all) {
+    files.reserve(all.size());
+    for (const auto& [name, bytes] : all) files.emplace(Lower(name), &bytes);
   }
-  return nullptr;
-}
+
+  // The bytes of a name below the root, or null.
+  const std::string* Find(const std::string& name) const {
+    if (name.compare(0, sizeof kSiteRoot - 1, kSiteRoot) != 0) return nullptr;
+    auto it = files.find(Lower(name.substr(sizeof kSiteRoot - 1)));
+    return it == files.end() ? nullptr : it->second;
+  }
+};
 
 unsigned long SiteCallback(char*, void* userData, KelpCBCmdEnum command,
                            void* p1, void* p2, unsigned long*) {
-  auto* host = static_cast<SiteHost*>(userData);
+  const auto* host = static_cast<const SiteHost*>(userData);
   if (command != kelpCBCmdFileExists) return 0;
   if (host == nullptr || p1 == nullptr || p2 == nullptr) return 1;
   const std::string target = static_cast<const char*>(p1);
   *static_cast<unsigned long*>(p2) =
-      Lookup(*host->files, target) != nullptr && ContentTypeFor(target) != nullptr
+      host->Find(target) != nullptr && ContentTypeFor(target) != nullptr
           ? 1
           : 0;
   return 0;
@@ -595,15 +588,16 @@ unsigned long SiteCallback(char*, void* userData, KelpCBCmdEnum command,
 }  // namespace
 
 EncodedSite EncodeSite(const std::map<std::string, std::string>& files,
-                       const std::string& start, unsigned char compression) {
+                       const std::string& start, unsigned char compression,
+                       bool collect) {
   EncodedSite site;
-  SiteHost host{&files, {}};
+  const SiteHost host(files);
   KelpEncoder e(SiteCallback, 0, nullptr, 0);
   e.localFileMode = 1;
 
   std::string name = kSiteRoot + start;
   std::string contentType = ContentTypeFor(start) ? ContentTypeFor(start) : "";
-  const std::string* bytes = Lookup(files, name);
+  const std::string* bytes = host.Find(name);
   // An embedded image is asked for by name like any resource; its content
   // type is not used, so the name's own type is always given.
   for (;;) {
@@ -618,7 +612,7 @@ EncodedSite EncodeSite(const std::map<std::string, std::string>& files,
     char* next = nullptr;
     ++site.calls;
     const short r = e.KelpEncodeResource(
-        nameCopy.data(), &host, type.data(), encoding, compression,
+        nameCopy.data(), const_cast<SiteHost*>(&host), type.data(), encoding, compression,
         const_cast<char*>(bytes->data()), bytes->size(), &next);
     if (r < 0) {
       site.result = r;
@@ -629,7 +623,7 @@ EncodedSite EncodeSite(const std::map<std::string, std::string>& files,
     name = next;
     const char* t = ContentTypeFor(name);
     contentType = t != nullptr ? t : "";
-    bytes = Lookup(files, name);
+    bytes = host.Find(name);
   }
 
   unsigned char* data = nullptr;
@@ -637,7 +631,7 @@ EncodedSite EncodeSite(const std::map<std::string, std::string>& files,
   unsigned long uncompressed = 0;
   KelpTableHdrType* table = nullptr;
   site.result = e.KelpTerminateEncoding(&data, &length, &uncompressed, &table);
-  if (site.result < 0 || table == nullptr) return site;
+  if (site.result < 0 || table == nullptr || !collect) return site;
   // The table's stored size is 16 bits: the next resource's offset (or the
   // end of the block) gives the real extent.
   std::vector<uint32_t> offsets;
