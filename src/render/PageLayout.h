@@ -62,6 +62,12 @@ uint8_t GreyForPixel(uint8_t value, uint8_t bitsPerPixel);
 std::string RomanNumeral(uint32_t n);
 std::string LetterNumeral(uint32_t n);
 
+// The value of a date picker (seconds since 1 January 1904, every fourth
+// year a leap year) as "M/D/YYYY", and of a time picker (seconds since
+// midnight) as "H:MM".
+std::string DeviceDateText(uint32_t seconds);
+std::string DeviceTimeText(uint32_t seconds);
+
 class PageLayout {
  public:
   // `file` (may be null) supplies bitmap resources; problems worth telling

@@ -95,9 +95,9 @@ void CollectText(const Node& node, std::string* out) {
   }
 }
 
-// Device dates count days from 1 January 1904; every fourth year is a leap
-// year.
-std::string DateText(uint32_t seconds) {
+}  // namespace
+
+std::string DeviceDateText(uint32_t seconds) {
   static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30,
                                          31, 31, 30, 31, 30, 31};
   uint32_t days = seconds / 86400;
@@ -121,13 +121,11 @@ std::string DateText(uint32_t seconds) {
          std::to_string(year);
 }
 
-std::string TimeText(uint32_t seconds) {
+std::string DeviceTimeText(uint32_t seconds) {
   const uint32_t minutes = seconds / 60 % 60;
   return std::to_string(seconds / 3600 % 24) + (minutes < 10 ? ":0" : ":") +
          std::to_string(minutes);
 }
-
-}  // namespace
 
 void PageLayout::Control(const klb::Item& item, Flow& flow, const Running& run,
                          const Inline& in) {
@@ -176,9 +174,9 @@ void PageLayout::Control(const klb::Item& item, Flow& flow, const Running& run,
       const uint32_t v = item.Number("value");
       std::string label;
       if (item.code == kDatePicker) {
-        label = v == 0 ? "Select date" : DateText(v);
+        label = v == 0 ? "Select date" : DeviceDateText(v);
       } else {
-        label = v == 0 ? "Select time" : TimeText(v);
+        label = v == 0 ? "Select time" : DeviceTimeText(v);
       }
       const int w = std::min(TextWidth(label, style) + 12, room);
       flow.Box(w + 4, kFieldAscent, kFieldDescent,
