@@ -3,7 +3,9 @@
 // reach the section, table and page checks behind the checksum. A file the
 // reader accepts must give every resource's bytes or a clear error, its
 // pages and bitmaps must decode or fail cleanly, and writing it again must
-// give a file that reads back and writes to the same bytes.
+// give a file that reads back and writes to the same bytes. Pages are also
+// printed the way `kelp dump` shows them, and every resource is rendered
+// the way `kelp render` previews it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,11 +13,19 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "host/PagePrinter.h"
+#include "render/Renderer.h"
 #include "klb/Bitmap.h"
 #include "klb/KlbFile.h"
 #include "klb/StreamReader.h"
 
 namespace {
+
+std::FILE* NullOutput() {
+  static std::FILE* out = std::fopen("/dev/null", "w");
+  FUZZ_CHECK(out != nullptr);
+  return out;
+}
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
   bytes[at] = static_cast<uint8_t>(v >> 24);
@@ -38,6 +48,10 @@ void Exercise(const klb::KlbFile& file) {
     if (file.resources[i].kind == klb::kKindPage) {
       klb::Page page;
       if (!klb::DecodePage(view, &page, &error)) FUZZ_CHECK(!error.empty());
+      std::string printError;
+      if (!kelp::PrintPage(NullOutput(), file, i, view, &printError)) {
+        FUZZ_CHECK(!printError.empty());
+      }
     } else {
       klb::Bitmap bitmap;
       if (klb::ParseWholeBitmap(view, &bitmap, &error)) {
@@ -45,6 +59,13 @@ void Exercise(const klb::KlbFile& file) {
       }
     }
     (void)klb::FindResource(file, file.resources[i].baseName);
+    kelp::render::Canvas canvas(kelp::render::RenderOptions{}.width);
+    std::vector<std::string> warnings;
+    std::string renderError;
+    if (!kelp::render::RenderResource(file, i, kelp::render::RenderOptions{},
+                                      &canvas, &warnings, &renderError)) {
+      FUZZ_CHECK(!renderError.empty());
+    }
   }
 
   std::vector<uint8_t> written;

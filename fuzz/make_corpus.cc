@@ -248,6 +248,58 @@ klb::KlbResource Res(const char* name, uint8_t kind, uint8_t compression,
   return r;
 }
 
+// A KLB file of a real site: `page` encoded as the start page, every image
+// it asks for answered with `gif` or `jpeg` (by extension), further pages
+// with a small page.
+Bytes EncodedSiteKlb(const Bytes& page, const Bytes& gif, const Bytes& jpeg,
+                     unsigned char compression) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  std::string name = "http://www.example.com/site/index.html";
+  std::string type = "text/html";
+  Bytes bytes = page;
+  for (int call = 0; call < 64; ++call) {
+    std::string n = name, t = type;
+    Bytes b = bytes;
+    char encoding[1] = {'\0'};
+    char* next = nullptr;
+    const short r = e.KelpEncodeResource(n.data(), nullptr, t.data(), encoding,
+                                         compression, b.data(), b.size(), &next);
+    if (r < 0) Fail("encoding the seed site: " + std::to_string(r));
+    if (r == 0) break;
+    name = next;
+    const bool isGif = name.size() > 4 && name.compare(name.size() - 4, 4, ".gif") == 0;
+    const bool isJpeg = name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0;
+    type = isGif ? "image/gif" : isJpeg ? "image/jpeg" : "text/html";
+    bytes = isGif ? gif : isJpeg ? jpeg : Bytes("<title>more</title><p>A further page.");
+  }
+  unsigned char* data = nullptr;
+  unsigned long length = 0, uncompressed = 0;
+  KelpTableHdrType* table = nullptr;
+  if (e.KelpTerminateEncoding(&data, &length, &uncompressed, &table) != 0) {
+    Fail("terminating the seed site");
+  }
+  klb::KlbFile file;
+  file.name = "Encoded site";
+  file.data.assign(data, data + length);
+  for (uint32_t i = 0; i < table->entryCount; ++i) {
+    const KelpTableEntryType& entry = table->entries[i];
+    klb::KlbResource r;
+    r.name = r.baseName = entry.baseName;
+    r.kind = entry.storedKind;
+    r.compression = entry.compressionType;
+    r.uncompressedSize = entry.uncompressedSize;
+    r.dataOffset = entry.dataOffset;
+    r.storedSize = entry.storedSize;
+    r.revision = entry.launcherRevision;
+    file.resources.push_back(r);
+    file.pages.emplace_back();
+  }
+  std::vector<uint8_t> out;
+  std::string error;
+  if (!klb::WriteKlb(file, &out, &error)) Fail("WriteKlb: " + error);
+  return Bytes(out.begin(), out.end());
+}
+
 // ---- HTML seeds ------------------------------------------------------------------
 
 // The configuration bytes html_page_fuzz reads from the end of its input
@@ -357,11 +409,16 @@ int main(int argc, char** argv) {
              {Res("a.gif", 5, 1, bitmap.size()), packedBitmap}},
             true));
   Write(corpus / "klb_reader_fuzz" / "empty", Klb({}, false));
+  const Bytes everyTag = Read(data / "every_tag.html");
+  Write(corpus / "klb_reader_fuzz" / "every-tag-site",
+        EncodedSiteKlb(everyTag, smallGif, smallJpeg, 0));
+  Write(corpus / "klb_reader_fuzz" / "every-tag-site-packed",
+        EncodedSiteKlb(everyTag, smallGif, smallJpeg, 1));
 
   // HTML pages, each in a few configurations: URL mode, local file mode,
   // compressed, images ignored.
   std::vector<Bytes> pages(std::begin(kPages), std::end(kPages));
-  pages.push_back(Read(data / "every_tag.html"));
+  pages.push_back(everyTag);
   const std::string marker = "\n--next-resource--\n";
   const uint8_t configs[] = {0x00, 0x08, 0x10, 0x18, 0x01, 0x02};
   for (size_t p = 0; p < pages.size(); ++p) {
