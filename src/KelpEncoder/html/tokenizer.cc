@@ -5,6 +5,7 @@
 // Every read is bounded by sourceBuffer + sourceLength, whatever the bytes
 // are; a missing terminator or a NUL inside the source ends the tag or the
 // comment being read, never the bounds check.
+#include <cstring>
 #include <new>
 
 #include "frame/KelpEncoder.h"
@@ -17,9 +18,8 @@ namespace {
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
 
-bool IsSpace(char c) {
-  return KelpEncoder::KelpIsWhitespace(static_cast<unsigned char>(c)) != 0;
-}
+// KelpIsWhitespace, inline.
+bool IsSpace(char c) { return c == 32 || (c >= 9 && c <= 13); }
 
 // The translator of the implied-body request: a content tag that writes
 // nothing, so that the state machine opens an implied body for the text
@@ -32,13 +32,19 @@ class CImpliedBodyTag : public CTag {
   KelpStateEnum GetFirstKelpState(char*) override { return kelpStateContent; }
 };
 
-// Frees the tag text and the translator of one step on every way out.
+// Tag texts up to this many bytes (NUL included) are read into a buffer on
+// the stack; longer ones are allocated.
+constexpr size_t kLocalTagText = 512;
+
+// Frees the tag text (when allocated) and the translator of one step on
+// every way out.
 struct StepResources {
+  char local[kLocalTagText];
   char* tagText = nullptr;
   CTag* tag = nullptr;
   ~StepResources() {
     delete tag;
-    KelpFree(tagText);
+    if (tagText != local) KelpFree(tagText);
   }
 };
 
@@ -96,7 +102,12 @@ short KelpEncoder::ParseHTML(char*& cursor) {
   char* const tagStart = cursor;
   StepResources step;
   unsigned char isEndTag = 0;
-  const short parsed = ParseTag(cursor, step.tagText, isEndTag);
+  const short parsed =
+      PrvParseTagInto(cursor, step.tagText, isEndTag, step.local, sizeof step.local);
+  // A source that stops right after "</" is cut inside a tag like any other:
+  // the page reports an unexpected end, never the internal "nothing found"
+  // value that ParseTag gives for it.
+  if (parsed == kelpErrGeneric) return kelpErrUnexpectedEnd;
   if (parsed < 0) return parsed;
 
   char* name = step.tagText;
@@ -133,6 +144,12 @@ short KelpEncoder::ParseHTML(char*& cursor) {
 
 short KelpEncoder::ParseTag(char*& cursor, char*& tagText,
                             unsigned char& isEndTag) {
+  return PrvParseTagInto(cursor, tagText, isEndTag, nullptr, 0);
+}
+
+short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
+                                   unsigned char& isEndTag, char* local,
+                                   size_t localSize) {
   isEndTag = 0;
   tagText = nullptr;
   if (sourceBuffer == nullptr) {
@@ -175,37 +192,48 @@ short KelpEncoder::ParseTag(char*& cursor, char*& tagText,
     const bool comment = p + 1 < end && p[1] == '-';
     SkipCommentChars(p, comment ? 1 : 2);
     cursor = p;
-    tagText = static_cast<char*>(KelpMalloc(1));
+    tagText = localSize > 0 ? local : static_cast<char*>(KelpMalloc(1));
     if (tagText == nullptr) return kelpErrMemory;
     tagText[0] = 0;
     return 0;
   }
 
   const char* scan = p;
-  while (scan < end && *scan != '>' && *scan != 0) ++scan;
+  bool lineEnds = false;  // a CR or LF inside the tag
+  while (scan < end && *scan != '>' && *scan != 0) {
+    lineEnds |= *scan == kLineFeed || *scan == kCarriageReturn;
+    ++scan;
+  }
   if (scan >= end) {
     cursor = p;
     endOfSource = 1;
     return kelpErrUnexpectedEnd;
   }
   const size_t count = static_cast<size_t>(scan - p);
-  char* copy = static_cast<char*>(KelpMalloc(count + 1));
+  const bool onStack = count < localSize;
+  char* copy = onStack ? local : static_cast<char*>(KelpMalloc(count + 1));
   if (copy == nullptr) return kelpErrMemory;
 
   size_t n = 0;
-  for (; p < scan; ++p) {
-    if (*p == kCarriageReturn) continue;
-    if (*p == kLineFeed) {
-      ++lineNumber;
-      copy[n++] = ' ';
-    } else {
-      copy[n++] = *p;
+  if (!lineEnds) {
+    std::memcpy(copy, p, count);
+    n = count;
+    p += count;
+  } else {
+    for (; p < scan; ++p) {
+      if (*p == kCarriageReturn) continue;
+      if (*p == kLineFeed) {
+        ++lineNumber;
+        copy[n++] = ' ';
+      } else {
+        copy[n++] = *p;
+      }
     }
   }
   copy[n] = 0;
 
   if (*p != '>') {  // a NUL inside the tag
-    KelpFree(copy);
+    if (!onStack) KelpFree(copy);
     cursor = p;
     endOfSource = 1;
     return kelpErrUnexpectedEnd;

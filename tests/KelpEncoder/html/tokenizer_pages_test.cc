@@ -110,8 +110,9 @@ TEST(TokenizerPages, OptionValues) {
 TEST(TokenizerPages, TruncatedSourcesFail) {
   EXPECT_EQ(EncodePage("text<b").code, kelpErrUnexpectedEnd);
   EXPECT_EQ(EncodePage("text<").code, kelpErrUnexpectedEnd);
-  EXPECT_EQ(EncodePage("text</").code, kelpErrGeneric);
-  EXPECT_EQ(EncodePage("text</  ").code, kelpErrGeneric);
+  // Cut right after "</": an unexpected end too, never the bare -1.
+  EXPECT_EQ(EncodePage("text</").code, kelpErrUnexpectedEnd);
+  EXPECT_EQ(EncodePage("text</  ").code, kelpErrUnexpectedEnd);
   KelpEncoder e(nullptr, 0, nullptr, 0);
   std::string html = "line1\nline2\n<b\n";
   EXPECT_EQ(EncodePage(e, html).code, kelpErrUnexpectedEnd);

@@ -232,7 +232,7 @@ TEST_F(TokenizerTest, ReadsStopAtTheEndOfTheSource) {
   } cases[] = {
       {"<", kelpErrUnexpectedEnd},  {"<  ", kelpErrUnexpectedEnd},
       {"<b", kelpErrUnexpectedEnd}, {"<b x=\"1", kelpErrUnexpectedEnd},
-      {"</", kelpErrGeneric},       {"</ ", kelpErrGeneric},
+      {"</", kelpErrUnexpectedEnd}, {"</ ", kelpErrUnexpectedEnd},
       {"<!", 0},                    {"<!-", 0},
       {"<!--", 0},                  {"<!-- x --", 0},
       {"<!DOCTYPE", 0},             {"abc", 0},
