@@ -219,9 +219,19 @@ void PageLayout::Table(const Node& node, Flow& flow, Running& run,
     const int target = std::min(askedWidth - overhead, avail);
     if (askedWidth > 0 && target > sumMax) Spread(widths, colMax, target - sumMax);
   } else if (sumMin >= avail) {
-    widths.assign(ncols, 1);
-    std::vector<int> room = colMin;
-    Spread(widths, room, avail - ncols);
+    // Not even the longest words fit: narrow columns keep their width,
+    // the widest share what is left (their words are split).
+    widths.assign(ncols, 0);
+    std::vector<int> order(ncols);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return colMin[a] < colMin[b]; });
+    int left = avail;
+    for (int k = 0; k < ncols; ++k) {
+      const int share = left / (ncols - k);
+      widths[order[k]] = std::max(1, std::min(colMin[order[k]], share));
+      left -= widths[order[k]];
+    }
   } else {
     widths = colMin;
     std::vector<int> weights(ncols);
