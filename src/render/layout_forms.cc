@@ -291,7 +291,7 @@ void PageLayout::Select(const Node& node, Flow& flow, const Running& run,
                const int top = y + 1 + static_cast<int>(i) * kRowHeight;
                TextStyle s = style;
                if (options[i].selected) {
-                 c.FillRect(x + 3, top, w - 2, kRowHeight + 1, style.grey);
+                 c.FillRect(x + 3, top, w - 2 - (more ? 7 : 0), kRowHeight + 1, style.grey);
                  s.grey = c.background();
                }
                DrawClipped(c, x + 4, top + 1 + kFontAscent, w - 4 - (more ? 7 : 0),
