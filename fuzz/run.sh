@@ -33,10 +33,11 @@ resolve() {
 }
 
 # run_one TARGET SECONDS [extra libFuzzer flags...]
+# KELP_FUZZ_WORK names the folder of working corpora (default build/fuzz/corpus).
 run_one() {
   local t="$1" seconds="$2"
   shift 2
-  local work="$dir/corpus/$t" findings="$dir/findings/$t"
+  local work="${KELP_FUZZ_WORK:-$dir/corpus}/$t" findings="$dir/findings/$t"
   local dict=()
   mkdir -p "$work" "$findings"
   [[ -f "$root/fuzz/$t.dict" ]] && dict=(-dict="$root/fuzz/$t.dict")
@@ -70,11 +71,23 @@ case "$1" in
     "$root/fuzz/build.sh"
     for t in "${targets[@]}"; do replay_seeds "$t"; done
     # About a minute in all: 15 seconds each, starting from the seeds only
-    # (a fresh working corpus, so CI does not depend on earlier runs).
+    # (fresh working corpora of its own, so that the result does not depend
+    # on earlier runs and longer runs' corpora are left alone).
+    # Each program's output goes to build/fuzz/logs/ci-<program>.log; the
+    # summary is shown, and the end of the log when the program failed.
+    rm -rf "$dir/ci-corpus"
+    mkdir -p "$dir/logs"
     for t in "${targets[@]}"; do
-      rm -rf "$dir/corpus/$t"
-      run_one "$t" 15
+      log="$dir/logs/ci-$t.log"
+      if KELP_FUZZ_WORK="$dir/ci-corpus" run_one "$t" 15 >"$log" 2>&1; then
+        grep -E "^== |DONE|^stat::(number_of_executed_units|new_units_added)" "$log"
+      else
+        tail -n 80 "$log"
+        echo "fuzz: $t failed; input saved in $dir/findings/$t/" >&2
+        exit 1
+      fi
     done
+    echo "fuzz: all programs ran clean"
     ;;
   *)
     (($# == 2)) || usage
