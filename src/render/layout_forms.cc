@@ -53,7 +53,7 @@ void DrawClipped(Canvas& c, int x, int baseline, int room, std::string_view text
   int w = 0;
   while (n < text.size()) {
     const int a = Advance(static_cast<uint8_t>(text[n]), style);
-    if (w + a > room) break;
+    if (w + a - 1 > room) break;  // the last glyph's spacing may stick out
     w += a;
     ++n;
   }
@@ -182,7 +182,7 @@ void PageLayout::Control(const klb::Item& item, Flow& flow, const Running& run,
       flow.Box(w + 4, kFieldAscent, kFieldDescent,
                [label, style, w](Canvas& c, int x, int y) {
                  c.Frame(x + 2, y, w, kFieldHeight, style.grey);
-                 DrawClipped(c, x + 4, y + kFieldAscent, w - 11, label, style);
+                 DrawClipped(c, x + 5, y + kFieldAscent, w - 12, label, style);
                  DownArrow(c, x + w - 5, y + 6, style.grey);
                });
       return;
@@ -196,7 +196,7 @@ void PageLayout::Control(const klb::Item& item, Flow& flow, const Running& run,
       flow.Box(w + 4, kFieldAscent, kFieldDescent,
                [shown, style, w](Canvas& c, int x, int y) {
                  c.Frame(x + 2, y, w, kFieldHeight, style.grey);
-                 DrawClipped(c, x + 4, y + kFieldAscent, w - 4, shown, style);
+                 DrawClipped(c, x + 5, y + kFieldAscent, w - 5, shown, style);
                });
       return;
     }
@@ -273,7 +273,7 @@ void PageLayout::Select(const Node& node, Flow& flow, const Running& run,
     flow.Box(w + 4, kFieldAscent, kFieldDescent,
              [shown, style, w](Canvas& c, int x, int y) {
                c.Frame(x + 2, y, w, kFieldHeight, style.grey);
-               DrawClipped(c, x + 4, y + kFieldAscent, w - 12, shown, style);
+               DrawClipped(c, x + 5, y + kFieldAscent, w - 13, shown, style);
                DownArrow(c, x + w - 6, y + 6, style.grey);
              });
     return;
@@ -294,7 +294,7 @@ void PageLayout::Select(const Node& node, Flow& flow, const Running& run,
                  c.FillRect(x + 3, top, w - 2 - (more ? 7 : 0), kRowHeight + 1, style.grey);
                  s.grey = c.background();
                }
-               DrawClipped(c, x + 4, top + 1 + kFontAscent, w - 4 - (more ? 7 : 0),
+               DrawClipped(c, x + 5, top + 1 + kFontAscent, w - 5 - (more ? 7 : 0),
                            options[i].text, s);
              }
              if (more) DownArrow(c, x + w - 6, y + h - 6, style.grey);

@@ -19,8 +19,8 @@ TEST(Forms, TextFieldsSizedByTheirSize) {
   // margin of 2, the value inside.
   const Canvas c = Render(PageBuilder().Text("l").Tag(34, {0, 4, 0, 80, 0x02}).Str("ab").Build());
   EXPECT_EQ(Art(c, 0, 0, 31, 1), "....##########################.\n");
-  EXPECT_EQ(Art(c, 0, 8, 31, 2), "#...#..###.#..#..............#.\n"
-                                 "#...#.#..#.#..#..............#.\n");
+  EXPECT_EQ(Art(c, 0, 8, 31, 2), "#...#...###.#..#.............#.\n"
+                                 "#...#..#..#.#..#.............#.\n");
   EXPECT_EQ(Art(c, 0, 14, 31, 1), "....##########################.\n");
   EXPECT_EQ(c.height(), 15 + kLineGap + 2);
   // SIZE=0 still leaves a usable field; a huge SIZE is cut to the line.
@@ -31,11 +31,11 @@ TEST(Forms, TextFieldsSizedByTheirSize) {
 TEST(Forms, PasswordsShowStars) {
   const Canvas c = Render(PageBuilder().Tag(35, {0, 2, 0, 80, 0x02}).Str("ab").Build());
   EXPECT_EQ(Art(c, 2, 5, 16, 5),
-            "#...#.....#....#\n"
-            "#.#.#.#.#.#.#..#\n"
-            "#..###...###...#\n"
-            "#.#.#.#.#.#.#..#\n"
-            "#...#.....#....#\n");
+            "#....#.....#...#\n"
+            "#..#.#.#.#.#.#.#\n"
+            "#...###...###..#\n"
+            "#..#.#.#.#.#.#.#\n"
+            "#....#.....#...#\n");
 }
 
 TEST(Forms, RadioButtonsAndCheckBoxes) {
@@ -96,11 +96,11 @@ TEST(Forms, PopUpsShowTheChosenOption) {
                               .End()
                               .Build());
   EXPECT_EQ(Art(c, 2, 4, 20, 5),
-            "#.#................#\n"
-            "#.#................#\n"
-            "#.###.......#####..#\n"
-            "#.#..#.......###...#\n"
-            "#.#..#........#....#\n");
+            "#..#...............#\n"
+            "#..#...............#\n"
+            "#..###......#####..#\n"
+            "#..#..#......###...#\n"
+            "#..#..#.......#....#\n");
   // Without a chosen option, the first shows.
   const Canvas first = Render(PageBuilder()
                                   .Tag(42, {0, 0, 0})
@@ -108,7 +108,7 @@ TEST(Forms, PopUpsShowTheChosenOption) {
                                   .Tag(44, {0x02}).Str("v").Text("b").End()
                                   .End()
                                   .Build());
-  EXPECT_EQ(Art(first, 4, 6, 5, 5), ".##..\n...#.\n.###.\n#..#.\n.###.\n");
+  EXPECT_EQ(Art(first, 5, 6, 5, 5), ".##..\n...#.\n.###.\n#..#.\n.###.\n");
 }
 
 TEST(Forms, ListBoxesShowTheirRowsWithTheChosenInverted) {
@@ -123,9 +123,9 @@ TEST(Forms, ListBoxesShowTheirRowsWithTheChosenInverted) {
                               .Build());
   const int h = 2 * kLine + 3;
   EXPECT_EQ(InkBounds(c).bottom, h - 1);
-  EXPECT_EQ(c.At(4, 9), kBlack);    // "a" on white
-  EXPECT_EQ(c.At(4, 17), kWhite);   // "b" in white on black
-  EXPECT_EQ(c.At(3, 17), kBlack);
+  EXPECT_EQ(c.At(5, 9), kBlack);    // "a" on white
+  EXPECT_EQ(c.At(5, 17), kWhite);   // "b" in white on black
+  EXPECT_EQ(c.At(4, 17), kBlack);
   EXPECT_EQ(c.At(15, 17), kWhite);  // the selection leaves the arrow's column
   EXPECT_EQ(Art(c, 14, h - 6, 5, 3), "#####\n.###.\n..#..\n");
   // MULTIPLE without a size shows four rows.
@@ -149,9 +149,9 @@ TEST(Forms, DateAndTimePickers) {
   auto label = [](const std::vector<uint8_t>& page, const std::string& text) {
     const Canvas c = Render(page, 100);
     Canvas expected(100, 15);
-    DrawText(expected, 4, 11, text, TextStyle());
+    DrawText(expected, 5, 11, text, TextStyle());
     const int w = TextWidth(text, TextStyle());
-    return Art(c, 4, 2, w, 11) == Art(expected, 4, 2, w, 11);
+    return Art(c, 5, 2, w, 11) == Art(expected, 5, 2, w, 11);
   };
   EXPECT_TRUE(label(PageBuilder().Tag(45, {0, 0, 0, 0, 0}).Build(), "Select date"));
   EXPECT_TRUE(label(PageBuilder().Tag(46, {0, 0, 0, 0, 0}).Build(), "Select time"));
