@@ -164,35 +164,9 @@ void QueryPage(KelpEncoder& e) {
   }
 }
 
-// Known fault, kept out of the way so that fuzzing can go on until it is
-// fixed (tests/reliability/hostile_input_test.cc, PagesCutInsideMarkup,
-// fails until then): a page whose source ends right after "</" (and
-// whitespace), or has a NUL byte there, gives -1. Define KELP_FUZZ_STRICT to see it anyway.
-// (Any part of the input counts: a resumed page gets the image's bytes.)
-bool KnownGenericResult(const std::vector<std::string>& sources) {
-#if defined(KELP_FUZZ_STRICT)
-  (void)sources;
-  return false;
-#else
-  for (const std::string& source : sources) {
-    for (size_t at = source.find("</"); at != std::string::npos;
-         at = source.find("</", at + 1)) {
-      size_t p = at + 2;
-      while (p < source.size() &&
-             (source[p] == ' ' || (source[p] >= 9 && source[p] <= 13))) {
-        ++p;
-      }
-      if (p == source.size() || source[p] == '\0') return true;
-    }
-  }
-  return false;
-#endif
-}
-
-void CheckResult(KelpEncoder& e, short r,
-                 const std::vector<std::string>& sources) {
+void CheckResult(KelpEncoder& e, short r) {
   FUZZ_CHECK(r >= kelpErrUnsupportedVersion && r <= 1);
-  FUZZ_CHECK(r != kelpErrGeneric || KnownGenericResult(sources));
+  FUZZ_CHECK(r != kelpErrGeneric);
   if (r < 0) {
     FUZZ_CHECK(e.lastError == r);
     const char* text = e.KelpGetErrorStr(r);
@@ -274,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char* next = nullptr;
     r = e.KelpEncodeResource(nameCopy.data(), &host, typeCopy.data(), encoding,
                              compression, bytes.chars(), bytes.size(), &next);
-    CheckResult(e, r, parts);
+    CheckResult(e, r);
     if (r < 0) break;
     if (e.encodedLength != before) CheckFiled(e, before);
     QueryPage(e);
