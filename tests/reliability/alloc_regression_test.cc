@@ -78,3 +78,19 @@ TEST(AllocRegressionTest, FormTranslatorCreation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The base URL taken from a local page's file name: when its copy cannot
+// be allocated the failure is not reported and the previous base stays, so
+// the page's relative links resolve against the wrong folder; the site then
+// fails later with an unrelated error (-15, a duplicate base name, when the
+// second page is registered under two names).
+TEST(AllocRegressionTest, BaseFromLocalFileName) {
+  Site site = Page("<a href=\"b.html\">b</a>", true);
+  site.maxCalls = 8;
+  site.files["/site/b.html"] = {"text/html", "<a href=\"index.html\">back</a>"};
+  EXPECT_EQ(Sweep(site), "");
+}
+
+}  // namespace
