@@ -313,6 +313,54 @@ TEST(HostileInputTest, ImagesDeclaringHugeSizesFailBeforeAllocating) {
   EXPECT_EQ(out.terminateCode, 0);
 }
 
+// Requested sizes at the ends of their range: the scaled bitmap stays
+// bounded (a height alone may not derive a width above the screen's), and
+// a bitmap too big for a record is caught when the site is terminated.
+TEST(HostileInputTest, ImageScalingExtremes) {
+  const std::string gif = DataFile("small.gif");  // 40 x 30
+  struct Case {
+    unsigned short width, height;
+  };
+  const Case cases[] = {{0, 65535}, {153, 65535}, {1, 65535}, {153, 1},
+                        {1, 1},     {0, 1},       {152, 0},   {153, 0}};
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  for (const Case& c : cases) {
+    for (unsigned char wrap : {0, 1}) {
+      SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+      std::string bytes = gif;
+      unsigned long size = 0;
+      unsigned short error = 0;
+      char* out = e.EncodeImage(bytes.data(), bytes.size(), c.width, c.height,
+                                &size, &error, wrap);
+      if (out == nullptr) {
+        EXPECT_TRUE(static_cast<short>(error) == kelpErrImageTooLarge ||
+                    static_cast<short>(error) == kelpErrImageProcessing)
+            << static_cast<short>(error);
+        continue;
+      }
+      // Header and rows, and nothing more (six bytes of page around it).
+      const auto* b = reinterpret_cast<const unsigned char*>(out) + (wrap ? 4 : 0);
+      const unsigned w = (b[0] << 8) | b[1], h = (b[2] << 8) | b[3],
+                     rowBytes = (b[4] << 8) | b[5];
+      EXPECT_LE(w, 153u);
+      EXPECT_EQ(size, 16u + h * rowBytes + (wrap ? 6u : 0u));
+      KelpFree(out);
+    }
+  }
+  // Through a page: the tall image is embedded; the page is then too big
+  // for one record, which termination reports.
+  Site site = HtmlSite(
+      "<meta name=TERNDADORIZUZPLATFORM content=TRUE>"
+      "<img src=\"a.gif\" width=153 height=65535><img src=\"b.gif\" height=65535>");
+  site.files["a.gif"] = {"image/gif", gif};
+  site.files["b.gif"] = {"image/gif", gif};
+  site.maxCalls = 8;
+  const Outcome out = RunSite(site);
+  for (const std::string& fault : out.faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(out.code, 0) << out.errorText;
+  EXPECT_EQ(out.terminateCode, kelpErrResourceTooBig);
+}
+
 TEST(HostileInputTest, JpegCutAfterItsHeaderFails) {
   const std::string cut = JpegCutAfterHeader();
   KelpEncoder e(nullptr, 0, nullptr, 0);
