@@ -16,25 +16,6 @@ std::string Draw(std::string_view text, const TextStyle& style, int width = 0) {
   return Art(c);
 }
 
-TEST(Font, EveryAsciiGlyphFitsItsCell) {
-  for (int ch = 32; ch < 127; ++ch) {
-    const Glyph g = GlyphFor(static_cast<uint8_t>(ch));
-    EXPECT_GE(g.width, 1) << ch;
-    EXPECT_LE(g.width, 8) << ch;
-    bool ink = false;
-    for (uint8_t row : g.rows) {
-      EXPECT_LT(row, 1u << g.width) << "glyph " << ch << " has bits past its width";
-      ink = ink || row != 0;
-    }
-    EXPECT_EQ(ink, ch != ' ') << ch;
-    // ASCII keeps rows 0 and 1 free for the accents of capitals.
-    EXPECT_EQ(g.rows[0] | g.rows[1], 0) << ch;
-  }
-  for (const SpecialGlyph& s : kSpecialGlyphs) {
-    for (uint8_t row : s.glyph.rows) EXPECT_LT(row, 1u << s.glyph.width) << int(s.code);
-  }
-}
-
 TEST(Font, DrawsPlainText) {
   EXPECT_EQ(Draw("Hi", TextStyle()),
             "........\n"

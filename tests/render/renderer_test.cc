@@ -223,3 +223,69 @@ TEST(Renderer, Errors) {
 
 }  // namespace
 }  // namespace kelp::render
+
+namespace kelp::render {
+namespace {
+
+// Mutations of the golden pages: whatever still decodes must render
+// without fault (run under the sanitizers to make this count).
+TEST(Renderer, AnyPageThatDecodesRenders) {
+  std::vector<std::vector<uint8_t>> seeds;
+  seeds.push_back(PageBuilder("x")
+                      .Tag(47, {0x7F, 1, 0, 200, 255, 255, 255, 255, 255})
+                      .Tag(48, {1, 2, 2}).Tag(50, {0x7F, 2, 2, 255, 255, 0xFF, 0xFF, 0xFF, 0xFF})
+                      .Text("cell").Tag(26, {7, 0xFF, 0xFF}).Tag(29, {3, 9, 0xFF, 0xFF}).Text("x")
+                      .End().End().End().End()
+                      .Tag(42, {3, 0xFF, 0xFF}).Tag(44, {3}).Str("v").Text("o").End().End()
+                      .Tag(41, {0xFF, 0xFF, 0xFF, 0xFF, 0}).Text("t").End()
+                      .Tag(9, {0x1F, 0xFF, 0xFF, 0xFF})
+                      .Tag(52, {0x5F, 7, 255, 255, 255}).Str("alt").Bytes(MakeBitmap({"0123", "3210"}))
+                      .Tag(34, {0xFF, 0xFF, 0xFF, 0xFF, 0x03}).Str("n").Str("v")
+                      .Build());
+  seeds.push_back(PageBuilder().Tag(28).Tag(31).Text("t").Tag(32).Text("d").End()
+                      .Tag(27, {9}).Tag(30).Tag(16).Text("q").End().End().Build());
+  uint32_t state = 12345;
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  RenderOptions options;
+  int rendered = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<uint8_t> page = seeds[next() % seeds.size()];
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits && page.size() > 3; ++e) {
+      const size_t at = next() % (page.size() - 2);
+      switch (next() % 4) {
+        case 0:
+          page[at] = static_cast<uint8_t>(next());
+          break;
+        case 1:
+          page.erase(page.begin() + static_cast<long>(at));
+          break;
+        case 2:
+          page.insert(page.begin() + static_cast<long>(at), static_cast<uint8_t>(next() % 3));
+          break;
+        default: {
+          const size_t from = next() % (page.size() - 2);
+          const size_t n = std::min<size_t>(next() % 12, page.size() - 2 - from);
+          std::vector<uint8_t> copy(page.begin() + static_cast<long>(from),
+                                    page.begin() + static_cast<long>(from + n));
+          page.insert(page.begin() + static_cast<long>(at), copy.begin(), copy.end());
+        }
+      }
+    }
+    Canvas c(1);
+    std::vector<std::string> warnings;
+    std::string error;
+    if (RenderPage(page, nullptr, options, &c, &warnings, &error)) {
+      ++rendered;
+      EXPECT_EQ(c.width(), 153);
+      EXPECT_GE(c.height(), 1);
+    }
+  }
+  EXPECT_GT(rendered, 300);  // enough of them decode to make the test count
+}
+
+}  // namespace
+}  // namespace kelp::render
