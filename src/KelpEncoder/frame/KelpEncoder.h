@@ -108,6 +108,10 @@ class KelpEncoder {
   short ParseHTML(char*& cursor);
   short ParseTag(char*& cursor, char*& tagText, unsigned char& isEndTag);
   void SkipCommentChars(char*& cursor, unsigned short mode);
+  // ParseTag reading into `local` (localSize bytes) when the tag text fits,
+  // so that tagText == local; otherwise allocated as by ParseTag.
+  short PrvParseTagInto(char*& cursor, char*& tagText, unsigned char& isEndTag,
+                        char* local, size_t localSize);
 
   // ---- Tag names and attributes (html/tag_names.cc, html/attributes.cc) ---
 
@@ -125,6 +129,10 @@ class KelpEncoder {
   unsigned char StoreCharEntity(char*& cursor);
   void StoreText(char* text, unsigned char asPreformatted);
   void StoreTextZ(char* text);
+  // StoreTextChar in a text state the caller has already read (the source
+  // readers read it once for a whole run of text).
+  void PrvStoreTextCharIn(unsigned char c, unsigned char isControl,
+                          KelpTextInputEnum textState);
 
   // ---- Dispatch (state/dispatch.cc) -----------------------------------------
 
@@ -246,6 +254,10 @@ class KelpEncoder {
   // Set when a writer could not grow the output buffer; the pipeline turns
   // it into kelpErrMemory. Cleared when a resource starts.
   uint8_t outputFailed;
+  // Set by SetBaseUrl and SetBaseUrlFromFilename when memory ran out and the
+  // previous base was kept; cleared by each of their calls. Callers that must
+  // not resolve against a stale base report kelpErrMemory.
+  uint8_t baseUrlFailed;
 
  private:
   short HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag);

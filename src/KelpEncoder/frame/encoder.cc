@@ -66,7 +66,8 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       lineNumber(1),
       savedLineNumber(1),
       errorText(nullptr),
-      outputFailed(0) {
+      outputFailed(0),
+      baseUrlFailed(0) {
   char empty[] = "";
   SetBasePath(empty);
   SetBaseServer(empty);

@@ -61,6 +61,10 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
     } else {
       SetBaseUrl(work);
     }
+    if (baseUrlFailed) {
+      KelpFree(work);
+      return kelpErrMemory;
+    }
     if (!PrvSetResourceName(work)) {
       KelpFree(work);
       return kelpErrMemory;

@@ -312,6 +312,8 @@ short CBaseTag::PackData(char*& attrs) {
       }
     }
     encoder->SetBaseUrl(directory.text != nullptr ? directory.text : value);
+    // Later links must not resolve against the base this tag replaces.
+    if (encoder->baseUrlFailed) return kelpErrMemory;
   }
   return 1;
 }

@@ -113,15 +113,21 @@ unsigned char KelpEncoder::IsRelUrl(char* url) {
 }
 
 void KelpEncoder::SetBaseUrl(char* url) {
+  baseUrlFailed = 0;
   if (url == nullptr) return;
   char* copy = KelpStrDup(url);
-  if (copy == nullptr) return;
+  if (copy == nullptr) {
+    baseUrlFailed = 1;
+    return;
+  }
   char* result = MakeAbsUrl(copy, 1);
+  if (result == nullptr) baseUrlFailed = 1;
   KelpFree(result);
   KelpFree(copy);
 }
 
 void KelpEncoder::SetBaseUrlFromFilename(char* name) {
+  baseUrlFailed = 0;
   if (name == nullptr) return;
   TranslateUrl(name, 1);
   std::string_view rest(name);
@@ -138,6 +144,7 @@ void KelpEncoder::SetBaseUrlFromFilename(char* name) {
   if (server == nullptr || path == nullptr) {
     KelpFree(server);
     KelpFree(path);
+    baseUrlFailed = 1;
     return;
   }
   KelpFree(baseServer);
