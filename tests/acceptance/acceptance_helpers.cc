@@ -191,14 +191,14 @@ std::vector<Resource> Session::Finish() {
   std::vector<Resource> out;
   if (result != 0 || data == nullptr) return out;
   if (table == nullptr) {  // a single resource has no table
-    out.push_back({"", 0, Bytes(data, data + length)});
+    out.push_back({"", 0, "", Bytes(data, data + length)});
     return out;
   }
   for (uint32_t i = 0; i < table->entryCount; ++i) {
     const KelpTableEntryType& entry = table->entries[i];
     EXPECT_LE(uint64_t{entry.dataOffset} + entry.storedSize, length);
     if (uint64_t{entry.dataOffset} + entry.storedSize > length) break;
-    out.push_back({entry.baseName, entry.storedKind,
+    out.push_back({entry.baseName, entry.storedKind, entry.launcherRevision,
                    Bytes(data + entry.dataOffset,
                          data + entry.dataOffset + entry.storedSize)});
   }

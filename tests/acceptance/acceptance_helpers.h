@@ -87,6 +87,7 @@ struct SessionOptions {
 struct Resource {
   std::string baseName;
   uint8_t storedKind = 0;
+  std::string launcherRevision;
   Bytes bytes;
 };
 
