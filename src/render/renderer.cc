@@ -67,6 +67,11 @@ void RenderDecoded(const klb::Page& page, const klb::KlbFile* file,
   Running run;
   layout.Children(tree, flow, run, Inline());
   const int bottom = flow.Finish();
+  if (bottom + kBottomMargin > Canvas::kMaxHeight && warnings != nullptr) {
+    warnings->push_back("the page is " + std::to_string(bottom + kBottomMargin) +
+                        " pixels long; the image shows the first " +
+                        std::to_string(Canvas::kMaxHeight));
+  }
   canvas.SetHeight(std::max(bottom + kBottomMargin, 1));
   *out = std::move(canvas);
 }

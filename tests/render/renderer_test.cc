@@ -175,6 +175,20 @@ TEST(Renderer, BackgroundColour) {
   EXPECT_EQ(c.At(59, c.height() - 1), kBlack);
 }
 
+TEST(Renderer, PagesLongerThanACanvasAreCutWithAWarning) {
+  PageBuilder b;
+  for (int i = 0; i < Canvas::kMaxHeight / (kFontHeight + kLineGap) + 10; ++i) b.Text("l").Br();
+  RenderOptions options;
+  options.width = 16;
+  Canvas c(1);
+  std::vector<std::string> warnings;
+  std::string error;
+  ASSERT_TRUE(RenderPage(b.Build(), nullptr, options, &c, &warnings, &error)) << error;
+  EXPECT_EQ(c.height(), Canvas::kMaxHeight);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("the image shows the first 65536"), std::string::npos);
+}
+
 TEST(Renderer, BitmapResourcesAreShownAlone) {
   klb::KlbFile f;
   const std::vector<uint8_t> bitmap = MakeBitmap({"123"});
