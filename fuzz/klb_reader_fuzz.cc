@@ -21,6 +21,14 @@
 
 namespace {
 
+// Decoding, printing and rendering take time and memory in proportion to
+// the page: a 1 KB file may unpack to 16 MB, which decodes into 8 million
+// items (over a gigabyte) and dumps as 88 MB of text. Pages above these
+// sizes are only loaded, so that a slow but sound run is not taken for a
+// hang; tests/reliability/hostile_input_test.cc decodes such a page.
+constexpr size_t kMaxDecodedSize = 1u << 20;
+constexpr size_t kMaxShownSize = 256u << 10;
+
 std::FILE* NullOutput() {
   static std::FILE* out = std::fopen("/dev/null", "w");
   FUZZ_CHECK(out != nullptr);
@@ -47,9 +55,13 @@ void Exercise(const klb::KlbFile& file) {
     std::span<const uint8_t> view(exact.data(), exact.size());
     if (file.resources[i].kind == klb::kKindPage) {
       klb::Page page;
-      if (!klb::DecodePage(view, &page, &error)) FUZZ_CHECK(!error.empty());
+      if (view.size() <= kMaxDecodedSize &&
+          !klb::DecodePage(view, &page, &error)) {
+        FUZZ_CHECK(!error.empty());
+      }
       std::string printError;
-      if (!kelp::PrintPage(NullOutput(), file, i, view, &printError)) {
+      if (view.size() <= kMaxShownSize &&
+          !kelp::PrintPage(NullOutput(), file, i, view, &printError)) {
         FUZZ_CHECK(!printError.empty());
       }
     } else {
@@ -59,12 +71,14 @@ void Exercise(const klb::KlbFile& file) {
       }
     }
     (void)klb::FindResource(file, file.resources[i].baseName);
-    kelp::render::Canvas canvas(kelp::render::RenderOptions{}.width);
-    std::vector<std::string> warnings;
-    std::string renderError;
-    if (!kelp::render::RenderResource(file, i, kelp::render::RenderOptions{},
-                                      &canvas, &warnings, &renderError)) {
-      FUZZ_CHECK(!renderError.empty());
+    if (view.size() <= kMaxShownSize) {
+      kelp::render::Canvas canvas(kelp::render::RenderOptions{}.width);
+      std::vector<std::string> warnings;
+      std::string renderError;
+      if (!kelp::render::RenderResource(file, i, kelp::render::RenderOptions{},
+                                        &canvas, &warnings, &renderError)) {
+        FUZZ_CHECK(!renderError.empty());
+      }
     }
   }
 

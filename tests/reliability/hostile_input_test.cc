@@ -15,7 +15,9 @@
 #include "frame/KelpMemory.h"
 #include "gifconv/GifConv.h"
 #include "jpegconv/JpegConv.h"
+#include "kelp5bit/Kelp5Bit.h"
 #include "klb/KlbFile.h"
+#include "klb/StreamReader.h"
 #include "reliability/reliability_helpers.h"
 
 namespace {
@@ -501,6 +503,55 @@ TEST(HostileInputTest, PagesCutInsideMarkup) {
           << "result " << out.code;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A KLB file of 1 KB whose bit-packed page unpacks to 16 MB of elements
+// nested four million deep: the reader loads and decodes it (a damaged
+// file could be worse: the decompressed size is capped), without deep
+// recursion or quadratic work.
+TEST(HostileInputTest, KlbPageNestedMillionsDeep) {
+  constexpr size_t kDepth = 4000000;
+  std::string page("T\0", 2);
+  page.reserve(kDepth * 4 + 8);
+  for (size_t i = 0; i < kDepth; ++i) page += std::string("\x01\x02\x05", 3);
+  page += 'x';
+  page += std::string(kDepth, '\0');
+  page += std::string("\x01\x71", 2);
+  const auto* src = reinterpret_cast<const unsigned char*>(page.data());
+  unsigned long packedSize = Kelp5BitMaxCompressBufsiz(page.size());
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_TRUE(Kelp5bitCompress(src, page.size(), packed.data(), &packedSize));
+  packed.resize(packedSize);
+  ASSERT_LT(packedSize, 4096u);
+
+  klb::KlbFile file;
+  file.name = "deep";
+  file.data = packed;
+  klb::KlbResource r;
+  r.name = r.baseName = "index.html";
+  r.compression = 1;
+  r.uncompressedSize = static_cast<uint32_t>(page.size());
+  r.storedSize = static_cast<uint32_t>(packedSize);
+  r.revision = "1";
+  file.resources.push_back(r);
+  file.pages.resize(1);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(klb::WriteKlb(file, &bytes, &error)) << error;
+
+  klb::KlbFile read;
+  ASSERT_TRUE(klb::ReadKlb(bytes, &read, &error)) << error;
+  std::vector<uint8_t> unpacked;
+  ASSERT_TRUE(klb::ResourceBytes(read, 0, &unpacked, &error)) << error;
+  ASSERT_EQ(unpacked.size(), page.size());
+  klb::Page decoded;
+  ASSERT_TRUE(klb::DecodePage(unpacked, &decoded, &error)) << error;
+  EXPECT_GT(decoded.items.size(), kDepth);
+  EXPECT_EQ(decoded.items.back().kind, klb::ItemKind::kEndOfPage);
 }
 
 }  // namespace
