@@ -60,6 +60,33 @@ TEST(LinkPages, HashWordsDependOnPlaceAndText) {
                       T("3"), {0x00}})));
 }
 
+TEST(LinkPages, HashAfterAnEmbeddedImageCountsFromWhereThePageResumed) {
+  // A page suspended for an image goes on in the rest of its source; the
+  // position in a later link's hash is counted in that rest. The host reads
+  // the hash with the link, so both ends agree whatever the count.
+  const std::string head =
+      "<head><meta name=TernDadorizuzPlatform content=TRUE></head>";
+  const std::string html =
+      head + "<a href=x.htm>1</a><img src=i.gif><a href=x.htm>2</a>";
+  Session s;
+  ASSERT_EQ(s.Encode("http://s/a.htm", html), 1);
+  ASSERT_EQ(s.Encode(s.next(), "", "image/gif"), 0);
+  const size_t first = OffsetAfter(html, "<a href=x.htm>");
+  const size_t resumedAt = OffsetAfter(html, "<img");
+  const size_t second = html.rfind('>', html.rfind("2</a>")) + 1;
+  const std::vector<ExternalLink> expected = {
+      {"http://s/x.htm", LinkHash(first, "http://s/x.htm")},
+      {"http://s/x.htm", LinkHash(second - resumedAt, "http://s/x.htm")},
+  };
+  EXPECT_EQ(ExternalLinks(s.encoder()), expected);
+  EXPECT_EQ(s.FinishPage(),
+            Page(Cat({{0x01, 0x11, 0x00, 0x00}, W(0), W(expected[0].hash),
+                      T("1"), {0x00},  //
+                      {0x01, 0x34, 0x00},  //
+                      {0x01, 0x11, 0x00, 0x00}, W(1), W(expected[1].hash),
+                      T("2"), {0x00}})));
+}
+
 TEST(LinkPages, ExternalIndicesStartAgainOnTheNextPage) {
   Session s;
   const std::string first = "<a href=b.htm>b</a><a href=c.htm>c</a>";
