@@ -30,10 +30,11 @@ using reliability::Site;
 // The sanitizer build is several times slower: the largest inputs shrink
 // there, keeping their shape.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kTextRunBytes = 5u << 20;
+constexpr bool kSlowBuild = true;
 #else
-constexpr size_t kTextRunBytes = 50u << 20;
+constexpr bool kSlowBuild = false;
 #endif
+constexpr size_t kTextRunBytes = kSlowBuild ? 5u << 20 : 50u << 20;
 constexpr size_t kAttributeBytes = 1u << 20;
 
 Site HtmlSite(std::string page, bool localFiles = false) {
@@ -510,11 +511,11 @@ TEST(HostileInputTest, PagesCutInsideMarkup) {
 namespace {
 
 // A KLB file of 1 KB whose bit-packed page unpacks to 16 MB of elements
-// nested four million deep: the reader loads and decodes it (a damaged
+// nested four million deep (a million, 4 MB, in the sanitizer build): the reader loads and decodes it (a damaged
 // file could be worse: the decompressed size is capped), without deep
 // recursion or quadratic work.
 TEST(HostileInputTest, KlbPageNestedMillionsDeep) {
-  constexpr size_t kDepth = 4000000;
+  constexpr size_t kDepth = kSlowBuild ? 1000000 : 4000000;
   std::string page("T\0", 2);
   page.reserve(kDepth * 4 + 8);
   for (size_t i = 0; i < kDepth; ++i) page += std::string("\x01\x02\x05", 3);
