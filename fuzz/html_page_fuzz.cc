@@ -9,7 +9,8 @@
 // further part answers one request, its first byte choosing the content
 // type (0 by the name's extension, 1 image/gif, 2 image/jpeg, 3 text/html).
 //
-// Checked: every result is 0, 1 or an error code with a message; every
+// Checked: every result is 0, 1 or an error code with a message; a failed
+// resource adds nothing to the data block; every
 // resource filed decodes exactly to its end (pages with the stream reader,
 // bit-packed ones after decompression; bitmaps by their header); the page
 // queries answer or refuse cleanly; termination hands out a consistent
@@ -249,6 +250,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r = e.KelpEncodeResource(nameCopy.data(), &host, typeCopy.data(), encoding,
                              compression, bytes.chars(), bytes.size(), &next);
     CheckResult(e, r);
+    // A failed resource is not filed: nothing half-written in the block.
+    if (r < 0) FUZZ_CHECK(e.encodedLength == before);
     if (r < 0) break;
     if (e.encodedLength != before) CheckFiled(e, before);
     QueryPage(e);

@@ -142,6 +142,9 @@ Outcome RunSite(const Site& site, KelpScreenType* screen) {
     out.code = r;
     if (r < 0) {
       if (e.lastError != r) out.faults.push_back("lastError not recorded");
+      if (e.encodedLength != before) {
+        out.faults.push_back("a failed resource changed the data block");
+      }
       const char* text = e.KelpGetErrorStr(r);
       if (text == nullptr) {
         out.faults.push_back("no error text for " + std::to_string(r));
