@@ -235,17 +235,29 @@ short KelpEncoder::AddToInternalList(char* url, unsigned long encoded, unsigned 
   if (internalList == nullptr) {
     internalList = new (std::nothrow) CInternalLinkList();
     if (internalList == nullptr) return kelpErrMemory;
+    // A list whose record array could not be allocated is not kept: the
+    // failure is a memory error now, and the next registration tries again.
+    if (internalList->entries == nullptr) {
+      delete internalList;
+      internalList = nullptr;
+      return kelpErrMemory;
+    }
   }
   return internalList->Add(url, encoded, kind, width, height);
 }
 
 short KelpEncoder::AddToExternalList(char* url, unsigned short* hash) {
+  const auto value = static_cast<uint16_t>(MakeHashValue(url));
+  if (hash != nullptr) *hash = value;
   if (externalList == nullptr) {
     externalList = new (std::nothrow) CExternalLinkList();
     if (externalList == nullptr) return kelpErrMemory;
+    if (externalList->entries == nullptr) {
+      delete externalList;
+      externalList = nullptr;
+      return kelpErrMemory;
+    }
   }
-  const auto value = static_cast<uint16_t>(MakeHashValue(url));
-  if (hash != nullptr) *hash = value;
   return externalList->Append(url, value);
 }
 

@@ -242,12 +242,21 @@ TEST_F(LinkListsTest, FailedGrowthAddsNothing) {
 }
 
 TEST_F(LinkListsTest, ListWithoutRecordArray) {
+  // A list whose record array cannot be allocated is a memory error and is
+  // not kept; the next registration creates the list again.
   KelpSetAllocFailAt(2);  // the record array inside the new list
-  EXPECT_EQ(Internal("C:/a.htm"), kelpErrInternalEncoder);
+  EXPECT_EQ(Internal("C:/a.htm"), kelpErrMemory);
   KelpSetAllocFailAt(0);
-  ASSERT_NE(e.internalList, nullptr);
-  EXPECT_EQ(e.internalList->entries, nullptr);
-  EXPECT_EQ(e.internalList->GetEntry(0), nullptr);
+  EXPECT_EQ(e.internalList, nullptr);
+  EXPECT_EQ(Internal("C:/a.htm"), 0);
+
+  unsigned short hash = 0;
+  std::string outside = "http://x/";
+  KelpSetAllocFailAt(2);  // the record array of the external list
+  EXPECT_EQ(e.AddToExternalList(outside.data(), &hash), kelpErrMemory);
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(e.externalList, nullptr);
+  EXPECT_EQ(e.AddToExternalList(outside.data(), &hash), 0);
 
   KelpEncoder other(nullptr, 0, nullptr, 0);
   KelpSetAllocFailAt(1);  // the list itself
