@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs the whole test suite twice:
 # a plain optimised build and a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer (LeakSanitizer included). Between the two it
+# replays every fuzz seed and fuzzes each target briefly (about a minute).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-for config in release asan; do
-  dir=build/$config
-  flags=(-DKELP_WERROR=ON)
+
+run_suite() {
+  local config=$1 dir=build/$1
+  local flags=(-DKELP_WERROR=ON)
   [[ $config == asan ]] && flags+=(-DKELP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== tests ($config) =="
   ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$dir" -j "$jobs" --output-on-failure
-done
+}
+
+run_suite release
+echo "== fuzz (short run) =="
+KELP_FUZZ_JOBS=$jobs fuzz/run.sh ci
+run_suite asan
