@@ -1,5 +1,6 @@
 // Lookup of HTML tag names in the table of recognised names.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
@@ -121,51 +122,49 @@ static_assert(kHtmlTagNames[BLINK] == "BLINK" && kHtmlTagNames[P] == "P" &&
 // Names are compared on at most this many characters.
 constexpr size_t kMaxTagNameLength = 49;
 
+constexpr bool IsSpace(unsigned char c) { return c == 32 || (c >= 9 && c <= 13); }
+
 constexpr unsigned char ToUpper(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// <0, 0, >0 as the table name sorts below, equal to or above the key (the
-// key already upper-cased). Bytes compare unsigned.
-int CompareName(std::string_view tableName, std::string_view key) {
-  const size_t n = tableName.size() < key.size() ? tableName.size() : key.size();
-  for (size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(tableName[i]);
-    const auto b = static_cast<unsigned char>(key[i]);
-    if (a != b) return a < b ? -1 : 1;
+// Where the names that begin with each byte start in the sorted table: the
+// names beginning with byte c are kHtmlTagNames[kFirstIndex[c]] up to
+// kHtmlTagNames[kFirstIndex[c + 1]], exclusive.
+constexpr std::array<uint8_t, 257> MakeFirstIndex() {
+  std::array<uint8_t, 257> first{};
+  size_t name = 0;
+  for (size_t c = 0; c <= 256; ++c) {
+    while (name < kHtmlTagNames.size() &&
+           static_cast<unsigned char>(kHtmlTagNames[name][0]) < c) {
+      ++name;
+    }
+    first[c] = static_cast<uint8_t>(name);
   }
-  if (tableName.size() == key.size()) return 0;
-  return tableName.size() < key.size() ? -1 : 1;
+  return first;
 }
+constexpr std::array<uint8_t, 257> kFirstIndex = MakeFirstIndex();
 
 }  // namespace
 
 _HTMLTag KelpEncoder::FindHtmlTagEnum(char*& tagText) {
   if (tagText == nullptr) return kelpHtmlTagUnknown;
   const auto* p = reinterpret_cast<const unsigned char*>(tagText);
-  while (*p != 0 && KelpIsWhitespace(*p)) ++p;
+  while (*p != 0 && IsSpace(*p)) ++p;
   if (*p == 0) return kelpHtmlTagUnknown;
 
   char key[kMaxTagNameLength];
   size_t length = 0;
   while (length < kMaxTagNameLength && p[length] != 0 &&
-         !KelpIsWhitespace(p[length])) {
+         !IsSpace(p[length])) {
     key[length] = static_cast<char>(ToUpper(p[length]));
     ++length;
   }
   const std::string_view keyView(key, length);
 
-  int low = 0;
-  int high = kHtmlTagCount;
-  while (high > low) {
-    const int probe = low + (high - low) / 2;
-    const int order = CompareName(kHtmlTagNames[static_cast<size_t>(probe)], keyView);
-    if (order == 0) return static_cast<_HTMLTag>(probe);
-    if (order < 0) {
-      low = probe + 1;
-    } else {
-      high = probe;
-    }
+  const auto first = static_cast<unsigned char>(key[0]);
+  for (size_t i = kFirstIndex[first]; i < kFirstIndex[first + 1u]; ++i) {
+    if (kHtmlTagNames[i] == keyView) return static_cast<_HTMLTag>(i);
   }
   return kelpHtmlTagUnknown;
 }

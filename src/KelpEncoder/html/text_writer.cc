@@ -3,6 +3,7 @@
 // markup state stack and keeps the break characters free of duplicates.
 // The readers around it take source text up to the next tag, decode
 // character references and write the string fields of tag records.
+#include <array>
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
@@ -59,6 +60,29 @@ bool HasAtLeast(const char* p, const char* limit, int n) {
   return true;
 }
 
+// Bytes that StoreTextChar stores unchanged whatever the flags say, in any
+// text state that keeps text: valid, not whitespace, and neither '<' nor '&'
+// (which the source readers treat specially) nor NUL.
+constexpr std::array<bool, 256> MakePlainBytes() {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) {
+    const bool valid = (c >= 33 && c <= 126) || (c >= 130 && c <= 140) ||
+                       (c >= 145 && c <= 156) || c >= 159;
+    plain[static_cast<size_t>(c)] = valid && c != '<' && c != '&';
+  }
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainBytes = MakePlainBytes();
+
+// The whitespace that page text may hold (tab, line feed, carriage return,
+// space); 11 and 12 are not valid text characters.
+constexpr std::array<bool, 256> MakeRunSpace() {
+  std::array<bool, 256> space{};
+  space[9] = space[10] = space[13] = space[32] = true;
+  return space;
+}
+constexpr std::array<bool, 256> kRunSpace = MakeRunSpace();
+
 // Values a numeric reference may produce; StoreTextChar filters further.
 bool IsStorableReferenceValue(long v) {
   return v == 9 || v == 10 || v == 13 || (v >= 32 && v <= 126) ||
@@ -102,6 +126,11 @@ unsigned char KelpEncoder::IsValidChar(unsigned char c) {
 void KelpEncoder::StoreTextChar(unsigned char c, unsigned char isControl) {
   const KelpTextInputEnum textState =
       stateStack != nullptr ? stateStack->GetTextState() : kelpTextIgnore;
+  PrvStoreTextCharIn(c, isControl, textState);
+}
+
+void KelpEncoder::PrvStoreTextCharIn(unsigned char c, unsigned char isControl,
+                                     KelpTextInputEnum textState) {
   if (textState == kelpTextIgnore) return;
 
   if (atDocumentStart != 0) {
@@ -154,18 +183,74 @@ void KelpEncoder::DeleteLastWhitespaceChar() {
 }
 
 StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
-  const bool opensBody = stateStack != nullptr &&
-                         stateStack->GetTextState() == kelpTextOpensBody;
+  // Nothing below changes the state stack, so the text state holds for the
+  // whole run.
+  const KelpTextInputEnum textState =
+      stateStack != nullptr ? stateStack->GetTextState() : kelpTextIgnore;
+  const bool opensBody = textState == kelpTextOpensBody;
   if (cursor == nullptr) return storeTextEndOfData;
   const char* limit = TextLimit(sourceBuffer, sourceLength, cursor);
 
+  if (textState == kelpTextIgnore && limit != nullptr) {
+    // Nothing is stored: only the line feeds up to the next tag count. A
+    // character reference never spans a '<', a NUL or a line feed, so
+    // stepping over it byte by byte ends at the same place.
+    const char* p = cursor;
+    while (p < limit && *p != '<' && *p != '\0') {
+      if (*p == kLineFeed) ++lineNumber;
+      ++p;
+    }
+    cursor += p - cursor;
+    return ByteAt(cursor, limit) == '<' ? storeTextAtTag : storeTextEndOfData;
+  }
+
+  // In normal and option text, whitespace folds to one character.
+  const bool folds =
+      textState == kelpTextNormal || textState == kelpTextOptionValue;
   for (;;) {
-    const unsigned char c = ByteAt(cursor, limit);
+    unsigned char c = ByteAt(cursor, limit);
+    // A run of text stored straight while there is room and no flag asks
+    // for anything else: plain bytes as they are and, where whitespace
+    // folds, whitespace after a stored non-space as one character (line
+    // feed and carriage return as a space) and dropped after a space.
+    // This is StoreTextChar's rule for exactly these bytes and flags.
+    if ((kPlainBytes[c] || (folds && kRunSpace[c])) && atDocumentStart == 0 &&
+        dropLeadingSpace == 0 && !opensBody && outputLength < outputCapacity) {
+      const char* p = cursor;
+      uint32_t length = outputLength;
+      const uint32_t capacity = outputCapacity;
+      uint8_t* const out = outputBuffer;
+      unsigned char last = lastTextChar;
+      const uint32_t first = length;
+      do {
+        if (kPlainBytes[c]) {
+          out[length++] = c;
+          last = c;
+        } else if (folds && kRunSpace[c]) {
+          if (c == kLineFeed) ++lineNumber;
+          if (!IsSpace(last)) {
+            last = (c == kLineFeed || c == kCarriageReturn) ? ' ' : c;
+            out[length++] = last;
+          }
+        } else {
+          break;
+        }
+        ++p;
+        c = ByteAt(p, limit);
+      } while (length < capacity);
+      outputLength = length;
+      if (length != first) {
+        lastTextChar = last;
+        lastByteIsText = 1;
+      }
+      cursor += p - cursor;
+      continue;
+    }
     if (c == '<' || c == 0) break;
     if (opensBody && !IsSpace(c)) return storeTextNeedsOpenTag;
     if (c == kLineFeed) ++lineNumber;
     if (c == '&' && StoreCharEntity(cursor) != 0) continue;
-    StoreTextChar(c, 0);
+    PrvStoreTextCharIn(c, 0, textState);
     ++cursor;
   }
   return ByteAt(cursor, limit) == '<' ? storeTextAtTag : storeTextEndOfData;
@@ -216,12 +301,15 @@ void KelpEncoder::StoreText(char* text, unsigned char asPreformatted) {
   if (asPreformatted != 0 && stateStack != nullptr) {
     pushed = stateStack->PushState(kelpStatePreformatted) == 0;
   }
+  // As in StoreStrToOpenTag, the text state holds for the whole string.
+  const KelpTextInputEnum textState =
+      stateStack != nullptr ? stateStack->GetTextState() : kelpTextIgnore;
   char* cursor = text;
   while (*cursor != '\0') {
     const auto c = static_cast<unsigned char>(*cursor);
     if (c == kLineFeed) ++lineNumber;
     if (c == '&' && StoreCharEntity(cursor) != 0) continue;
-    StoreTextChar(c, 0);
+    PrvStoreTextCharIn(c, 0, textState);
     ++cursor;
   }
   if (pushed) stateStack->PopState();

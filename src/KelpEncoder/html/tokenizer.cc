@@ -5,6 +5,8 @@
 // Every read is bounded by sourceBuffer + sourceLength, whatever the bytes
 // are; a missing terminator or a NUL inside the source ends the tag or the
 // comment being read, never the bounds check.
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -17,6 +19,15 @@ namespace {
 
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
+
+// Bytes at which the scan of a tag's text stops: its end ('>'), a NUL, and
+// the line ends that the copy rewrites.
+constexpr std::array<bool, 256> MakeTagTextStop() {
+  std::array<bool, 256> stop{};
+  stop['>'] = stop[0] = stop[kLineFeed] = stop[kCarriageReturn] = true;
+  return stop;
+}
+constexpr std::array<bool, 256> kTagTextStop = MakeTagTextStop();
 
 // KelpIsWhitespace, inline.
 bool IsSpace(char c) { return c == 32 || (c >= 9 && c <= 13); }
@@ -36,14 +47,19 @@ class CImpliedBodyTag : public CTag {
 // the stack; longer ones are allocated.
 constexpr size_t kLocalTagText = 512;
 
+// Room for the translator of one step: every translator of the factory's
+// own fits; a larger one is made on the heap.
+constexpr size_t kLocalTranslator = 256;
+
 // Frees the tag text (when allocated) and the translator of one step on
 // every way out.
 struct StepResources {
+  alignas(std::max_align_t) unsigned char place[kLocalTranslator];
   char local[kLocalTagText];
   char* tagText = nullptr;
   CTag* tag = nullptr;
   ~StepResources() {
-    delete tag;
+    CTag::ReleaseTag(tag, place);
     if (tagText != local) KelpFree(tagText);
   }
 };
@@ -122,9 +138,10 @@ short KelpEncoder::ParseHTML(char*& cursor) {
     char* attrs = step.tagText;
     while (*attrs != 0 && IsSpace(*attrs)) ++attrs;
     while (*attrs != 0 && !IsSpace(*attrs)) ++attrs;
-    step.tag = CTag::HtmlToCTag(htmlTag, this, stateStack, currentAlign,
-                                static_cast<signed char>(baseFontSize),
-                                GetCurrentFontDiff(), attrs);
+    step.tag = CTag::HtmlToCTagIn(step.place, sizeof step.place, htmlTag, this,
+                                  stateStack, currentAlign,
+                                  static_cast<signed char>(baseFontSize),
+                                  GetCurrentFontDiff(), attrs);
     if (step.tag != nullptr) {
       const short r = HandleKelpTag(step.tag, attrs, htmlTag);
       if (r < 0 && r != -1) return r;
@@ -200,9 +217,14 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
 
   const char* scan = p;
   bool lineEnds = false;  // a CR or LF inside the tag
-  while (scan < end && *scan != '>' && *scan != 0) {
-    lineEnds |= *scan == kLineFeed || *scan == kCarriageReturn;
-    ++scan;
+  for (;;) {
+    while (scan < end && !kTagTextStop[static_cast<unsigned char>(*scan)]) ++scan;
+    if (scan < end && (*scan == kLineFeed || *scan == kCarriageReturn)) {
+      lineEnds = true;
+      ++scan;
+      continue;
+    }
+    break;
   }
   if (scan >= end) {
     cursor = p;

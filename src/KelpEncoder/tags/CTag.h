@@ -10,6 +10,8 @@
 // pointer is never moved. A translator owns nothing it is given.
 #pragma once
 
+#include <cstddef>
+
 #include "frame/KelpMemory.h"
 #include "html/HtmlTags.h"
 #include "state/KelpStates.h"
@@ -44,6 +46,17 @@ class CTag : public KelpHeapObject {
                           const CKelpStateStack* stateStack,
                           KelpAlignEnum currentAlign, signed char baseFontSize,
                           signed char fontDiff, char* attrs);
+  // HtmlToCTag building the translator in `place` (placeSize bytes, aligned
+  // for any object) when it fits there, else on the heap. The caller
+  // releases the result with ReleaseTag(tag, place), never with delete.
+  static CTag* HtmlToCTagIn(void* place, size_t placeSize, _HTMLTag tag,
+                            KelpEncoder* encoder,
+                            const CKelpStateStack* stateStack,
+                            KelpAlignEnum currentAlign,
+                            signed char baseFontSize, signed char fontDiff,
+                            char* attrs);
+  // Destroys a translator that HtmlToCTagIn made with this place.
+  static void ReleaseTag(CTag* tag, const void* place);
 
   // The first ALIGN attribute's value, LEFT, CENTER or RIGHT compared whole
   // without regard to case, as an alignment; `def` for any other value, no

@@ -1,13 +1,17 @@
 // Attribute walking and keyword comparison shared by the translators.
 //
-// TagAttrWalker walks an attribute text with KelpEncoder::FindAttrValuePair
-// and owns the name and value strings of the current attribute: each Next()
-// frees the previous pair, and the destructor frees the last one. It works
-// on its own copy of the cursor, so the caller's attribute pointer is never
-// moved. A null attribute text has no attributes.
+// TagAttrWalker walks an attribute text with the grammar of
+// KelpEncoder::FindAttrValuePair (html/AttrScan.h), in place: names are
+// compared where they stand, and the copy of a value is made only when the
+// value is asked for (HasValue, value or TakeValue). The walker owns that
+// copy until the next Next() unless it is taken; the destructor frees it.
+// It works on its own copy of the cursor, so the caller's attribute pointer
+// is never moved. A null attribute text has no attributes.
 #pragma once
 
 #include <cstddef>
+
+#include "html/AttrScan.h"
 
 class TagAttrWalker {
  public:
@@ -16,15 +20,15 @@ class TagAttrWalker {
   TagAttrWalker(const TagAttrWalker&) = delete;
   TagAttrWalker& operator=(const TagAttrWalker&) = delete;
 
-  // Moves to the next attribute; false when there is none (or when its name
-  // could not be allocated, which ends the walk as well).
+  // Moves to the next attribute; false when there is none.
   bool Next();
   // Name of the current attribute compared without regard to case.
   bool NameIs(const char* name) const;
-  // Value of the current attribute, or null when it has none. Owned by the
-  // walker until the next Next() unless taken with TakeValue().
-  char* value() const { return value_; }
-  bool HasValue() const { return value_ != nullptr; }
+  // Value of the current attribute, or null when it has none (or its copy
+  // could not be allocated). Owned by the walker until the next Next()
+  // unless taken with TakeValue().
+  char* value() const;
+  bool HasValue() const { return value() != nullptr; }
   // Hands the value over to the caller (who frees it with KelpFree); the
   // walker forgets it.
   char* TakeValue();
@@ -33,8 +37,9 @@ class TagAttrWalker {
   void Release();
 
   char* cursor_;
-  char* name_ = nullptr;
-  char* value_ = nullptr;
+  KelpAttrSpan span_;
+  mutable char* value_ = nullptr;
+  mutable bool copied_ = false;  // value_ made for the current attribute
 };
 
 // Whole-string comparison without regard to ASCII case. Null equals nothing.

@@ -16,33 +16,40 @@ bool IsSpace(unsigned char c) { return c == 32 || (c >= 9 && c <= 13); }
 
 bool TagAttrWalker::Next() {
   Release();
-  if (cursor_ == nullptr) return false;
-  char* value = nullptr;
-  name_ = KelpEncoder::FindAttrValuePair(cursor_, value);
-  value_ = value;
-  if (name_ == nullptr) {
-    KelpFree(value_);
-    value_ = nullptr;
-    return false;
-  }
-  return true;
+  return KelpScanAttr(cursor_, span_);
 }
 
 bool TagAttrWalker::NameIs(const char* name) const {
-  return TagEqualsNoCase(name_, name);
+  if (span_.name == nullptr || name == nullptr) return false;
+  for (size_t i = 0; i < span_.nameLength; ++i) {
+    if (name[i] == 0 ||
+        Upper(static_cast<unsigned char>(span_.name[i])) !=
+            Upper(static_cast<unsigned char>(name[i]))) {
+      return false;
+    }
+  }
+  return name[span_.nameLength] == 0;
+}
+
+char* TagAttrWalker::value() const {
+  if (!copied_) {
+    copied_ = true;
+    if (span_.valueLength > 0) value_ = KelpStrNDup(span_.value, span_.valueLength);
+  }
+  return value_;
 }
 
 char* TagAttrWalker::TakeValue() {
-  char* taken = value_;
+  char* taken = value();
   value_ = nullptr;
   return taken;
 }
 
 void TagAttrWalker::Release() {
-  KelpFree(name_);
   KelpFree(value_);
-  name_ = nullptr;
   value_ = nullptr;
+  copied_ = false;
+  span_ = KelpAttrSpan();
 }
 
 bool TagEqualsNoCase(const char* text, const char* keyword) {

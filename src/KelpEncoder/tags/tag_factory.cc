@@ -1,4 +1,7 @@
 // The tag factory: picks the translator for each HTML start tag.
+#include <cstddef>
+#include <new>
+
 #include "forms/FormTags.h"
 #include "frame/KelpEncoder.h"
 #include "images/ImageTag.h"
@@ -15,7 +18,7 @@
 
 namespace {
 
-// The translator's inputs besides the tag.
+// The translator's inputs besides the tag, and where to build it.
 struct FactoryInput {
   KelpEncoder* encoder;
   const CKelpStateStack* stateStack;
@@ -23,19 +26,28 @@ struct FactoryInput {
   signed char baseFontSize;
   signed char fontDiff;
   char* attrs;
+  void* place;  // storage for the translator, or null: the heap
+  size_t placeSize;
 };
 
+// Builds a T in the caller's storage when it fits, else on the heap.
 template <typename T, typename... Extra>
-CTag* Make(_HTMLTag tag, KelpTag code, KelpEncoder* encoder, Extra... extra) {
+CTag* Make(const FactoryInput& in, _HTMLTag tag, KelpTag code,
+           KelpEncoder* encoder, Extra... extra) {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  if (in.place != nullptr && sizeof(T) <= in.placeSize) {
+    return ::new (in.place) T(tag, code, encoder, extra...);
+  }
   return new (std::nothrow) T(tag, code, encoder, extra...);
 }
 
-CTag* Plain(_HTMLTag tag, KelpTag code, KelpEncoder* encoder) {
-  return Make<CTag>(tag, code, encoder);
+CTag* Plain(const FactoryInput& in, _HTMLTag tag, KelpTag code,
+            KelpEncoder* encoder) {
+  return Make<CTag>(in, tag, code, encoder);
 }
 
-CTag* Ignored(_HTMLTag tag, KelpEncoder* encoder) {
-  return Make<CIgnoredTag>(tag, kelpTagIgnore, encoder);
+CTag* Ignored(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder) {
+  return Make<CIgnoredTag>(in, tag, kelpTagIgnore, encoder);
 }
 
 // A: the first attribute named HREF, with or without value, makes a link.
@@ -60,21 +72,22 @@ long FindBreakClear(char* attrs) {
   return -1;
 }
 
-CTag* MakeOption(_HTMLTag tag, KelpEncoder* encoder, char* attrs) {
+CTag* MakeOption(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder,
+                 char* attrs) {
   bool selected = false;
   TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("VALUE") && walk.HasValue()) {
-      return Make<COptionValueTag>(tag, kelpTagOptionValue, encoder,
+      return Make<COptionValueTag>(in, tag, kelpTagOptionValue, encoder,
                                    static_cast<unsigned char>(1));
     }
     if (walk.NameIs("SELECTED")) selected = true;
   }
   if (selected) {
-    return Make<COptionValueTag>(tag, kelpTagOptionValue, encoder,
+    return Make<COptionValueTag>(in, tag, kelpTagOptionValue, encoder,
                                  static_cast<unsigned char>(0));
   }
-  return Make<COptionTag>(tag, kelpTagOption, encoder);
+  return Make<COptionTag>(in, tag, kelpTagOption, encoder);
 }
 
 // BIG: one size up in 8 bits; as an unsigned byte above 7 (a negative sum
@@ -94,40 +107,41 @@ CTag* Choose(_HTMLTag tag, const FactoryInput& in) {
   KelpEncoder* const e = in.encoder;
   switch (tag) {
     case A:
-      return HasAttribute(in.attrs, "HREF") ? Make<CLinkTag>(tag, kelpTagLink, e)
-                                            : Make<CAnchorTag>(tag, kelpTagAnchor, e);
+      return HasAttribute(in.attrs, "HREF")
+                 ? Make<CLinkTag>(in, tag, kelpTagLink, e)
+                 : Make<CAnchorTag>(in, tag, kelpTagAnchor, e);
     case ADDRESS:
-      return Plain(tag, kelpTagAddress, e);
+      return Plain(in, tag, kelpTagAddress, e);
     case B:
     case STRONG:
-      return Plain(tag, kelpTagBold, e);
+      return Plain(in, tag, kelpTagBold, e);
     case BASE:
-      return Make<CBaseTag>(tag, kelpTagBase, e);
+      return Make<CBaseTag>(in, tag, kelpTagBase, e);
     case BASEFONT:
-      return Make<CBaseFontTag>(tag, kelpTagBaseFont, e);
+      return Make<CBaseFontTag>(in, tag, kelpTagBaseFont, e);
     case BIG:
-      return Make<CFontSizeTag>(tag, kelpTagFontSize, e,
+      return Make<CFontSizeTag>(in, tag, kelpTagFontSize, e,
                                 BigSize(in.baseFontSize, in.fontDiff));
     case BLOCKQUOTE:
-      return Plain(tag, kelpTagBlockQuote, e);
+      return Plain(in, tag, kelpTagBlockQuote, e);
     case BODY:
-      return Make<CBodyTag>(tag, kelpTagBody, e);
+      return Make<CBodyTag>(in, tag, kelpTagBody, e);
     case BR: {
       const long clear = FindBreakClear(in.attrs);
-      if (clear < 0) return Make<CBreakTag>(tag, kelpTagIgnore, e);
-      return Make<CBreakClearTag>(tag, kelpTagLineBreakClear, e, clear);
+      if (clear < 0) return Make<CBreakTag>(in, tag, kelpTagIgnore, e);
+      return Make<CBreakClearTag>(in, tag, kelpTagLineBreakClear, e, clear);
     }
     case CAPTION:
-      return Make<CCaptionTag>(tag, kelpTagCaption, e);
+      return Make<CCaptionTag>(in, tag, kelpTagCaption, e);
     case CENTER:
-      if (in.currentAlign == kelpAlignCenter) return Ignored(tag, e);
-      return Make<CAlignTag>(tag, kelpTagParagraph, e, kelpAlignCenter);
+      if (in.currentAlign == kelpAlignCenter) return Ignored(in, tag, e);
+      return Make<CAlignTag>(in, tag, kelpTagParagraph, e, kelpAlignCenter);
     case CITE:
     case DFN:
     case EM:
     case I:
     case VAR:
-      return Plain(tag, kelpTagItalic, e);
+      return Plain(in, tag, kelpTagItalic, e);
     case CODE:
     case KBD:
     case SAMP:
@@ -136,28 +150,28 @@ CTag* Choose(_HTMLTag tag, const FactoryInput& in) {
     case PLAINTEXT:
     case PRE:
     case XMP:
-      return Plain(tag, kelpTagFixedWidth, e);
+      return Plain(in, tag, kelpTagFixedWidth, e);
     case DD:
-      return Plain(tag, kelpTagDefinitionData, e);
+      return Plain(in, tag, kelpTagDefinitionData, e);
     case DIR:
     case MENU:
     case UL:
-      return Make<CUnorderedListTag>(tag, kelpTagUnorderedList, e);
+      return Make<CUnorderedListTag>(in, tag, kelpTagUnorderedList, e);
     case DIV: {
       const KelpAlignEnum align =
           CTag::ParseTagForAlign(in.attrs, in.currentAlign);
-      if (align == in.currentAlign) return Ignored(tag, e);
-      return Make<CAlignTag>(tag, kelpTagParagraph, e, align);
+      if (align == in.currentAlign) return Ignored(in, tag, e);
+      return Make<CAlignTag>(in, tag, kelpTagParagraph, e, align);
     }
     case DL:
-      return Plain(tag, kelpTagDefinitionList, e);
+      return Plain(in, tag, kelpTagDefinitionList, e);
     case DT:
-      return Plain(tag, kelpTagDefinitionTerm, e);
+      return Plain(in, tag, kelpTagDefinitionTerm, e);
     case FONT:
-      return Make<CFontTag>(tag, kelpTagFont, e,
+      return Make<CFontTag>(in, tag, kelpTagFont, e,
                             static_cast<uint8_t>(in.baseFontSize));
     case FORM:
-      return Make<CFormTag>(tag, kelpTagForm, e);
+      return Make<CFormTag>(in, tag, kelpTagForm, e);
     case H1:
     case H2:
     case H3:
@@ -165,65 +179,65 @@ CTag* Choose(_HTMLTag tag, const FactoryInput& in) {
     case H5:
     case H6:
       return Make<CHeadingTag>(
-          tag, static_cast<KelpTag>(kelpTagHeading1 + (tag - H1)), e);
+          in, tag, static_cast<KelpTag>(kelpTagHeading1 + (tag - H1)), e);
     case HR:
-      return Make<CHorizontalRuleTag>(tag, kelpTagHorizontalRule, e);
+      return Make<CHorizontalRuleTag>(in, tag, kelpTagHorizontalRule, e);
     case IMG:
-      return Make<CImageTag>(tag, kelpTagImage, e);
+      return Make<CImageTag>(in, tag, kelpTagImage, e);
     case INPUT:
       return HtmlToInputTag(tag, e, in.attrs);
     case LI:
-      return Make<CListItemTag>(tag, kelpTagListItemChoice, e);
+      return Make<CListItemTag>(in, tag, kelpTagListItemChoice, e);
     case META:
-      return Make<CMetaTag>(tag, kelpTagMeta, e);
+      return Make<CMetaTag>(in, tag, kelpTagMeta, e);
     case OL:
-      return Make<COrderedListTag>(tag, kelpTagOrderedList, e);
+      return Make<COrderedListTag>(in, tag, kelpTagOrderedList, e);
     case OPTION:
-      return MakeOption(tag, e, in.attrs);
+      return MakeOption(in, tag, e, in.attrs);
     case P: {
       const KelpAlignEnum align =
           CTag::ParseTagForAlign(in.attrs, in.currentAlign);
       if (align == in.currentAlign) {
-        return Make<CParagraphTag>(tag, kelpTagParagraph, e);
+        return Make<CParagraphTag>(in, tag, kelpTagParagraph, e);
       }
-      return Make<CAlignTag>(tag, kelpTagParagraph, e, align);
+      return Make<CAlignTag>(in, tag, kelpTagParagraph, e, align);
     }
     case S:
     case STRIKE:
-      return Plain(tag, kelpTagStrike, e);
+      return Plain(in, tag, kelpTagStrike, e);
     case SELECT:
-      return Make<CSelectTag>(tag, kelpTagSelect, e);
+      return Make<CSelectTag>(in, tag, kelpTagSelect, e);
     case SMALL:
-      return Make<CFontSizeTag>(tag, kelpTagFontSize, e,
+      return Make<CFontSizeTag>(in, tag, kelpTagFontSize, e,
                                 SmallSize(in.baseFontSize, in.fontDiff));
     case SUB:
-      return Plain(tag, kelpTagSubscript, e);
+      return Plain(in, tag, kelpTagSubscript, e);
     case SUP:
-      return Plain(tag, kelpTagSuperscript, e);
+      return Plain(in, tag, kelpTagSuperscript, e);
     case TABLE:
       if (in.stateStack != nullptr && in.stateStack->GetInTable()) {
-        return Ignored(tag, e);
+        return Ignored(in, tag, e);
       }
-      return Make<CTableTag>(tag, kelpTagTable, e);
+      return Make<CTableTag>(in, tag, kelpTagTable, e);
     case TD:
-      return Make<CTableCellTag>(tag, kelpTagTableData, e);
+      return Make<CTableCellTag>(in, tag, kelpTagTableData, e);
     case TH:
-      return Make<CTableCellTag>(tag, kelpTagTableHeader, e);
+      return Make<CTableCellTag>(in, tag, kelpTagTableHeader, e);
     case TEXTAREA:
-      return Make<CTextAreaTag>(tag, kelpTagTextArea, e);
+      return Make<CTextAreaTag>(in, tag, kelpTagTextArea, e);
     case TITLE:
       if (in.stateStack != nullptr &&
           in.stateStack->GetTopState() == kelpStateTitleScan) {
-        return Make<CTitleTag>(tag, kelpTagIgnore, e);
+        return Make<CTitleTag>(in, tag, kelpTagIgnore, e);
       }
-      return Ignored(tag, e);
+      return Ignored(in, tag, e);
     case TR:
-      return Make<CTableRowTag>(tag, kelpTagTableRow, e);
+      return Make<CTableRowTag>(in, tag, kelpTagTableRow, e);
     case U:
-      return Plain(tag, kelpTagUnderline, e);
+      return Plain(in, tag, kelpTagUnderline, e);
     default:
       // Every other listed tag, and any value outside the table.
-      return Ignored(tag, e);
+      return Ignored(in, tag, e);
   }
 }
 
@@ -233,11 +247,28 @@ CTag* CTag::HtmlToCTag(_HTMLTag tag, KelpEncoder* encoder,
                        const CKelpStateStack* stateStack,
                        KelpAlignEnum currentAlign, signed char baseFontSize,
                        signed char fontDiff, char* attrs) {
-  const FactoryInput in{encoder, stateStack, currentAlign,
-                        baseFontSize, fontDiff, attrs};
+  return HtmlToCTagIn(nullptr, 0, tag, encoder, stateStack, currentAlign,
+                      baseFontSize, fontDiff, attrs);
+}
+
+CTag* CTag::HtmlToCTagIn(void* place, size_t placeSize, _HTMLTag tag,
+                         KelpEncoder* encoder, const CKelpStateStack* stateStack,
+                         KelpAlignEnum currentAlign, signed char baseFontSize,
+                         signed char fontDiff, char* attrs) {
+  const FactoryInput in{encoder,  stateStack, currentAlign, baseFontSize,
+                        fontDiff, attrs,      place,        placeSize};
   CTag* chosen = Choose(tag, in);
   if (chosen != nullptr) return chosen;
   // Out of memory for the chosen translator: the tag is still given a
   // state through the ignored translator, if even that can be made.
-  return Ignored(tag, encoder);
+  return Ignored(in, tag, encoder);
+}
+
+void CTag::ReleaseTag(CTag* tag, const void* place) {
+  if (tag == nullptr) return;
+  if (tag == place) {
+    tag->~CTag();
+  } else {
+    delete tag;
+  }
 }

@@ -272,7 +272,8 @@ TEST_F(DispatchTest, RecordTranslatorAllocationFailureIsMemoryError) {
   // Through a page: the implied row of a cell without a row.
   pass.Start("<table><td>x");
   ASSERT_EQ(pass.enc.ParseHTML(pass.enc.parseCursor), 0);  // TABLE
-  const size_t tagAllocations = 2;  // tag text and translator of TD
+  // None: the tag text and the translator of TD are kept on the stack.
+  const size_t tagAllocations = 0;
   KelpSetAllocFailAt(tagAllocations + 1);
   EXPECT_EQ(pass.enc.ParseHTML(pass.enc.parseCursor), kelpErrMemory);
   KelpSetAllocFailAt(0);

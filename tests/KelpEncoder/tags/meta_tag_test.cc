@@ -186,7 +186,8 @@ TEST_F(MetaTagTest, OutOfMemoryIsReportedOrLosesOnlyAttributes) {
   KelpSetAllocFailAt(0);
   EXPECT_EQ(Pack(meta, attrs), 1);
   const size_t needed = KelpSetAllocFailAt(0);
-  ASSERT_GE(needed, 5u);  // four strings and the text for the host
+  // The two values (names are compared in place) and the text for the host.
+  ASSERT_GE(needed, 3u);
   for (size_t n = 1; n <= needed; ++n) {
     KelpSetAllocFailAt(n);
     const short result = Pack(meta, attrs);
