@@ -86,7 +86,7 @@ class KelpEncoder {
   // unchanged).
   unsigned char CheckAndResizeStorage(unsigned long extra);
   // Big-endian writers. Each grows the buffer when it is full; if growth
-  // fails the byte is dropped and outputFailed is set.
+  // fails the byte is dropped and allocationFailed is set.
   void StoreDataChar(unsigned char c);
   void StoreDataWord(unsigned short w);
   void StoreDataUInt32(unsigned long v);
@@ -251,9 +251,12 @@ class KelpEncoder {
   uint16_t savedLineNumber;
   char* errorText;
 
-  // Set when a writer could not grow the output buffer; the pipeline turns
-  // it into kelpErrMemory. Cleared when a resource starts.
-  uint8_t outputFailed;
+  // Set when an allocation failed in a place that cannot return an error
+  // itself: a writer growing the output buffer, an attribute value copied for
+  // a translator, a translator replaced by its fallback. The page then fails
+  // with kelpErrMemory after the step, whatever else the step reported.
+  // Cleared when a resource starts.
+  uint8_t allocationFailed;
   // Set by SetBaseUrl and SetBaseUrlFromFilename when memory ran out and the
   // previous base was kept; cleared by each of their calls. Callers that must
   // not resolve against a stale base report kelpErrMemory.
@@ -278,6 +281,6 @@ class KelpEncoder {
   // Replaces currentResourceName with a copy of name; false on failure.
   bool PrvSetResourceName(const char* name);
   // Grows the output so that at least `needed` more bytes fit; false (and
-  // outputFailed set) when allocation fails.
+  // allocationFailed set) when allocation fails.
   bool PrvEnsureOutputRoom(uint32_t needed);
 };

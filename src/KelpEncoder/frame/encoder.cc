@@ -66,7 +66,7 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       lineNumber(1),
       savedLineNumber(1),
       errorText(nullptr),
-      outputFailed(0),
+      allocationFailed(0),
       baseUrlFailed(0) {
   char empty[] = "";
   SetBasePath(empty);

@@ -35,7 +35,7 @@ bool KelpEncoder::PrvEnsureOutputRoom(uint32_t needed) {
     // beyond the 1024-byte headroom asks for its own size.
     unsigned long extra = (outputCapacity < 2 || needed > 1024) ? needed : 0;
     if (!CheckAndResizeStorage(extra)) {
-      outputFailed = 1;
+      allocationFailed = 1;
       return false;
     }
   }

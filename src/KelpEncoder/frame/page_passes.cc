@@ -13,11 +13,14 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
   while (!endOfSource && parseCursor != nullptr && sourceBuffer != nullptr &&
          parseCursor < sourceBuffer + sourceLength) {
     short result = ParseHTML(parseCursor);
+    // A step in which memory ran out fails with a memory error, also when
+    // the lost allocation made it report something else (a tag that looked
+    // invalid without its attribute, a form that was never registered).
+    if (allocationFailed) result = kelpErrMemory;
     if (result < 0) {
       *next = nullptr;
       return result;
     }
-    if (outputFailed) return kelpErrMemory;
     if (!mainPass) continue;
     if (!CheckAndResizeStorage(0)) return kelpErrMemory;
     if (awaitingEmbeddedImage) {
@@ -113,7 +116,7 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
     if (result < 0) return result;
     while (PopKelpState() != kelpErrGeneric) {
     }
-    if (outputFailed) return kelpErrMemory;
+    if (allocationFailed) return kelpErrMemory;
 
     lineNumber = 1;
     parseCursor = sourceBuffer;
@@ -133,5 +136,5 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
   KelpFree(sourceBuffer);
   sourceBuffer = nullptr;
   parseCursor = nullptr;
-  return outputFailed ? kelpErrMemory : 0;
+  return allocationFailed ? kelpErrMemory : 0;
 }

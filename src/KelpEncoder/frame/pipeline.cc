@@ -71,7 +71,7 @@ short KelpEncoder::KelpEncodeResource(char* name, void* userData,
     std::strcpy(launcherRevision, "1");
     compressionType = compression;
     ternDadorizuzPlatform = 0;
-    outputFailed = 0;
+    allocationFailed = 0;
     lastTextChar = 0;
     lastByteIsText = 0;
     int kind = ContentKindOf(contentType);
@@ -135,7 +135,7 @@ short KelpEncoder::PrvStartPlainText(char* name, char* bytes,
   EncodeText(bytes, length);
   StoreDataChar(0x01);
   StoreDataChar(static_cast<unsigned char>(kelpTagEndOfPage));
-  return outputFailed ? kelpErrMemory : 0;
+  return allocationFailed ? kelpErrMemory : 0;
 }
 
 short KelpEncoder::PrvStartImage(char* name, char* bytes,

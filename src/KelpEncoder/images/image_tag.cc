@@ -58,7 +58,7 @@ char* CImageTag::PrvReadAttributes(char* attrs) {
   std::memset(altText, 0, sizeof altText);
 
   char* src = nullptr;
-  TagAttrWalker walker(attrs);
+  TagAttrWalker walker(attrs, encoder);
   while (walker.Next()) {
     char* value = walker.value();
     if (value == nullptr) continue;
@@ -249,7 +249,7 @@ short KelpEncoder::PrvEmbedImage(char* bytes, unsigned long length) {
     tag->PackEmbeddedRecord();
     // The record is written by self-growing writers; the bitmap is copied
     // only where room is certain.
-    if (outputFailed || outputCapacity - outputLength < size) {
+    if (allocationFailed || outputCapacity - outputLength < size) {
       KelpFree(bitmap);
       return abandon(kelpErrMemory);
     }
@@ -260,7 +260,7 @@ short KelpEncoder::PrvEmbedImage(char* bytes, unsigned long length) {
   } else {
     tag->hasEmbeddedBitmap = 0;
     tag->PackEmbeddedRecord();
-    if (outputFailed) return abandon(kelpErrMemory);
+    if (allocationFailed) return abandon(kelpErrMemory);
   }
   delete tag;
 

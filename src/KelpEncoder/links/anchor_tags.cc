@@ -59,16 +59,16 @@ bool HasScheme(const char* target, const char* const (&schemes)[N]) {
 }
 
 // True when the first HREF attribute of `attrs` has a value.
-bool FirstHrefHasValue(char* attrs) {
-  TagAttrWalker walk(attrs);
+bool FirstHrefHasValue(char* attrs, KelpEncoder* encoder) {
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("HREF")) return walk.HasValue();
   }
   return false;
 }
 
-bool SomeAttributeHasValue(char* attrs, const char* name) {
-  TagAttrWalker walk(attrs);
+bool SomeAttributeHasValue(char* attrs, const char* name, KelpEncoder* encoder) {
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs(name) && walk.HasValue()) return true;
   }
@@ -244,7 +244,7 @@ void WriteLinkRecord(CTag& tag, KelpEncoder& encoder, LinkRecord& link) {
 short CLinkTag::PackData(char*& attrs) {
   LinkRecord link;
   bool haveHref = false;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("HREF")) {
       if (haveHref) continue;  // only the first HREF counts
@@ -269,7 +269,7 @@ short CLinkTag::PackData(char*& attrs) {
   return 1;
 }
 
-unsigned char CLinkTag::CheckValidity(char* attrs) { return FirstHrefHasValue(attrs) ? 1 : 0; }
+unsigned char CLinkTag::CheckValidity(char* attrs) { return FirstHrefHasValue(attrs, encoder) ? 1 : 0; }
 
 KelpStateEnum CLinkTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateLink; }
 
@@ -277,7 +277,7 @@ KelpStateEnum CLinkTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateLin
 
 short CAnchorTag::PackData(char*& attrs) {
   OwnedText name;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("NAME") && walk.HasValue()) name.Reset(walk.TakeValue());
   }
@@ -288,7 +288,7 @@ short CAnchorTag::PackData(char*& attrs) {
 }
 
 unsigned char CAnchorTag::CheckValidity(char* attrs) {
-  return SomeAttributeHasValue(attrs, "NAME") ? 1 : 0;
+  return SomeAttributeHasValue(attrs, "NAME", encoder) ? 1 : 0;
 }
 
 KelpStateEnum CAnchorTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateAnchorName; }
@@ -296,7 +296,7 @@ KelpStateEnum CAnchorTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateA
 // ---- CBaseTag ----------------------------------------------------------------
 
 short CBaseTag::PackData(char*& attrs) {
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.NameIs("HREF") || !walk.HasValue()) continue;
     char* value = walk.value();

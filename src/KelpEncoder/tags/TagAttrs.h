@@ -13,9 +13,15 @@
 
 #include "html/AttrScan.h"
 
+class KelpEncoder;
+
 class TagAttrWalker {
  public:
-  explicit TagAttrWalker(char* attrs) : cursor_(attrs) {}
+  // When an encoder is given, a value whose copy cannot be allocated marks
+  // the encoder's allocationFailed, so that the page reports the memory
+  // error instead of reading the attribute as absent.
+  explicit TagAttrWalker(char* attrs, KelpEncoder* encoder = nullptr)
+      : cursor_(attrs), encoder_(encoder) {}
   ~TagAttrWalker() { Release(); }
   TagAttrWalker(const TagAttrWalker&) = delete;
   TagAttrWalker& operator=(const TagAttrWalker&) = delete;
@@ -37,6 +43,7 @@ class TagAttrWalker {
   void Release();
 
   char* cursor_;
+  KelpEncoder* encoder_;
   KelpAttrSpan span_;
   mutable char* value_ = nullptr;
   mutable bool copied_ = false;  // value_ made for the current attribute

@@ -61,7 +61,7 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
   uint16_t pixels = 0;
   bool noShade = false;
 
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("ALIGN")) {
       anyAttribute = true;
@@ -110,7 +110,7 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
 short CHeadingTag::PackData(char*& attrs) {
   bool hasAlign = false;
   uint8_t align = kelpAlignLeft;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN") || !walk.HasValue()) continue;
     const char* value = walk.value();

@@ -21,7 +21,7 @@ short CLinkColorTag::PackData(char*& colorValue) {
 
 short CBodyTag::PackData(char*& attrs) {
   short result = 1;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     char* value = walk.value();

@@ -51,7 +51,7 @@ short CTextColorTag::PackData(char*& /*attrs*/) {
 short CFontTag::PackData(char*& attrs) {
   encoder->PushDummyFontStackItem();
   short result = 1;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("SIZE")) {
@@ -86,7 +86,7 @@ short CFontTag::PackData(char*& attrs) {
 
 short CBaseFontTag::PackData(char*& attrs) {
   short result = 1;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("SIZE")) {

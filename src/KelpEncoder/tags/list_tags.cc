@@ -60,7 +60,7 @@ bool ParseItemNumber(char* value, uint16_t* minusOne) {
 short COrderedListTag::PackData(char*& attrs) {
   uint8_t style = kStyleDecimal;
   uint16_t startMinusOne = 0;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("START")) {
@@ -77,7 +77,7 @@ short COrderedListTag::PackData(char*& attrs) {
 
 short CUnorderedListTag::PackData(char*& attrs) {
   uint8_t style = kStyleDisc;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.HasValue() && walk.NameIs("TYPE")) {
       ParseBulletStyle(walk.value(), &style);
@@ -93,7 +93,7 @@ short CListItemTag::PackData(char*& attrs) {
   bool hasValue = false;
   uint8_t style = 0;
   uint16_t valueMinusOne = 0;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("VALUE")) {

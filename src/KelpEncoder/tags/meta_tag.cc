@@ -103,7 +103,7 @@ short RegisterLocalIcon(KelpEncoder* encoder, char* content) {
 
 short CMetaTag::PackData(char*& attrs) {
   MetaValues meta;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("NAME")) {

@@ -86,7 +86,7 @@ short CTableTag::PackData(char*& attrs) {
   uint8_t keepRow = 0;
   uint8_t keepCol = 0;
 
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     char* value = walk.value();
     if (walk.NameIs("BORDER")) {
@@ -129,7 +129,7 @@ short CTableRowTag::PackData(char*& attrs) {
   bool hasAlign = false;
   uint8_t align = 1;   // centre
   uint8_t valign = 0;  // top
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("ALIGN")) {
@@ -156,7 +156,7 @@ short CTableCellTag::PackData(char*& attrs) {
   uint16_t height = 0;
   uint16_t width = 0;
 
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("NOWRAP")) {
       flags |= kCellNoWrap;
@@ -194,7 +194,7 @@ short CTableCellTag::PackData(char*& attrs) {
 
 short CCaptionTag::PackData(char*& attrs) {
   uint8_t position = 1;  // above the table
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("ALIGN") && TagEqualsNoCase(walk.value(), "BOTTOM")) {
       position = 0;

@@ -34,7 +34,10 @@ bool TagAttrWalker::NameIs(const char* name) const {
 char* TagAttrWalker::value() const {
   if (!copied_) {
     copied_ = true;
-    if (span_.valueLength > 0) value_ = KelpStrNDup(span_.value, span_.valueLength);
+    if (span_.valueLength > 0) {
+      value_ = KelpStrNDup(span_.value, span_.valueLength);
+      if (value_ == nullptr && encoder_ != nullptr) encoder_->allocationFailed = 1;
+    }
   }
   return value_;
 }

@@ -76,7 +76,7 @@ TEST(OutputBufferTest, WritersGrowAFullBuffer) {
     ASSERT_EQ(e.outputLength, 5000u);
     EXPECT_LE(e.outputLength, e.outputCapacity);
     EXPECT_EQ(e.outputBuffer[4999], static_cast<uint8_t>(4999));
-    EXPECT_EQ(e.outputFailed, 0);
+    EXPECT_EQ(e.allocationFailed, 0);
   }
 }
 
@@ -87,7 +87,7 @@ TEST(OutputBufferTest, WriterGrowthFailureIsRecorded) {
   e.StoreDataChar(7);
   KelpSetAllocFailAt(0);
   EXPECT_EQ(e.outputLength, 2u);
-  EXPECT_EQ(e.outputFailed, 1);
+  EXPECT_EQ(e.allocationFailed, 1);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class TextWriterTest : public ::testing::Test {
     }
     encoder.outputCapacity = capacity;
     encoder.outputLength = 0;
-    encoder.outputFailed = 0;
+    encoder.allocationFailed = 0;
     encoder.lastTextChar = 0;
     encoder.lastByteIsText = 0;
     encoder.dropLeadingSpace = 0;
@@ -456,7 +456,7 @@ TEST_F(TextWriterTest, LongTextGrowsATinyBuffer) {
     for (int i = 0; i < 20000; ++i) expected += "word &";
     EXPECT_EQ(Out(), expected);
     EXPECT_LE(encoder.outputLength, encoder.outputCapacity);
-    EXPECT_EQ(encoder.outputFailed, 0);
+    EXPECT_EQ(encoder.allocationFailed, 0);
 
     Reset(kelpStatePreformatted, capacity);
     std::string pre(100000, 'p');
@@ -475,7 +475,7 @@ TEST_F(TextWriterTest, FailedGrowthDropsTheByte) {
   encoder.StoreTextChar('e', 0);
   KelpSetAllocFailAt(0);
   EXPECT_EQ(Out(), "abcd");
-  EXPECT_EQ(encoder.outputFailed, 1);
+  EXPECT_EQ(encoder.allocationFailed, 1);
   EXPECT_EQ(encoder.outputCapacity, 4u);
   EXPECT_EQ(encoder.lastTextChar, 'd');
 }
