@@ -53,9 +53,10 @@ TEST(AllocRegressionTest, InternalRegistryCreation) {
   EXPECT_EQ(Sweep(Page("<p>text", true)), "");
 }
 
-// An attribute whose name or value cannot be copied reads as absent; in
-// local file mode an A whose HREF was lost that way fails its validity check
-// and the page stops with -23 ("Bad HTML tag.") instead of kelpErrMemory.
+// An attribute whose name or value cannot be copied read as absent; in
+// local file mode an A whose HREF was lost that way failed its validity
+// check and the page stopped with -23 ("Bad HTML tag.") instead of
+// kelpErrMemory.
 TEST(AllocRegressionTest, AttributeCopyInLocalFileMode) {
   EXPECT_EQ(Sweep(Page("<a href=\"b.html\">b</a><a name=n>n</a>", true)), "");
 }
@@ -66,14 +67,21 @@ TEST(AllocRegressionTest, ExternalRegistryCreation) {
   EXPECT_EQ(Sweep(Page("<a href=\"http://elsewhere.example.org/\">x</a>", false)), "");
 }
 
-// A FORM whose translator cannot be made falls back to the ignored
-// translator, and the fields after it then fail with -4 for want of a form;
-// a FORM whose ACTION name cannot be copied likewise.
-TEST(AllocRegressionTest, FormTranslatorCreation) {
+// The form translators: a FORM whose translator could not be made fell
+// back to the ignored translator and the fields after it failed with -4 for
+// want of a form; an attribute value of a FORM or a field that cannot be
+// copied reads as absent, so the validity check drops the tag (-23 in local
+// file mode) or the FORM loses its ACTION (-11, or -4 for the fields).
+TEST(AllocRegressionTest, FormTranslators) {
   EXPECT_EQ(Sweep(Page("<form action=\"/cgi\" method=post><input name=a value=1>"
                        "<select name=s><option>o</select><textarea name=t>x</textarea>"
                        "<input type=submit></form>",
                        false)),
+            "");
+  EXPECT_EQ(Sweep(Page("<form action=\"/cgi\" method=post><input name=a value=1>"
+                       "<select name=s><option value=v>o</select>"
+                       "<textarea name=t>x</textarea></form>",
+                       true)),
             "");
 }
 
