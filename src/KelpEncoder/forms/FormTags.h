@@ -5,6 +5,8 @@
 // (nothing written then). No translator advances the caller's attrs.
 #pragma once
 
+#include <cstddef>
+
 #include "tags/CTag.h"
 
 // FORM (code 33): registers the form, makes it the one controls join, sets
@@ -21,6 +23,10 @@ class CFormTag : public CTag {
 // The translator for one INPUT tag chosen by its TYPE, or null when memory
 // runs out. Reads attrs through its own copy of the pointer.
 CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs);
+// The same, building the translator in `place` (placeSize bytes, aligned
+// for any object) when it fits there; see CTag::HtmlToCTagIn.
+CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs,
+                     void* place, size_t placeSize);
 
 // Base of the INPUT translators that need a NAME with a value to be valid;
 // holds the record writers they share. No fields of its own.

@@ -38,13 +38,8 @@ bool GrowPointerArray(T**& slots, uint16_t used, uint32_t newCount) {
   return true;
 }
 
-void FreeField(FormFieldType* field) {
-  if (field == nullptr) return;
-  KelpFree(field->type);
-  KelpFree(field->name);
-  KelpFree(field->value);
-  KelpFree(field);
-}
+// A field and its three strings are one allocation (MakeField).
+void FreeField(FormFieldType* field) { KelpFree(field); }
 
 void FreeForm(FormRecordType* form) {
   if (form == nullptr) return;
@@ -83,16 +78,24 @@ FormRecordType* MakeForm(const char* action, const char* encType,
   return form;
 }
 
+// One block: the record, then its three strings (null stored as "").
 FormFieldType* MakeField(const char* type, const char* name, const char* value) {
-  auto* field = static_cast<FormFieldType*>(KelpCalloc(1, sizeof(FormFieldType)));
+  const char* texts[3] = {type != nullptr ? type : "", name != nullptr ? name : "",
+                          value != nullptr ? value : ""};
+  size_t lengths[3];
+  size_t size = sizeof(FormFieldType);
+  for (int i = 0; i < 3; ++i) {
+    lengths[i] = std::strlen(texts[i]);
+    size += lengths[i] + 1;
+  }
+  auto* field = static_cast<FormFieldType*>(KelpMalloc(size));
   if (field == nullptr) return nullptr;
-  field->type = DupOrEmpty(type);
-  field->name = DupOrEmpty(name);
-  field->value = DupOrEmpty(value);
-  if (field->type == nullptr || field->name == nullptr ||
-      field->value == nullptr) {
-    FreeField(field);
-    return nullptr;
+  char* at = reinterpret_cast<char*>(field + 1);
+  char** slots[3] = {&field->type, &field->name, &field->value};
+  for (int i = 0; i < 3; ++i) {
+    std::memcpy(at, texts[i], lengths[i] + 1);
+    *slots[i] = at;
+    at += lengths[i] + 1;
   }
   return field;
 }

@@ -1,6 +1,8 @@
 // The INPUT translators: the choice by TYPE and the nine field records.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include "forms/FieldScan.h"
 #include "forms/FormAttrs.h"
@@ -69,32 +71,44 @@ InputKind ChooseInputKind(char* attrs) {
   return InputKind::kText;
 }
 
-CTag* MakeInputTag(InputKind kind, _HTMLTag tag, KelpEncoder* encoder) {
+// Builds a T in `place` when it fits there, else on the heap.
+template <typename T>
+CTag* Build(void* place, size_t placeSize, _HTMLTag tag, KelpTag code,
+            KelpEncoder* encoder) {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  if (place != nullptr && sizeof(T) <= placeSize) {
+    return ::new (place) T(tag, code, encoder);
+  }
+  return new (std::nothrow) T(tag, code, encoder);
+}
+
+CTag* MakeInputTag(InputKind kind, _HTMLTag tag, KelpEncoder* encoder,
+                   void* place, size_t placeSize) {
   switch (kind) {
     case InputKind::kText:
-      return new (std::nothrow) CInputTextTag(tag, kelpTagInputText, encoder);
+      return Build<CInputTextTag>(place, placeSize, tag, kelpTagInputText, encoder);
     case InputKind::kPassword:
-      return new (std::nothrow)
-          CInputPasswordTag(tag, kelpTagInputPassword, encoder);
+      return Build<CInputPasswordTag>(place, placeSize, tag, kelpTagInputPassword,
+                                      encoder);
     case InputKind::kRadio:
-      return new (std::nothrow) CInputRadioTag(tag, kelpTagInputRadio, encoder);
+      return Build<CInputRadioTag>(place, placeSize, tag, kelpTagInputRadio, encoder);
     case InputKind::kCheckbox:
-      return new (std::nothrow)
-          CInputCheckboxTag(tag, kelpTagInputCheckbox, encoder);
+      return Build<CInputCheckboxTag>(place, placeSize, tag, kelpTagInputCheckbox,
+                                      encoder);
     case InputKind::kSubmit:
-      return new (std::nothrow)
-          CInputSubmitTag(tag, kelpTagInputSubmit, encoder);
+      return Build<CInputSubmitTag>(place, placeSize, tag, kelpTagInputSubmit,
+                                    encoder);
     case InputKind::kReset:
-      return new (std::nothrow) CInputResetTag(tag, kelpTagInputReset, encoder);
+      return Build<CInputResetTag>(place, placeSize, tag, kelpTagInputReset, encoder);
     case InputKind::kHidden:
-      return new (std::nothrow)
-          CInputHiddenTag(tag, kelpTagInputHidden, encoder);
+      return Build<CInputHiddenTag>(place, placeSize, tag, kelpTagInputHidden,
+                                    encoder);
     case InputKind::kTimePicker:
-      return new (std::nothrow)
-          CInputTimePickerTag(tag, kelpTagInputTimePicker, encoder);
+      return Build<CInputTimePickerTag>(place, placeSize, tag,
+                                        kelpTagInputTimePicker, encoder);
     case InputKind::kDatePicker:
-      return new (std::nothrow)
-          CInputDatePickerTag(tag, kelpTagInputDatePicker, encoder);
+      return Build<CInputDatePickerTag>(place, placeSize, tag,
+                                        kelpTagInputDatePicker, encoder);
   }
   return nullptr;
 }
@@ -119,10 +133,15 @@ short Register(KelpEncoder* encoder, char* type, char* name, char* value) {
 }  // namespace
 
 CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs) {
+  return HtmlToInputTag(tag, encoder, attrs, nullptr, 0);
+}
+
+CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs,
+                     void* place, size_t placeSize) {
   const InputKind kind = ChooseInputKind(attrs);
-  CTag* made = MakeInputTag(kind, tag, encoder);
+  CTag* made = MakeInputTag(kind, tag, encoder, place, placeSize);
   if (made == nullptr && kind != InputKind::kText) {
-    made = MakeInputTag(InputKind::kText, tag, encoder);
+    made = MakeInputTag(InputKind::kText, tag, encoder, place, placeSize);
   }
   return made;
 }

@@ -11,7 +11,35 @@
 // an empty value counts as no value.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
+
+namespace kelp_attr_scan {
+
+enum : unsigned char {
+  kSpace = 1,      // bytes 9..13 and 32
+  kEndsName = 2,   // NUL, '=', '<', '>' and whitespace
+  kEndsValue = 4,  // NUL, '<', '>' and whitespace (unquoted values)
+};
+
+constexpr std::array<unsigned char, 256> MakeClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 9; c <= 13; ++c) classes[static_cast<size_t>(c)] = kSpace | kEndsName | kEndsValue;
+  classes[32] = kSpace | kEndsName | kEndsValue;
+  classes[0] = kEndsName | kEndsValue;
+  classes['<'] = kEndsName | kEndsValue;
+  classes['>'] = kEndsName | kEndsValue;
+  classes['='] = kEndsName;
+  return classes;
+}
+inline constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
+
+inline bool Is(char c, unsigned char what) {
+  return (kClasses[static_cast<unsigned char>(c)] & what) != 0;
+}
+
+}  // namespace kelp_attr_scan
 
 struct KelpAttrSpan {
   char* name = nullptr;
@@ -22,43 +50,42 @@ struct KelpAttrSpan {
 
 // Reads the attribute at `cursor` (a NUL-terminated text, or null) and
 // moves `cursor` past it. Returns false, with cursor after any leading
-// whitespace, when no attribute name starts there.
+// whitespace, when no attribute name starts there. Reads nothing past the
+// text's NUL.
 inline bool KelpScanAttr(char*& cursor, KelpAttrSpan& span) {
+  using kelp_attr_scan::Is;
+  using kelp_attr_scan::kEndsName;
+  using kelp_attr_scan::kEndsValue;
+  using kelp_attr_scan::kSpace;
   span = KelpAttrSpan();
   if (cursor == nullptr) return false;
-  const auto isSpace = [](char c) { return c == 32 || (c >= 9 && c <= 13); };
-  while (*cursor != '\0' && isSpace(*cursor)) ++cursor;
+  while (Is(*cursor, kSpace)) ++cursor;
 
   char* const nameStart = cursor;
-  while (*cursor != '\0' && *cursor != '=' && *cursor != '<' && *cursor != '>' &&
-         !isSpace(*cursor)) {
-    ++cursor;
-  }
+  while (!Is(*cursor, kEndsName)) ++cursor;
   if (cursor == nameStart) return false;
   span.name = nameStart;
   span.nameLength = static_cast<size_t>(cursor - nameStart);
 
-  while (*cursor != '\0' && isSpace(*cursor)) ++cursor;
+  while (Is(*cursor, kSpace)) ++cursor;
   if (*cursor != '=') return true;
   ++cursor;
-  while (*cursor != '\0' && isSpace(*cursor)) ++cursor;
+  while (Is(*cursor, kSpace)) ++cursor;
 
   char* valueStart;
   char* valueEnd;
   if (*cursor == '"') {
     ++cursor;
     valueStart = cursor;
-    while (*cursor != '\0' && *cursor != '"' && *cursor != '<' && *cursor != '>') ++cursor;
+    cursor += std::strcspn(cursor, "\"<>");  // stops at the NUL too
     valueEnd = cursor;
     if (*cursor == '"') ++cursor;
   } else {
     valueStart = cursor;
-    while (*cursor != '\0' && *cursor != '<' && *cursor != '>' && !isSpace(*cursor)) {
-      ++cursor;
-    }
+    while (!Is(*cursor, kEndsValue)) ++cursor;
     valueEnd = cursor;
   }
-  while (valueEnd > valueStart && isSpace(valueEnd[-1])) --valueEnd;
+  while (valueEnd > valueStart && Is(valueEnd[-1], kSpace)) --valueEnd;
   span.value = valueStart;
   span.valueLength = static_cast<size_t>(valueEnd - valueStart);
   return true;

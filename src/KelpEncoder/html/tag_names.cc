@@ -160,11 +160,14 @@ _HTMLTag KelpEncoder::FindHtmlTagEnum(char*& tagText) {
     key[length] = static_cast<char>(ToUpper(p[length]));
     ++length;
   }
-  const std::string_view keyView(key, length);
 
   const auto first = static_cast<unsigned char>(key[0]);
   for (size_t i = kFirstIndex[first]; i < kFirstIndex[first + 1u]; ++i) {
-    if (kHtmlTagNames[i] == keyView) return static_cast<_HTMLTag>(i);
+    const std::string_view name = kHtmlTagNames[i];
+    if (name.size() != length) continue;
+    size_t k = 1;  // the first characters are equal within the bucket
+    while (k < length && name[k] == key[k]) ++k;
+    if (k == length) return static_cast<_HTMLTag>(i);
   }
   return kelpHtmlTagUnknown;
 }

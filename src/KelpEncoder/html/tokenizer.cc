@@ -10,6 +10,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "frame/KelpEncoder.h"
 #include "state/CKelpStateManager.h"
 #include "state/CKelpStateStack.h"
@@ -28,6 +32,28 @@ constexpr std::array<bool, 256> MakeTagTextStop() {
   return stop;
 }
 constexpr std::array<bool, 256> kTagTextStop = MakeTagTextStop();
+
+// The first byte in [p, end) at which the scan of a tag's text stops, or
+// end. Reads nothing at or past end.
+const char* FindTagTextStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, nul)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && !kTagTextStop[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
 
 // KelpIsWhitespace, inline.
 bool IsSpace(char c) { return c == 32 || (c >= 9 && c <= 13); }
@@ -218,7 +244,7 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
   const char* scan = p;
   bool lineEnds = false;  // a CR or LF inside the tag
   for (;;) {
-    while (scan < end && !kTagTextStop[static_cast<unsigned char>(*scan)]) ++scan;
+    scan = FindTagTextStop(scan, end);
     if (scan < end && (*scan == kLineFeed || *scan == kCarriageReturn)) {
       lineEnds = true;
       ++scan;

@@ -5,6 +5,7 @@
 
 #include "html/HtmlTags.h"
 #include "state/KelpStates.h"
+#include "state/state_tables.h"
 
 class CKelpStateManager {
  public:
@@ -29,4 +30,54 @@ class CKelpStateManager {
                                                  KelpStateEnum wanted,
                                                  unsigned char* again,
                                                  PushOrPopEnum* action);
+
+ private:
+  // The table row of a state; anything outside 0..66 reads the
+  // kelpStateInvalid row.
+  static const kelp_state_tables::StateRecord& Row(KelpStateEnum state) {
+    if (state < 0 || state >= kKelpStateCount) {
+      return kelp_state_tables::kStateTable[kelpStateInvalid];
+    }
+    return kelp_state_tables::kStateTable[state];
+  }
 };
+
+// The plain table queries are read for every tag and every character, so
+// they are defined here, where callers can inline them.
+inline KelpTextInputEnum CKelpStateManager::textAccept(KelpStateEnum state) {
+  return Row(state).text;
+}
+
+inline unsigned char CKelpStateManager::kelpEndTagDelimited(KelpStateEnum state) {
+  return Row(state).endTagDelimited;
+}
+
+inline unsigned char CKelpStateManager::acceptTagStandard(KelpStateEnum state) {
+  return Row(state).standardAcceptance;
+}
+
+inline KelpCascadeEnum CKelpStateManager::acceptanceCascades(KelpStateEnum state) {
+  return Row(state).cascade;
+}
+
+inline KelpNestEnum CKelpStateManager::kelpNest(KelpStateEnum state) {
+  return Row(state).nest;
+}
+
+inline KelpPriorityEnum CKelpStateManager::priority(KelpStateEnum state) {
+  return Row(state).priority;
+}
+
+inline _HTMLTag CKelpStateManager::htmlEndTagType(KelpStateEnum state) {
+  return Row(state).closingTag;
+}
+
+inline KelpStateEnum CKelpStateManager::htmlToKelpUniqueState(_HTMLTag tag) {
+  if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
+  return kelp_state_tables::kTagLookup.unique[tag];
+}
+
+inline KelpStateEnum CKelpStateManager::htmlToFirstKelpState(_HTMLTag tag) {
+  if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
+  return kelp_state_tables::kTagLookup.first[tag];
+}

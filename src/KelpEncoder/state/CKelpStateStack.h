@@ -6,6 +6,7 @@
 
 #include "frame/KelpMemory.h"
 #include "html/HtmlTags.h"
+#include "state/CKelpStateManager.h"
 #include "state/KelpStates.h"
 
 class CKelpStateStack : public KelpHeapObject {
@@ -25,7 +26,11 @@ class CKelpStateStack : public KelpHeapObject {
   // (nothing changed) when depth is outside 0..top.
   KelpStateEnum ChangeState(KelpStateEnum s, int depth);
   KelpStateEnum ChangeTopState(KelpStateEnum s);
-  KelpTextInputEnum GetTextState() const;
+  KelpTextInputEnum GetTextState() const {
+    if (top < 0) return kelpTextIgnore;
+    if (preformattedCount > 0) return kelpTextPreformatted;
+    return CKelpStateManager::textAccept(states[top]);
+  }
   KelpStateEnum GetStateAt(int depth) const;
   KelpStateEnum GetTopState() const;
   int GetDepth() const;

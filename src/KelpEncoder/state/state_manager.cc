@@ -8,15 +8,7 @@ namespace {
 
 using kelp_state_tables::kAnyContentTag;
 using kelp_state_tables::kSpecialTagCount;
-using kelp_state_tables::kStateTable;
-using kelp_state_tables::kTagLookup;
 using kelp_state_tables::StateRecord;
-
-// Callers pass 0..66; anything else reads the kelpStateInvalid row.
-const StateRecord& Row(KelpStateEnum state) {
-  if (state < 0 || state >= kKelpStateCount) return kStateTable[kelpStateInvalid];
-  return kStateTable[state];
-}
 
 bool IsContentState(KelpStateEnum state) { return state >= kelpStateContent; }
 
@@ -27,44 +19,6 @@ bool IsVisibleContent(KelpStateEnum state) {
 }
 
 }  // namespace
-
-KelpTextInputEnum CKelpStateManager::textAccept(KelpStateEnum state) {
-  return Row(state).text;
-}
-
-unsigned char CKelpStateManager::kelpEndTagDelimited(KelpStateEnum state) {
-  return Row(state).endTagDelimited;
-}
-
-unsigned char CKelpStateManager::acceptTagStandard(KelpStateEnum state) {
-  return Row(state).standardAcceptance;
-}
-
-KelpCascadeEnum CKelpStateManager::acceptanceCascades(KelpStateEnum state) {
-  return Row(state).cascade;
-}
-
-KelpNestEnum CKelpStateManager::kelpNest(KelpStateEnum state) {
-  return Row(state).nest;
-}
-
-KelpPriorityEnum CKelpStateManager::priority(KelpStateEnum state) {
-  return Row(state).priority;
-}
-
-_HTMLTag CKelpStateManager::htmlEndTagType(KelpStateEnum state) {
-  return Row(state).closingTag;
-}
-
-KelpStateEnum CKelpStateManager::htmlToKelpUniqueState(_HTMLTag tag) {
-  if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
-  return kTagLookup.unique[tag];
-}
-
-KelpStateEnum CKelpStateManager::htmlToFirstKelpState(_HTMLTag tag) {
-  if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
-  return kTagLookup.first[tag];
-}
 
 unsigned char CKelpStateManager::acceptTagSpecial(KelpStateEnum state,
                                                   _HTMLTag tag) {

@@ -59,12 +59,6 @@ KelpStateEnum CKelpStateStack::ChangeTopState(KelpStateEnum s) {
   return ChangeState(s, top);
 }
 
-KelpTextInputEnum CKelpStateStack::GetTextState() const {
-  if (top < 0) return kelpTextIgnore;
-  if (preformattedCount > 0) return kelpTextPreformatted;
-  return SM::textAccept(states[top]);
-}
-
 KelpStateEnum CKelpStateStack::GetStateAt(int depth) const {
   if (depth < 0 || depth > top) return kelpStateInvalid;
   return states[depth];

@@ -185,7 +185,7 @@ CTag* Choose(_HTMLTag tag, const FactoryInput& in) {
     case IMG:
       return Make<CImageTag>(in, tag, kelpTagImage, e);
     case INPUT:
-      return HtmlToInputTag(tag, e, in.attrs);
+      return HtmlToInputTag(tag, e, in.attrs, in.place, in.placeSize);
     case LI:
       return Make<CListItemTag>(in, tag, kelpTagListItemChoice, e);
     case META:
