@@ -106,7 +106,11 @@ std::string_view ConsumeDotSegments(char* path, std::string_view rest) {
 
 unsigned char KelpEncoder::IsRelUrl(char* url) {
   const std::string_view text = View(url);
+  // A prefix whose first character differs cannot match: most are passed
+  // over on that test alone, and the order among the others is kept.
+  const char first = text.empty() ? '\0' : LowerAscii(text[0]);
   for (const SchemePrefix& scheme : kSchemePrefixes) {
+    if (LowerAscii(scheme.prefix[0]) != first) continue;
     if (StartsWithNoCase(text, scheme.prefix)) return scheme.relative ? 1 : 0;
   }
   return HasDrive(text) ? 0 : 1;
