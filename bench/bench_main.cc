@@ -98,7 +98,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintHtml() const {
-    const auto corpora = Keys("html/kelp/");
+    // The corpora in the order bench_support.h lists them, whatever order
+    // the runs came in (--benchmark_enable_random_interleaving).
+    std::vector<std::string> corpora;
+    for (const char* known : {"site", "text", "links", "tables", "forms", "mixed", "dir"}) {
+      if (Find(std::string("html/kelp/") + known) != nullptr) corpora.push_back(known);
+    }
+    for (const std::string& c : Keys("html/kelp/")) {
+      if (std::find(corpora.begin(), corpora.end(), c) == corpora.end()) corpora.push_back(c);
+    }
     if (corpora.empty()) return;
     std::printf(
         "\nHTML encoding, MB/s of source (CPU time); ratios are kelp's speed "
@@ -118,8 +126,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintScale() const {
-    const auto sites = Keys("scale/site/");
-    const auto pages = Keys("scale/page/");
+    auto numeric = [](std::vector<std::string> keys) {
+      std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+        return std::strtod(a.c_str(), nullptr) < std::strtod(b.c_str(), nullptr);
+      });
+      return keys;
+    };
+    const auto sites = numeric(Keys("scale/site/"));
+    const auto pages = numeric(Keys("scale/page/"));
     if (sites.empty() && pages.empty()) return;
     if (!sites.empty()) {
       std::printf("\nGenerated site in local file mode, in-memory host\n");
