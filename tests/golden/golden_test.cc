@@ -150,12 +150,15 @@ constexpr Golden kGeneratedSite[] = {
 };
 
 constexpr Golden kExampleSite[] = {
-    {"index.html", 608, 0x3795F3DBE905BCF2ull},
+    {"index.html", 688, 0x7C5F066FF1E9EC66ull},
     {"logo.gif", 1216, 0x8D070A114F1AF63Cull},
     {"about.html", 458, 0xE59E9FB502DA57FEull},
     {"tables.html", 194, 0x508CCD4A0E9855A7ull},
     {"form.html", 358, 0x1D535A59E9B148B8ull},
     {"notes.txt", 145, 0x47CF01E1C235AE2Eull},
+    {"lists.html", 737, 0xA121CF3F4B296EE1ull},
+    {"styles.html", 674, 0xBFA2BC1AF88218E5ull},
+    {"booking.html", 310, 0xA31D35FFCE6BE590ull},
     {"photo.jpg", 1552, 0x24CEEC48B4783D95ull},
 };
 
