@@ -1,8 +1,8 @@
 // Attribute questions and text search shared by the form translators.
 #include "forms/FormAttrs.h"
 
-bool FormHasAttrWithValue(char* attrs, const char* name) {
-  TagAttrWalker walk(attrs);
+bool FormHasAttrWithValue(char* attrs, const char* name, KelpEncoder* encoder) {
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs(name) && walk.HasValue()) return true;
   }

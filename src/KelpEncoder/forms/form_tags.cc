@@ -45,7 +45,7 @@ struct FormScan {
 }  // namespace
 
 unsigned char CFormTag::CheckValidity(char* attrs) {
-  return FormHasAttrWithValue(attrs, "ACTION") ? 1 : 0;
+  return FormHasAttrWithValue(attrs, "ACTION", encoder) ? 1 : 0;
 }
 
 short CFormTag::PackData(char*& attrs) {
@@ -53,7 +53,7 @@ short CFormTag::PackData(char*& attrs) {
       encoder->allLinksRemote != 0 ? 1 : encoder->localFileMode;
 
   FormScan scan;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("METHOD")) {

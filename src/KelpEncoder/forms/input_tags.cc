@@ -60,8 +60,8 @@ constexpr const char* kHiddenPlaceholders[] = {
 };
 
 // The first TYPE value that names a kind; text when none does.
-InputKind ChooseInputKind(char* attrs) {
-  TagAttrWalker walk(attrs);
+InputKind ChooseInputKind(char* attrs, KelpEncoder* encoder) {
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.NameIs("TYPE") || !walk.HasValue()) continue;
     for (const InputTypeRowType& row : kInputTypes) {
@@ -138,16 +138,19 @@ CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs) {
 
 CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs,
                      void* place, size_t placeSize) {
-  const InputKind kind = ChooseInputKind(attrs);
+  const InputKind kind = ChooseInputKind(attrs, encoder);
   CTag* made = MakeInputTag(kind, tag, encoder, place, placeSize);
   if (made == nullptr && kind != InputKind::kText) {
+    // The text field tried instead does not do what the page asked: the
+    // page ends with a memory error after this step.
+    if (encoder != nullptr) encoder->allocationFailed = 1;
     made = MakeInputTag(InputKind::kText, tag, encoder, place, placeSize);
   }
   return made;
 }
 
 unsigned char CNamedInputTag::CheckValidity(char* attrs) {
-  return FormHasAttrWithValue(attrs, "NAME") ? 1 : 0;
+  return FormHasAttrWithValue(attrs, "NAME", encoder) ? 1 : 0;
 }
 
 KelpStateEnum CNamedInputTag::ToggleState() const {
@@ -159,7 +162,7 @@ short CNamedInputTag::PackTextField(char* attrs, char* typeText) {
   long size = kDefaultTextSize;
   long maxLength = kDefaultTextMaxLength;
   CFieldScan scan;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (scan.KeepNameOrValue(walk) || !walk.HasValue()) continue;
     if (walk.NameIs("SIZE")) {
@@ -188,7 +191,7 @@ short CNamedInputTag::PackToggle(char* attrs, char* typeText,
                                  bool withGroupIndex) {
   bool checked = false;
   CFieldScan scan;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (scan.KeepNameOrValue(walk)) continue;
     if (walk.NameIs("CHECKED")) checked = true;
@@ -215,7 +218,7 @@ short CNamedInputTag::PackToggle(char* attrs, char* typeText,
 
 short CNamedInputTag::PackPicker(char* attrs, char* typeText, bool isTime) {
   CFieldScan scan;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) scan.KeepNameOrValue(walk);
   if (scan.name == nullptr) return 0;
 
@@ -281,7 +284,7 @@ short CInputTimePickerTag::PackData(char*& attrs) {
 
 short CInputSubmitTag::PackData(char*& attrs) {
   CFieldScan scan;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) scan.KeepNameOrValue(walk);
   char type[] = "SUBMIT";
   const short registered = Register(encoder, type, scan.name, scan.value);
@@ -299,7 +302,7 @@ short CInputSubmitTag::PackData(char*& attrs) {
 
 short CInputResetTag::PackData(char*& attrs) {
   char* value = nullptr;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("VALUE") && walk.HasValue()) CFieldScan::Keep(value, walk);
   }
@@ -320,7 +323,7 @@ short CInputResetTag::PackData(char*& attrs) {
 
 short CInputHiddenTag::PackData(char*& attrs) {
   CFieldScan scan;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) scan.KeepNameOrValue(walk);
   if (scan.name == nullptr) return 0;
 

@@ -23,14 +23,14 @@ unsigned short Low16(long n) {
 }  // namespace
 
 unsigned char CTextAreaTag::CheckValidity(char* attrs) {
-  return FormHasAttrWithValue(attrs, "NAME") ? 1 : 0;
+  return FormHasAttrWithValue(attrs, "NAME", encoder) ? 1 : 0;
 }
 
 short CTextAreaTag::PackData(char*& attrs) {
   long rows = kDefaultRows;
   long columns = kDefaultColumns;
   char* name = nullptr;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("NAME")) {
@@ -64,14 +64,14 @@ short CTextAreaTag::PackData(char*& attrs) {
 }
 
 unsigned char CSelectTag::CheckValidity(char* attrs) {
-  return FormHasAttrWithValue(attrs, "NAME") ? 1 : 0;
+  return FormHasAttrWithValue(attrs, "NAME", encoder) ? 1 : 0;
 }
 
 short CSelectTag::PackData(char*& attrs) {
   long size = kDefaultSelectSize;
   bool multiple = false;
   char* name = nullptr;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("MULTIPLE")) {
       multiple = true;
@@ -101,7 +101,7 @@ short CSelectTag::PackData(char*& attrs) {
 short COptionValueTag::PackData(char*& attrs) {
   bool selected = false;
   char* value = nullptr;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("VALUE") && walk.HasValue()) {
       CFieldScan::Keep(value, walk);

@@ -260,7 +260,10 @@ CTag* CTag::HtmlToCTagIn(void* place, size_t placeSize, _HTMLTag tag,
   CTag* chosen = Choose(tag, in);
   if (chosen != nullptr) return chosen;
   // Out of memory for the chosen translator: the tag is still given a
-  // state through the ignored translator, if even that can be made.
+  // state through the ignored translator, if even that can be made, and the
+  // page is marked so that it ends with a memory error after this step
+  // rather than going on without what the translator would have done.
+  if (encoder != nullptr) encoder->allocationFailed = 1;
   return Ignored(in, tag, encoder);
 }
 
