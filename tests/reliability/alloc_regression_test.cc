@@ -102,3 +102,48 @@ TEST(AllocRegressionTest, BaseFromLocalFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Like Sweep, but a run that finishes must give exactly the clean run's
+// data block: for these pages no degraded result is defined, so a finished
+// run that differs has lost content silently.
+std::string StrictSweep(const Site& site) {
+  KelpSetAllocFailAt(0);
+  const Outcome clean = RunSite(site);
+  const size_t allocations = KelpSetAllocFailAt(0);
+  std::string wrong;
+  for (size_t n = 1; n <= allocations; ++n) {
+    KelpSetAllocFailAt(n);
+    const Outcome out = RunSite(site);
+    KelpSetAllocFailAt(0);
+    if (out.code < 0 && out.code != kelpErrMemory) {
+      wrong += " allocation " + std::to_string(n) + " gave " + std::to_string(out.code);
+    } else if (out.code >= 0 && out.terminateCode == 0 && out.data != clean.data) {
+      wrong += " allocation " + std::to_string(n) + " lost content";
+    }
+  }
+  return wrong;
+}
+
+// Attribute values that the library copies on its own (ALIGN of blocks and
+// headings, the BASE directory, an OPTION's VALUE when its translator is
+// chosen): a failed copy read as an absent attribute, so the page was filed
+// without the alignment, with links resolved against the wrong base, or
+// with the option registered as one without a value.
+TEST(AllocRegressionTest, AttributesReadOutsideTheTranslators) {
+  EXPECT_EQ(StrictSweep(Page("<p align=center>x</p><h1 align=right>y</h1>"
+                             "<div align=center>z</div>",
+                             false)),
+            "");
+  EXPECT_EQ(StrictSweep(Page("<base href=\"http://a.example/b\">"
+                             "<a href=\"c.html\">c</a>",
+                             false)),
+            "");
+  EXPECT_EQ(StrictSweep(Page("<form action=x><select name=s>"
+                             "<option value=v>o<option selected>p</select></form>",
+                             false)),
+            "");
+}
+
+}  // namespace
