@@ -175,6 +175,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       }
     }
     if (cases.empty()) return;
+    // By format, then by size.
+    std::sort(cases.begin(), cases.end(), [](const std::string& a, const std::string& b) {
+      const size_t sa = a.find('/');
+      const size_t sb = b.find('/');
+      if (a.compare(0, sa, b, 0, sb) != 0) return a.compare(0, sa, b, 0, sb) < 0;
+      return std::strtol(a.c_str() + sa + 1, nullptr, 10) <
+             std::strtol(b.c_str() + sb + 1, nullptr, 10);
+    });
     std::printf("\nImages, megapixels per second of source image\n");
     std::printf("%-16s %12s %12s %12s %12s\n", "image", "EncodeImage",
                 "Gif/JpgProc", "bare decode", "proc/decode");
