@@ -305,11 +305,14 @@ short CBaseTag::PackData(char*& attrs) {
     OwnedText directory;
     if (length == 0 || value[length - 1] != '/') {
       directory.text = static_cast<char*>(KelpMalloc(length + 2));
-      if (directory.text != nullptr) {
-        std::memcpy(directory.text, value, length);
-        directory.text[length] = '/';
-        directory.text[length + 1] = '\0';
+      if (directory.text == nullptr) {
+        // Without the "/" the base would lose its last folder.
+        encoder->allocationFailed = 1;
+        return kelpErrMemory;
       }
+      std::memcpy(directory.text, value, length);
+      directory.text[length] = '/';
+      directory.text[length + 1] = '\0';
     }
     encoder->SetBaseUrl(directory.text != nullptr ? directory.text : value);
     // Later links must not resolve against the base this tag replaces.

@@ -35,6 +35,9 @@ class TagAttrWalker {
   // unless taken with TakeValue().
   char* value() const;
   bool HasValue() const { return value() != nullptr; }
+  // True when the current attribute has a value equal to `keyword` without
+  // regard to ASCII case. Compares in place: nothing is allocated.
+  bool ValueIs(const char* keyword) const;
   // Hands the value over to the caller (who frees it with KelpFree); the
   // walker forgets it.
   char* TakeValue();

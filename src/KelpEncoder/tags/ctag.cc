@@ -60,9 +60,9 @@ KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN")) continue;
     // Only the first ALIGN counts.
-    if (TagEqualsNoCase(walk.value(), "LEFT")) return kelpAlignLeft;
-    if (TagEqualsNoCase(walk.value(), "RIGHT")) return kelpAlignRight;
-    if (TagEqualsNoCase(walk.value(), "CENTER")) return kelpAlignCenter;
+    if (walk.ValueIs("LEFT")) return kelpAlignLeft;
+    if (walk.ValueIs("RIGHT")) return kelpAlignRight;
+    if (walk.ValueIs("CENTER")) return kelpAlignCenter;
     return def;
   }
   return def;

@@ -196,7 +196,7 @@ short CCaptionTag::PackData(char*& attrs) {
   uint8_t position = 1;  // above the table
   TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
-    if (walk.NameIs("ALIGN") && TagEqualsNoCase(walk.value(), "BOTTOM")) {
+    if (walk.NameIs("ALIGN") && walk.ValueIs("BOTTOM")) {
       position = 0;
     }
   }

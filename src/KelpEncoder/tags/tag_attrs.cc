@@ -42,6 +42,18 @@ char* TagAttrWalker::value() const {
   return value_;
 }
 
+bool TagAttrWalker::ValueIs(const char* keyword) const {
+  if (keyword == nullptr || span_.valueLength == 0) return false;
+  for (size_t i = 0; i < span_.valueLength; ++i) {
+    if (keyword[i] == 0 ||
+        Upper(static_cast<unsigned char>(span_.value[i])) !=
+            Upper(static_cast<unsigned char>(keyword[i]))) {
+      return false;
+    }
+  }
+  return keyword[span_.valueLength] == 0;
+}
+
 char* TagAttrWalker::TakeValue() {
   char* taken = value();
   value_ = nullptr;

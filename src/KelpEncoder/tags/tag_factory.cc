@@ -65,8 +65,8 @@ long FindBreakClear(char* attrs) {
   TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("CLEAR")) continue;
-    if (TagEqualsNoCase(walk.value(), "LEFT")) return 0;
-    if (TagEqualsNoCase(walk.value(), "RIGHT")) return 2;
+    if (walk.ValueIs("LEFT")) return 0;
+    if (walk.ValueIs("RIGHT")) return 2;
     return 1;
   }
   return -1;
@@ -75,7 +75,7 @@ long FindBreakClear(char* attrs) {
 CTag* MakeOption(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder,
                  char* attrs) {
   bool selected = false;
-  TagAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs, encoder);
   while (walk.Next()) {
     if (walk.NameIs("VALUE") && walk.HasValue()) {
       return Make<COptionValueTag>(in, tag, kelpTagOptionValue, encoder,
