@@ -64,6 +64,9 @@ short KelpEncoder::KelpEncodeResource(char* name, void* userData,
     result = PrvEmbedImage(bytes, length);
     if (result >= 0) result = PrvEncodeHtmlPage(name, bytes, length, next);
     if (result == 0) result = PrvFileResource(next);
+  } else if (!PrvSetResourceName(name)) {
+    // A new resource: errors from here on name it, not the previous one.
+    result = kelpErrMemory;
   } else if (length == 0 || bytes == nullptr) {
     result = kelpErrNoSourceData;
   } else {

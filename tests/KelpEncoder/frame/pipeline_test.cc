@@ -70,6 +70,17 @@ TEST(PipelineTest, EntryErrorsInOrder) {
   EXPECT_EQ(table->entries[0].dataOffset, 0u);
 }
 
+TEST(PipelineTest, ErrorTextNamesTheResourceThatFailed) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  ASSERT_EQ(Encode(e, "first.txt", "text/plain", "x").code, 0);
+  EXPECT_EQ(Encode(e, "empty.txt", "text/plain", "").code, -13);
+  EXPECT_STREQ(e.KelpGetErrorStr(0),
+               "File: empty.txt Line # 1\nNo source data available for resource.");
+  EXPECT_EQ(Encode(e, "page.xml", "text/xml", "x").code, -8);
+  EXPECT_STREQ(e.KelpGetErrorStr(0),
+               "File: page.xml Line # 1\nUnsupported content type.");
+}
+
 TEST(PipelineTest, FailedResourceIsAskedForAgain) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   EXPECT_EQ(Encode(e, "a.txt", "text/plain", "x", 2).code, -22);
