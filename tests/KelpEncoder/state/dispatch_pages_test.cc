@@ -6,42 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "KelpEncoder/page_encoding.h"
 #include "frame/KelpEncoder.h"
 
 namespace {
 
-struct Page {
-  short code;
-  std::string bytes;  // the stored page, when the encoding succeeded
-};
-
-Page EncodePage(KelpEncoder& e, const std::string& html) {
-  std::string name = "http://server/dir/page.html";
-  std::string type = "text/html";
-  std::string encoding;
-  std::string body = html;
-  char* next = nullptr;
-  const short code =
-      e.KelpEncodeResource(name.data(), nullptr, type.data(), encoding.data(),
-                           0, body.data(), body.size(), &next);
-  if (code != 0) return {code, ""};
-  unsigned char* data = nullptr;
-  unsigned long length = 0, uncompressed = 0;
-  EXPECT_EQ(e.KelpTerminateEncoding(&data, &length, &uncompressed, nullptr), 0);
-  return {code, std::string(reinterpret_cast<char*>(data), length)};
-}
-
-Page EncodePage(const std::string& html) {
-  KelpEncoder e(nullptr, 0, nullptr, 0);
-  return EncodePage(e, html);
-}
-
-template <size_t N>
-std::string B(const char (&s)[N]) {
-  return std::string(s, N - 1);
-}
-
-const std::string kEnd = "\x01\x71";
+using kelp_test::B;
+using kelp_test::EncodePage;
+using kelp_test::kEnd;
+using kelp_test::Page;
 
 struct PageCase {
   const char* what;
