@@ -45,9 +45,6 @@ void EncodeSite(benchmark::State& state) {
   }
   state.counters["pages"] = static_cast<double>(n);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["us_per_page"] = benchmark::Counter(
-      static_cast<double>(n) * 1e-6,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void EncodeLargePage(benchmark::State& state) {
