@@ -27,10 +27,14 @@ uint32_t NameHash(unsigned char kind, std::string_view baseName) {
   return LinkIndex::HashNoCase(baseName, kind + 1u);
 }
 
-// Allocates `capacity` zeroed records; null when memory runs out.
+// Allocates `capacity` records; null when memory runs out. Not zeroed, as
+// in GrowRecords: a record is filled in whole when it is added, and none
+// beyond `count` is read. (Clearing the array cost more than encoding a
+// small page when every page starts a registry.)
 template <typename Record>
 Record* AllocateRecords(int32_t capacity) {
-  return static_cast<Record*>(KelpCalloc(static_cast<size_t>(capacity), sizeof(Record)));
+  if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(Record)) return nullptr;
+  return static_cast<Record*>(KelpMalloc(static_cast<size_t>(capacity) * sizeof(Record)));
 }
 
 template <typename Record>
