@@ -17,9 +17,10 @@ char* KelpStrDup(const char* s);
 // Copies length bytes and appends a NUL. Caller frees.
 char* KelpStrNDup(const char* s, size_t length);
 
-// Test hook: when n > 0 the n-th allocation from now fails (and only that
-// one). 0 disables. Returns the number of allocations made since the last
-// call, so a test can learn how many a run needs.
+// Test hook: when n > 0 the n-th allocation from now on the calling thread
+// fails (and only that one). 0 disables. Returns the number of allocations
+// the thread made since its last call, so a test can learn how many a run
+// needs.
 size_t KelpSetAllocFailAt(size_t n);
 
 // Base for the library's heap objects: `new (std::nothrow) T` goes through

@@ -1,20 +1,19 @@
 #include "frame/KelpMemory.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace {
-// Counters are atomic only so that concurrent encoders in one process (each
-// used by one thread) do not race on them; the hook itself is a test aid.
-std::atomic<size_t> allocationCount{0};
-std::atomic<size_t> failAt{0};
+// The failure hook is a test aid. Its counters belong to the calling thread,
+// so encoders used on different threads share nothing and an allocation
+// costs no locked instruction.
+thread_local size_t allocationCount = 0;
+thread_local size_t failAt = 0;
 
 bool ShouldFail() {
   size_t n = ++allocationCount;
-  size_t target = failAt.load(std::memory_order_relaxed);
-  return target != 0 && n == target;
+  return failAt != 0 && n == failAt;
 }
 }  // namespace
 
@@ -49,7 +48,8 @@ char* KelpStrDup(const char* s) {
 }
 
 size_t KelpSetAllocFailAt(size_t n) {
-  size_t made = allocationCount.exchange(0);
-  failAt.store(n);
+  size_t made = allocationCount;
+  allocationCount = 0;
+  failAt = n;
   return made;
 }
