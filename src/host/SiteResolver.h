@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,12 +59,18 @@ class SiteResolver {
   std::string RelativeTo(std::string_view absolute) const;
 
  private:
+  // The entries of a folder and an index of them by ASCII-lower-cased name,
+  // so that a lookup costs the same whatever the folder's size.
+  struct Listing {
+    std::vector<std::string> names;  // in the order the folder gives them
+    std::unordered_multimap<std::string, size_t> byFoldedName;
+  };
   // Entries of a folder (cached unless fresh), or null when it cannot be
   // read.
-  const std::vector<std::string>* List(const std::string& folder, bool fresh);
+  const Listing* List(const std::string& folder, bool fresh);
 
   std::string root_;
-  std::map<std::string, std::vector<std::string>> listings_;
+  std::map<std::string, Listing> listings_;
 };
 
 // "scheme://host" of a URL (lower-cased), or "" when it has none.

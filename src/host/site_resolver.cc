@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -97,19 +98,31 @@ bool SiteResolver::Open(const std::string& root, std::string* error) {
   return true;
 }
 
-const std::vector<std::string>* SiteResolver::List(const std::string& folder,
-                                                   bool fresh) {
+namespace {
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+}  // namespace
+
+const SiteResolver::Listing* SiteResolver::List(const std::string& folder,
+                                                bool fresh) {
   auto it = listings_.find(folder);
   if (it != listings_.end() && !fresh) return &it->second;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return nullptr;
-  std::vector<std::string> names;
+  Listing listing;
   while (const dirent* e = readdir(dir)) {
     const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name == "." || name == "..") continue;
+    listing.byFoldedName.emplace(FoldedName(name), listing.names.size());
+    listing.names.push_back(name);
   }
   closedir(dir);
-  return &(listings_[folder] = std::move(names));
+  return &(listings_[folder] = std::move(listing));
 }
 
 FindResult SiteResolver::FindRelative(std::string_view relative,
@@ -147,16 +160,25 @@ FindResult SiteResolver::FindRelative(std::string_view relative,
     // A cached listing is read again when it lacks the name, in case the
     // file appeared after the folder was first read.
     for (int pass = 0; pass < 2 && matches.empty(); ++pass) {
-      const std::vector<std::string>* names = List(folder, pass == 1);
-      if (names == nullptr) {
+      const Listing* listing = List(folder, pass == 1);
+      if (listing == nullptr) {
         return Status(FindStatus::kNotFound, "cannot read folder " + folder);
       }
-      for (const std::string& name : *names) {
-        if (EqualNoCase(name, part) ||
-            (hasEscape && EqualNoCase(name, decoded))) {
-          matches.push_back(name);
-          if (name == part || (hasEscape && name == decoded)) exact = &name;
-        }
+      // The entries equal to the part (or its decoded form) without regard
+      // to case, in the folder's order.
+      std::vector<size_t> found;
+      auto collect = [&](const std::string& key) {
+        auto [first, last] = listing->byFoldedName.equal_range(FoldedName(key));
+        for (auto i = first; i != last; ++i) found.push_back(i->second);
+      };
+      collect(part);
+      if (hasEscape) collect(decoded);
+      std::sort(found.begin(), found.end());
+      found.erase(std::unique(found.begin(), found.end()), found.end());
+      for (size_t index : found) {
+        const std::string& name = listing->names[index];
+        matches.push_back(name);
+        if (name == part || (hasEscape && name == decoded)) exact = &name;
       }
     }
     std::string chosen;
