@@ -1,6 +1,8 @@
 // Option parsing and usage texts.
 #include "host/Options.h"
 
+#include "host/ArgParse.h"
+
 #include <cstdlib>
 
 #ifndef KELP_VERSION
@@ -9,33 +11,6 @@
 
 namespace kelp {
 namespace {
-
-// Reads the value of an option that takes one ("-o FILE" or "--opt=VALUE").
-bool TakeValue(const std::vector<std::string>& args, size_t* i,
-               const std::string& option, std::string* value,
-               std::string* error) {
-  const std::string& arg = args[*i];
-  const size_t eq = arg.find('=');
-  if (eq != std::string::npos && arg.compare(0, eq, option) == 0) {
-    *value = arg.substr(eq + 1);
-  } else if (*i + 1 < args.size()) {
-    *value = args[++*i];
-  } else {
-    *error = option + " needs a value";
-    return false;
-  }
-  if (value->empty()) {
-    *error = option + " needs a value";
-    return false;
-  }
-  return true;
-}
-
-bool Is(const std::string& arg, const char* option) {
-  const std::string o = option;
-  return arg == o || (arg.size() > o.size() && arg.compare(0, o.size(), o) == 0 &&
-                      arg[o.size()] == '=' && o.size() > 2);
-}
 
 bool ParseScreen(const std::string& text, BuildOptions* out, std::string* error) {
   const size_t x = text.find_first_of("xX");
@@ -70,16 +45,16 @@ bool ParseBuildOptions(const std::vector<std::string>& args, BuildOptions* out,
     if (a == "-h" || a == "--help") {
       out->help = true;
       return true;
-    } else if (a == "-o" || Is(a, "--output")) {
-      if (!TakeValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
-    } else if (Is(a, "--root")) {
-      if (!TakeValue(args, &i, "--root", &out->root, error)) return false;
-    } else if (Is(a, "--url")) {
-      if (!TakeValue(args, &i, "--url", &out->url, error)) return false;
-    } else if (Is(a, "--name")) {
-      if (!TakeValue(args, &i, "--name", &out->name, error)) return false;
-    } else if (Is(a, "--screen")) {
-      if (!TakeValue(args, &i, "--screen", &v, error) ||
+    } else if (a == "-o" || OptionIs(a, "--output")) {
+      if (!OptionValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
+    } else if (OptionIs(a, "--root")) {
+      if (!OptionValue(args, &i, "--root", &out->root, error)) return false;
+    } else if (OptionIs(a, "--url")) {
+      if (!OptionValue(args, &i, "--url", &out->url, error)) return false;
+    } else if (OptionIs(a, "--name")) {
+      if (!OptionValue(args, &i, "--name", &out->name, error)) return false;
+    } else if (OptionIs(a, "--screen")) {
+      if (!OptionValue(args, &i, "--screen", &v, error) ||
           !ParseScreen(v, out, error)) {
         return false;
       }
@@ -145,12 +120,12 @@ bool ParseDumpOptions(const std::vector<std::string>& args, DumpOptions* out,
     if (a == "-h" || a == "--help") {
       out->help = true;
       return true;
-    } else if (Is(a, "--page")) {
-      if (!TakeValue(args, &i, "--page", &out->page, error)) return false;
-    } else if (Is(a, "--bitmap")) {
-      if (!TakeValue(args, &i, "--bitmap", &out->bitmap, error)) return false;
-    } else if (a == "-o" || Is(a, "--output")) {
-      if (!TakeValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
+    } else if (OptionIs(a, "--page")) {
+      if (!OptionValue(args, &i, "--page", &out->page, error)) return false;
+    } else if (OptionIs(a, "--bitmap")) {
+      if (!OptionValue(args, &i, "--bitmap", &out->bitmap, error)) return false;
+    } else if (a == "-o" || OptionIs(a, "--output")) {
+      if (!OptionValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
     } else if (a.size() > 1 && a[0] == '-') {
       *error = "unknown option " + a;
       return false;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "host/ArgParse.h"
 #include "klb/KlbFile.h"
 #include "render/PngFile.h"
 #include "render/Renderer.h"
@@ -40,28 +41,6 @@ bool Number(const std::string& text, int low, int high, int* out) {
   if (v < low || v > high) return false;
   *out = v;
   return true;
-}
-
-// The value of an option given as "--opt VALUE" or "--opt=VALUE".
-bool Value(const std::vector<std::string>& args, size_t* i,
-           const std::string& name, std::string* value, std::string* error) {
-  const std::string& a = args[*i];
-  if (a.size() > name.size() && a.compare(0, name.size() + 1, name + "=") == 0) {
-    *value = a.substr(name.size() + 1);
-  } else if (*i + 1 < args.size()) {
-    *value = args[++*i];
-  } else {
-    value->clear();
-  }
-  if (value->empty()) {
-    *error = name + " needs a value";
-    return false;
-  }
-  return true;
-}
-
-bool Matches(const std::string& arg, const std::string& name) {
-  return arg == name || arg.rfind(name + "=", 0) == 0;
 }
 
 // A file name for a page: its base name without the extension, with
@@ -126,21 +105,21 @@ bool ParseRenderOptions(const std::vector<std::string>& args,
     if (a == "-h" || a == "--help") {
       out->help = true;
       return true;
-    } else if (a == "-o" || Matches(a, "--output")) {
-      if (!Value(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
-    } else if (Matches(a, "--page")) {
-      if (!Value(args, &i, "--page", &out->page, error)) return false;
-    } else if (Matches(a, "--all")) {
-      if (!Value(args, &i, "--all", &out->allDir, error)) return false;
-    } else if (Matches(a, "--width")) {
-      if (!Value(args, &i, "--width", &v, error)) return false;
+    } else if (a == "-o" || kelp::OptionIs(a, "--output")) {
+      if (!kelp::OptionValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
+    } else if (kelp::OptionIs(a, "--page")) {
+      if (!kelp::OptionValue(args, &i, "--page", &out->page, error)) return false;
+    } else if (kelp::OptionIs(a, "--all")) {
+      if (!kelp::OptionValue(args, &i, "--all", &out->allDir, error)) return false;
+    } else if (kelp::OptionIs(a, "--width")) {
+      if (!kelp::OptionValue(args, &i, "--width", &v, error)) return false;
       if (!Number(v, kMinRenderWidth, kMaxRenderWidth, &out->width)) {
         *error = "--width wants " + std::to_string(kMinRenderWidth) + " to " +
                  std::to_string(kMaxRenderWidth) + " pixels (got \"" + v + "\")";
         return false;
       }
-    } else if (Matches(a, "--scale")) {
-      if (!Value(args, &i, "--scale", &v, error)) return false;
+    } else if (kelp::OptionIs(a, "--scale")) {
+      if (!kelp::OptionValue(args, &i, "--scale", &v, error)) return false;
       if (!Number(v, 1, kMaxPngScale, &out->scale)) {
         *error = "--scale wants 1 to " + std::to_string(kMaxPngScale) + " (got \"" + v + "\")";
         return false;
