@@ -1,10 +1,11 @@
 // Attribute walking and keyword comparison shared by the translators.
 //
 // TagAttrWalker walks an attribute text with the grammar of
-// KelpEncoder::FindAttrValuePair (html/AttrScan.h), in place: names are
-// compared where they stand, and the copy of a value is made only when the
-// value is asked for (HasValue, value or TakeValue). The walker owns that
-// copy until the next Next() unless it is taken; the destructor frees it.
+// KelpEncoder::FindAttrValuePair (html/AttrScan.h), in place: names and
+// keyword values are compared where they stand, and the copy of a value is
+// made only when the value itself is asked for (value or TakeValue). The
+// walker owns that copy until the next Next() unless it is taken; the
+// destructor frees it.
 // It works on its own copy of the cursor, so the caller's attribute pointer
 // is never moved. A null attribute text has no attributes.
 #pragma once
@@ -30,16 +31,19 @@ class TagAttrWalker {
   bool Next();
   // Name of the current attribute compared without regard to case.
   bool NameIs(const char* name) const;
-  // Value of the current attribute, or null when it has none (or its copy
-  // could not be allocated). Owned by the walker until the next Next()
-  // unless taken with TakeValue().
+  // True when the current attribute has a non-empty value. Reads in place.
+  bool HasValue() const { return span_.valueLength > 0; }
+  // Value of the current attribute, or null when it has none. Owned by the
+  // walker until the next Next() unless taken with TakeValue(). When its
+  // copy cannot be allocated the encoder is marked (the page then fails
+  // with a memory error) and an empty string is returned, so that a caller
+  // that checked HasValue() never reads through null.
   char* value() const;
-  bool HasValue() const { return value() != nullptr; }
   // True when the current attribute has a value equal to `keyword` without
   // regard to ASCII case. Compares in place: nothing is allocated.
   bool ValueIs(const char* keyword) const;
   // Hands the value over to the caller (who frees it with KelpFree); the
-  // walker forgets it.
+  // walker forgets it. Null when there is none or its copy failed.
   char* TakeValue();
 
  private:
@@ -49,6 +53,8 @@ class TagAttrWalker {
   KelpEncoder* encoder_;
   KelpAttrSpan span_;
   mutable char* value_ = nullptr;
+  mutable bool copyFailed_ = false;
+  mutable char failedCopy_[1] = {0};  // what value() gives when a copy fails
   mutable bool copied_ = false;  // value_ made for the current attribute
 };
 

@@ -36,8 +36,15 @@ char* TagAttrWalker::value() const {
     copied_ = true;
     if (span_.valueLength > 0) {
       value_ = KelpStrNDup(span_.value, span_.valueLength);
-      if (value_ == nullptr && encoder_ != nullptr) encoder_->allocationFailed = 1;
+      if (value_ == nullptr) {
+        copyFailed_ = true;
+        if (encoder_ != nullptr) encoder_->allocationFailed = 1;
+      }
     }
+  }
+  if (copyFailed_) {
+    failedCopy_[0] = 0;
+    return failedCopy_;
   }
   return value_;
 }
@@ -55,7 +62,8 @@ bool TagAttrWalker::ValueIs(const char* keyword) const {
 }
 
 char* TagAttrWalker::TakeValue() {
-  char* taken = value();
+  value();
+  char* taken = value_;
   value_ = nullptr;
   return taken;
 }
@@ -64,6 +72,7 @@ void TagAttrWalker::Release() {
   KelpFree(value_);
   value_ = nullptr;
   copied_ = false;
+  copyFailed_ = false;
   span_ = KelpAttrSpan();
 }
 

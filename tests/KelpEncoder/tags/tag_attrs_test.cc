@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/KelpEncoder.h"
 #include "frame/KelpMemory.h"
 
 namespace {
@@ -28,11 +29,28 @@ TEST(TagAttrWalkerTest, WalksNamesAndValuesWithoutMovingTheCaller) {
   EXPECT_TRUE(walk.NameIs("name"));
   char* taken = walk.TakeValue();
   EXPECT_STREQ(taken, "n");
-  EXPECT_FALSE(walk.HasValue());
+  EXPECT_EQ(walk.value(), nullptr);  // the walker forgot what it handed over
   KelpFree(taken);
   EXPECT_FALSE(walk.Next());
   EXPECT_FALSE(walk.Next());
   EXPECT_EQ(attrs, start);
+}
+
+TEST(TagAttrWalkerTest, FailedValueCopyMarksTheEncoderAndNeverReadsAsNull) {
+  KelpEncoder encoder(nullptr, 0, nullptr, 0);
+  std::string text = " href=\"a.html\" title=t";
+  TagAttrWalker walk(text.data(), &encoder);
+  ASSERT_TRUE(walk.Next());
+  EXPECT_TRUE(walk.HasValue());  // in place: nothing allocated
+  KelpSetAllocFailAt(1);
+  char* value = walk.value();
+  KelpSetAllocFailAt(0);
+  ASSERT_NE(value, nullptr);
+  EXPECT_STREQ(value, "");
+  EXPECT_EQ(encoder.allocationFailed, 1);
+  EXPECT_EQ(walk.TakeValue(), nullptr);
+  ASSERT_TRUE(walk.Next());
+  EXPECT_STREQ(walk.value(), "t");
 }
 
 TEST(TagAttrWalkerTest, NullAndEmptyTextsHaveNoAttributes) {
