@@ -3,12 +3,20 @@
 //
 // Owns every record, string and array below it; destroying the registry
 // releases them all. Strings handed out by the queries stay valid until then.
-// All memory comes from KelpMemory; nothing throws.
+// All memory comes from KelpMemory; nothing throws. Form records, field
+// records, their strings and the field arrays are carved from blocks the
+// registry owns (a page's forms cost a few allocations, not several per
+// control); the form array, the radio names, their array and the radio
+// index are separate allocations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "frame/KelpMemory.h"
+
+class KelpEncoder;
 
 // One control of a form: three owned strings, never null (a missing
 // argument is stored as "").
@@ -27,7 +35,10 @@ struct FormFieldListType {
   uint16_t radioCapacity;  // 10 at creation (one slot kept free)
   uint16_t radioCount;
   FormFieldType** fields;  // slot i: field i; null when its record failed
-  char** radioNames;       // in order of first appearance
+  // In order of first appearance, each a KelpMalloc'd copy; the array
+  // (KelpCalloc'd, radioCapacity slots) is made with the first radio name
+  // and is null until then.
+  char** radioNames;
   // Open-addressing index over radioNames by case-folded name: slot holds
   // group index + 1, 0 when empty. Size is a power of two, at least twice
   // radioCount; null until the first radio name.
@@ -68,6 +79,15 @@ class CFormList : public KelpHeapObject {
   // whose count was raised keeps a null slot).
   int32_t AddField(uint16_t formIndex, const char* type, const char* name,
                    const char* value);
+  // The same with the three texts given as spans (they hold no NUL; a
+  // missing one is an empty span). When `added` is given it receives the
+  // new record (its NUL-terminated copies), or null when nothing was added.
+  int32_t AddField(uint16_t formIndex, std::string_view type,
+                   std::string_view name, std::string_view value,
+                   const FormFieldType** added);
+  // AddForm with spans; `added` as above.
+  int32_t AddForm(std::string_view action, std::string_view encType,
+                  std::string_view method, const FormRecordType** added);
   // Form formIndex, or null when it does not exist or its record failed.
   const FormRecordType* GetForm(uint16_t formIndex) const;
   // Field fieldIndex of form formIndex, or null when either does not exist.
@@ -78,5 +98,37 @@ class CFormList : public KelpHeapObject {
   FormRecordType** forms = nullptr;  // slot i: form i; null when empty
 
  private:
+  struct Block;
   CFormList() = default;
+  // size bytes aligned for pointers from the registry's blocks, or null
+  // when memory runs out. Lives as long as the registry.
+  void* Allocate(size_t size) {
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size <= blockLeft_) {
+      char* at = blockNext_;
+      blockNext_ += size;
+      blockLeft_ -= size;
+      return at;
+    }
+    return AllocateInNewBlock(size);
+  }
+  void* AllocateInNewBlock(size_t size);
+
+  static constexpr size_t kAlign = alignof(void*);
+  Block* blocks_ = nullptr;  // every block, newest first
+  char* blockNext_ = nullptr;
+  size_t blockLeft_ = 0;
+  size_t nextBlockSize_ = 0;
 };
+
+// AddToInputList with spans: registers a field in the current form of
+// encoder (as AddToInputList does, with the same results); `added` receives
+// the record, whose strings are NUL-terminated copies, or null.
+int32_t KelpRegisterField(KelpEncoder* encoder, std::string_view type,
+                          std::string_view name, std::string_view value,
+                          const FormFieldType** added);
+// AddToFormList with spans: creates the registry when there is none, then
+// registers the form (same results); `added` receives the record or null.
+int32_t KelpRegisterForm(KelpEncoder* encoder, std::string_view action,
+                         std::string_view encType, std::string_view method,
+                         const FormRecordType** added);

@@ -1,10 +1,32 @@
 // Attribute questions and text search shared by the form translators.
 #include "forms/FormAttrs.h"
 
-bool FormHasAttrWithValue(char* attrs, const char* name, KelpEncoder* encoder) {
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (walk.NameIs(name) && walk.HasValue()) return true;
+#include <cstring>
+
+#include "frame/KelpEncoder.h"
+
+namespace {
+
+unsigned char Upper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+bool FormHasAttrWithValue(char* attrs, const char* name, KelpEncoder*) {
+  // Read in place: no value is copied, so nothing can fail.
+  if (name == nullptr) return false;
+  const size_t length = std::strlen(name);
+  char* cursor = attrs;
+  KelpAttrSpan span;
+  while (KelpScanAttr(cursor, span)) {
+    if (span.valueLength == 0 || span.nameLength != length) continue;
+    size_t i = 0;
+    while (i < length && Upper(static_cast<unsigned char>(span.name[i])) ==
+                             Upper(static_cast<unsigned char>(name[i]))) {
+      ++i;
+    }
+    if (i == length) return true;
   }
   return false;
 }
@@ -15,4 +37,8 @@ const char* FormFindNoCase(const char* text, const char* needle) {
     if (TagStartsWithNoCase(text, needle)) return text;
     if (*text == '\0') return nullptr;
   }
+}
+
+long FormReadNumber(KelpEncoder* encoder, std::string_view value) {
+  return encoder->StrToInt32(const_cast<char*>(value.data()), 0);
 }

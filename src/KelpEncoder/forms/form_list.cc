@@ -15,11 +15,17 @@ constexpr uint16_t kFieldGrowth = 1;
 constexpr uint16_t kInitialRadioNames = 10;
 constexpr uint16_t kRadioGrowth = 2;
 
-char* DupOrEmpty(const char* s) { return KelpStrDup(s != nullptr ? s : ""); }
+// Sizes of the registry's blocks: the first is small (most pages have one
+// short form), each next one twice the last up to the largest. A request
+// above a quarter of the largest gets a block of its own.
+constexpr size_t kFirstBlock = 1024;
+constexpr size_t kLargestBlock = 32768;
+constexpr size_t kOwnBlockAbove = kLargestBlock / 4;
 
-// Replaces *slots (holding `used` pointers) by a zeroed array of newCount
-// pointers with the same first entries. False when memory runs out (the
-// old array is kept).
+std::string_view View(const char* s) {
+  return s != nullptr ? std::string_view(s) : std::string_view();
+}
+
 // The next capacity of an array of at most `limit` entries: by half, and at
 // least by `step`.
 uint32_t NextCapacity(uint32_t capacity, uint32_t step, uint32_t limit) {
@@ -28,6 +34,9 @@ uint32_t NextCapacity(uint32_t capacity, uint32_t step, uint32_t limit) {
   return grown > limit ? limit : grown;
 }
 
+// Replaces *slots (holding `used` pointers) by a zeroed array of newCount
+// pointers with the same first entries. False when memory runs out (the
+// old array is kept).
 template <typename T>
 bool GrowPointerArray(T**& slots, uint16_t used, uint32_t newCount) {
   auto** grown = static_cast<T**>(KelpCalloc(newCount, sizeof(T*)));
@@ -38,85 +47,51 @@ bool GrowPointerArray(T**& slots, uint16_t used, uint32_t newCount) {
   return true;
 }
 
-// A field and its three strings are one allocation (MakeField).
-void FreeField(FormFieldType* field) { KelpFree(field); }
-
+// The record and its strings live in the registry's blocks; the radio
+// names, their array and index are the form's own.
 void FreeForm(FormRecordType* form) {
   if (form == nullptr) return;
-  KelpFree(form->action);
-  KelpFree(form->encType);
-  KelpFree(form->method);
   FormFieldListType& list = form->fields;
-  for (uint16_t i = 0; i < list.fieldCount; ++i) FreeField(list.fields[i]);
-  KelpFree(list.fields);
   for (uint16_t i = 0; i < list.radioCount; ++i) KelpFree(list.radioNames[i]);
   KelpFree(list.radioNames);
   KelpFree(list.radioIndex);
-  KelpFree(form);
 }
 
-FormRecordType* MakeForm(const char* action, const char* encType,
-                         const char* method) {
-  auto* form = static_cast<FormRecordType*>(KelpCalloc(1, sizeof(FormRecordType)));
-  if (form == nullptr) return nullptr;
-  form->action = DupOrEmpty(action);
-  form->encType = DupOrEmpty(encType);
-  form->method = DupOrEmpty(method);
-  FormFieldListType& list = form->fields;
-  list.fields = static_cast<FormFieldType**>(
-      KelpCalloc(kInitialFields, sizeof(FormFieldType*)));
-  list.radioNames =
-      static_cast<char**>(KelpCalloc(kInitialRadioNames, sizeof(char*)));
-  list.fieldCapacity = kInitialFields;
-  list.radioCapacity = kInitialRadioNames;
-  if (form->action == nullptr || form->encType == nullptr ||
-      form->method == nullptr || list.fields == nullptr ||
-      list.radioNames == nullptr) {
-    FreeForm(form);
-    return nullptr;
-  }
-  return form;
+unsigned char Upper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// One block: the record, then its three strings (null stored as "").
-FormFieldType* MakeField(const char* type, const char* name, const char* value) {
-  const char* texts[3] = {type != nullptr ? type : "", name != nullptr ? name : "",
-                          value != nullptr ? value : ""};
-  size_t lengths[3];
-  size_t size = sizeof(FormFieldType);
-  for (int i = 0; i < 3; ++i) {
-    lengths[i] = std::strlen(texts[i]);
-    size += lengths[i] + 1;
+// True when the NUL-terminated `name` equals `key` without regard to ASCII
+// case.
+bool NameEqualsNoCase(const char* name, std::string_view key) {
+  for (size_t i = 0; i < key.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c == 0 || Upper(c) != Upper(static_cast<unsigned char>(key[i]))) {
+      return false;
+    }
   }
-  auto* field = static_cast<FormFieldType*>(KelpMalloc(size));
-  if (field == nullptr) return nullptr;
-  char* at = reinterpret_cast<char*>(field + 1);
-  char** slots[3] = {&field->type, &field->name, &field->value};
-  for (int i = 0; i < 3; ++i) {
-    std::memcpy(at, texts[i], lengths[i] + 1);
-    *slots[i] = at;
-    at += lengths[i] + 1;
-  }
-  return field;
+  return name[key.size()] == 0;
 }
 
-uint32_t FoldedHash(const char* s) {
+bool IsRadioType(std::string_view type) {
+  return type.size() == 5 && NameEqualsNoCase("RADIO", type);
+}
+
+uint32_t FoldedHash(std::string_view s) {
   uint32_t h = 2166136261u;
-  for (; *s != '\0'; ++s) {
-    unsigned char c = static_cast<unsigned char>(*s);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    h = (h ^ c) * 16777619u;
+  for (const char ch : s) {
+    h = (h ^ Upper(static_cast<unsigned char>(ch))) * 16777619u;
   }
   return h;
 }
 
 // The slot of `key` in the radio index: the slot holding its group, or the
 // empty slot where it would go.
-uint32_t RadioSlot(const FormFieldListType& list, const char* key) {
+uint32_t RadioSlot(const FormFieldListType& list, std::string_view key) {
   const uint32_t mask = list.radioIndexSize - 1;
   uint32_t slot = FoldedHash(key) & mask;
   while (list.radioIndex[slot] != 0 &&
-         !TagEqualsNoCase(list.radioNames[list.radioIndex[slot] - 1], key)) {
+         !NameEqualsNoCase(list.radioNames[list.radioIndex[slot] - 1], key)) {
     slot = (slot + 1) & mask;
   }
   return slot;
@@ -143,12 +118,16 @@ bool ReserveRadioIndex(FormFieldListType& list, uint32_t groups) {
 // The radio group index of name in list (the first group whose name equals
 // it without regard to case), appending it as a new group when it is not
 // there yet.
-int32_t FindOrAddRadioName(FormFieldListType& list, const char* name) {
-  const char* key = name != nullptr ? name : "";
+int32_t FindOrAddRadioName(FormFieldListType& list, std::string_view key) {
   if (!ReserveRadioIndex(list, uint32_t{list.radioCount} + 1)) return kelpErrMemory;
   const uint32_t slot = RadioSlot(list, key);
   if (list.radioIndex[slot] != 0) return list.radioIndex[slot] - 1;
   if (list.radioCount >= CFormList::kMaxRadioGroups) return kelpErrMemory;
+  if (list.radioNames == nullptr) {
+    list.radioNames =
+        static_cast<char**>(KelpCalloc(list.radioCapacity, sizeof(char*)));
+    if (list.radioNames == nullptr) return kelpErrMemory;
+  }
   // One slot is always kept free: grow as soon as the new name would fill
   // the array.
   if (list.radioCount + 1 >= list.radioCapacity) {
@@ -159,7 +138,7 @@ int32_t FindOrAddRadioName(FormFieldListType& list, const char* name) {
     }
     list.radioCapacity = static_cast<uint16_t>(newCapacity);
   }
-  char* copy = KelpStrDup(key);
+  char* copy = KelpStrNDup(key.data(), key.size());
   if (copy == nullptr) return kelpErrMemory;
   list.radioNames[list.radioCount] = copy;
   list.radioIndex[slot] = static_cast<uint16_t>(list.radioCount + 1);
@@ -171,6 +150,37 @@ unsigned long AsResult(short code) {
 }
 
 }  // namespace
+
+struct CFormList::Block {
+  Block* next;
+};
+
+void* CFormList::AllocateInNewBlock(size_t size) {
+  constexpr size_t kHeader = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
+  if (size > kOwnBlockAbove) {
+    // Kept behind the current block, which stays in use.
+    auto* own = static_cast<Block*>(KelpMalloc(kHeader + size));
+    if (own == nullptr) return nullptr;
+    if (blocks_ != nullptr) {
+      own->next = blocks_->next;
+      blocks_->next = own;
+    } else {
+      own->next = nullptr;
+      blocks_ = own;
+    }
+    return reinterpret_cast<char*>(own) + kHeader;
+  }
+  const size_t blockSize = nextBlockSize_ == 0 ? kFirstBlock : nextBlockSize_;
+  auto* block = static_cast<Block*>(KelpMalloc(kHeader + blockSize));
+  if (block == nullptr) return nullptr;
+  block->next = blocks_;
+  blocks_ = block;
+  nextBlockSize_ = blockSize < kLargestBlock ? blockSize * 2 : kLargestBlock;
+  char* at = reinterpret_cast<char*>(block) + kHeader;
+  blockNext_ = at + size;
+  blockLeft_ = blockSize - size;
+  return at;
+}
 
 CFormList* CFormList::Create() {
   auto* list = new (std::nothrow) CFormList();
@@ -188,10 +198,22 @@ CFormList* CFormList::Create() {
 CFormList::~CFormList() {
   for (uint16_t i = 0; i < formCount; ++i) FreeForm(forms[i]);
   KelpFree(forms);
+  while (blocks_ != nullptr) {
+    Block* next = blocks_->next;
+    KelpFree(blocks_);
+    blocks_ = next;
+  }
 }
 
 int32_t CFormList::AddForm(const char* action, const char* encType,
                            const char* method) {
+  return AddForm(View(action), View(encType), View(method), nullptr);
+}
+
+int32_t CFormList::AddForm(std::string_view action, std::string_view encType,
+                           std::string_view method,
+                           const FormRecordType** added) {
+  if (added != nullptr) *added = nullptr;
   if (formCount >= kMaxForms) return kelpErrMemory;
   if (formCount >= formCapacity) {
     const uint32_t newCapacity = NextCapacity(formCapacity, kFormGrowth, kMaxForms);
@@ -199,13 +221,45 @@ int32_t CFormList::AddForm(const char* action, const char* encType,
     formCapacity = static_cast<uint16_t>(newCapacity);
   }
   const uint16_t index = formCount++;
-  forms[index] = MakeForm(action, encType, method);
-  if (forms[index] == nullptr) return kelpErrMemory;
+  // One piece: the record, its first field slot and its three strings.
+  const size_t size = sizeof(FormRecordType) +
+                      kInitialFields * sizeof(FormFieldType*) + action.size() +
+                      encType.size() + method.size() + 3;
+  auto* form = static_cast<FormRecordType*>(Allocate(size));
+  if (form == nullptr) return kelpErrMemory;
+  FormFieldListType& list = form->fields;
+  list.fields = reinterpret_cast<FormFieldType**>(form + 1);
+  list.fields[0] = nullptr;
+  list.fieldCapacity = kInitialFields;
+  list.fieldCount = 0;
+  list.radioCapacity = kInitialRadioNames;
+  list.radioCount = 0;
+  list.radioNames = nullptr;
+  list.radioIndex = nullptr;
+  list.radioIndexSize = 0;
+  char* at = reinterpret_cast<char*>(list.fields + kInitialFields);
+  char** slots[3] = {&form->action, &form->encType, &form->method};
+  const std::string_view texts[3] = {action, encType, method};
+  for (int i = 0; i < 3; ++i) {
+    if (!texts[i].empty()) std::memcpy(at, texts[i].data(), texts[i].size());
+    at[texts[i].size()] = '\0';
+    *slots[i] = at;
+    at += texts[i].size() + 1;
+  }
+  forms[index] = form;
+  if (added != nullptr) *added = form;
   return index;
 }
 
 int32_t CFormList::AddField(uint16_t formIndex, const char* type,
                             const char* name, const char* value) {
+  return AddField(formIndex, View(type), View(name), View(value), nullptr);
+}
+
+int32_t CFormList::AddField(uint16_t formIndex, std::string_view type,
+                            std::string_view name, std::string_view value,
+                            const FormFieldType** added) {
+  if (added != nullptr) *added = nullptr;
   if (formIndex >= formCount || forms[formIndex] == nullptr) {
     return kelpErrInternalEncoder;
   }
@@ -214,15 +268,38 @@ int32_t CFormList::AddField(uint16_t formIndex, const char* type,
   if (list.fieldCount >= list.fieldCapacity) {
     const uint32_t newCapacity =
         NextCapacity(list.fieldCapacity, kFieldGrowth, kMaxFields);
-    if (!GrowPointerArray(list.fields, list.fieldCount, newCapacity)) {
-      return kelpErrMemory;
+    // The old array stays in the blocks unused; the arrays grow
+    // geometrically, so all of them together take at most three times the
+    // last.
+    auto** grown =
+        static_cast<FormFieldType**>(Allocate(newCapacity * sizeof(FormFieldType*)));
+    if (grown == nullptr) return kelpErrMemory;
+    if (list.fieldCount > 0) {
+      std::memcpy(grown, list.fields, list.fieldCount * sizeof(FormFieldType*));
     }
+    std::memset(grown + list.fieldCount, 0,
+                (newCapacity - list.fieldCount) * sizeof(FormFieldType*));
+    list.fields = grown;
     list.fieldCapacity = static_cast<uint16_t>(newCapacity);
   }
   const uint16_t index = list.fieldCount++;
-  list.fields[index] = MakeField(type, name, value);
-  if (list.fields[index] == nullptr) return kelpErrMemory;
-  if (TagEqualsNoCase(type, "RADIO")) return FindOrAddRadioName(list, name);
+  // One piece: the record, then its three strings.
+  const size_t size =
+      sizeof(FormFieldType) + type.size() + name.size() + value.size() + 3;
+  auto* field = static_cast<FormFieldType*>(Allocate(size));
+  list.fields[index] = field;
+  if (field == nullptr) return kelpErrMemory;
+  char* at = reinterpret_cast<char*>(field + 1);
+  char** slots[3] = {&field->type, &field->name, &field->value};
+  const std::string_view texts[3] = {type, name, value};
+  for (int i = 0; i < 3; ++i) {
+    if (!texts[i].empty()) std::memcpy(at, texts[i].data(), texts[i].size());
+    at[texts[i].size()] = '\0';
+    *slots[i] = at;
+    at += texts[i].size() + 1;
+  }
+  if (added != nullptr) *added = field;
+  if (IsRadioType(type)) return FindOrAddRadioName(list, name);
   return 0;
 }
 
@@ -236,6 +313,26 @@ const FormFieldType* CFormList::GetField(uint16_t formIndex,
   const FormRecordType* form = GetForm(formIndex);
   if (form == nullptr || fieldIndex >= form->fields.fieldCount) return nullptr;
   return form->fields.fields[fieldIndex];
+}
+
+int32_t KelpRegisterField(KelpEncoder* encoder, std::string_view type,
+                          std::string_view name, std::string_view value,
+                          const FormFieldType** added) {
+  if (added != nullptr) *added = nullptr;
+  if (encoder->formList == nullptr) return kelpErrInternalEncoder;
+  return encoder->formList->AddField(encoder->currentFormIndex, type, name,
+                                     value, added);
+}
+
+int32_t KelpRegisterForm(KelpEncoder* encoder, std::string_view action,
+                         std::string_view encType, std::string_view method,
+                         const FormRecordType** added) {
+  if (added != nullptr) *added = nullptr;
+  if (encoder->formList == nullptr) {
+    encoder->formList = CFormList::Create();
+    if (encoder->formList == nullptr) return kelpErrMemory;
+  }
+  return encoder->formList->AddForm(action, encType, method, added);
 }
 
 unsigned short KelpEncoder::AddToFormList(char* action, char* encType,

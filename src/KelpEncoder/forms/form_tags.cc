@@ -1,7 +1,10 @@
 // The FORM translator: registers the form and writes the form record.
 #include <cstring>
+#include <string_view>
 
+#include "forms/FieldScan.h"
 #include "forms/FormAttrs.h"
+#include "forms/FormList.h"
 #include "forms/FormTags.h"
 #include "frame/KelpEncoder.h"
 
@@ -27,20 +30,42 @@ bool HasDeviceScheme(const char* action) {
   return false;
 }
 
-// Owns the strings collected from the FORM attributes.
+// What the FORM attributes gave: the absolute ACTION (owned), the ENCTYPE
+// span and the method.
 struct FormScan {
   FormScan() = default;
   FormScan(const FormScan&) = delete;
   FormScan& operator=(const FormScan&) = delete;
-  ~FormScan() {
-    KelpFree(action);
-    KelpFree(encType);
-  }
+  ~FormScan() { KelpFree(action); }
   char* action = nullptr;
-  char* encType = nullptr;
-  char method[5] = {};  // "POST", "GET" or "": the last usable METHOD
+  std::string_view encType;  // null data: absent
+  std::string_view method;   // "POST", "GET" or empty: the last usable METHOD
   bool isPost = false;
 };
+
+// The absolute URL of an ACTION value, or null when memory runs out.
+// MakeAbsUrl reads (and may rewrite) a NUL-terminated text: a copy on the
+// stack, or on the heap when the value is long.
+char* AbsoluteAction(KelpEncoder* encoder, std::string_view value) {
+  char local[256];
+  char* copy = local;
+  if (value.size() < sizeof local) {
+    std::memcpy(local, value.data(), value.size());
+    local[value.size()] = '\0';
+  } else {
+    copy = KelpStrNDup(value.data(), value.size());
+    if (copy == nullptr) {
+      // Read as empty; the page ends with a memory error after this step.
+      encoder->allocationFailed = 1;
+      local[0] = '\0';
+      copy = local;
+    }
+  }
+  char* text = copy;
+  char* absolute = encoder->MakeAbsUrl(text, 0);
+  if (copy != local) KelpFree(copy);
+  return absolute;
+}
 
 }  // namespace
 
@@ -53,26 +78,25 @@ short CFormTag::PackData(char*& attrs) {
       encoder->allLinksRemote != 0 ? 1 : encoder->localFileMode;
 
   FormScan scan;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("METHOD")) {
-      if (TagEqualsNoCase(walk.value(), "POST")) {
-        std::memcpy(scan.method, "POST", sizeof "POST");
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) {
+    if (!read.HasValue()) continue;
+    if (read.name == FormAttr::kMethod) {
+      if (read.ValueIs("POST")) {
+        scan.method = "POST";
         scan.isPost = true;
-      } else if (TagEqualsNoCase(walk.value(), "GET")) {
-        std::memcpy(scan.method, "GET", sizeof "GET");
+      } else if (read.ValueIs("GET")) {
+        scan.method = "GET";
         scan.isPost = false;
       }
-    } else if (walk.NameIs("ACTION")) {
-      char* value = walk.value();
-      char* absolute = encoder->MakeAbsUrl(value, 0);
+    } else if (read.name == FormAttr::kAction) {
+      char* absolute = AbsoluteAction(encoder, read.value);
       if (absolute == nullptr) return kelpErrMemory;
       KelpFree(scan.action);
       scan.action = absolute;
-    } else if (walk.NameIs("ENCTYPE")) {
-      KelpFree(scan.encType);
-      scan.encType = walk.TakeValue();
+    } else if (read.name == FormAttr::kEncType) {
+      scan.encType = read.value;
     }
   }
 
@@ -82,9 +106,11 @@ short CFormTag::PackData(char*& attrs) {
   unsigned char flags = 0;
   if (TagStartsWithNoCase(scan.action, "HTTPS")) flags |= kFormFlagHttps;
 
+  const FormRecordType* form = nullptr;
   const auto index = static_cast<short>(
-      encoder->AddToFormList(scan.action, scan.encType, scan.method));
+      KelpRegisterForm(encoder, scan.action, scan.encType, scan.method, &form));
   if (index < 0) return index;
+  if (form == nullptr) return kelpErrMemory;
   encoder->currentFormIndex = static_cast<uint16_t>(index);
 
   if (HasDeviceScheme(scan.action)) {
@@ -98,7 +124,8 @@ short CFormTag::PackData(char*& attrs) {
   encoder->StoreDataChar(flags);
   if (encoder->formIsRemote != 0) {
     encoder->StoreDataChar(scan.isPost ? 1 : 0);
-    encoder->StoreTextZ(scan.encType);
+    // Null when the tag had no ENCTYPE.
+    encoder->StoreTextZ(scan.encType.data() != nullptr ? form->encType : nullptr);
     encoder->StoreTextZ(scan.action);
   }
   return 1;

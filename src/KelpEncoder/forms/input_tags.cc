@@ -2,10 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 #include "forms/FieldScan.h"
 #include "forms/FormAttrs.h"
+#include "forms/FormList.h"
 #include "forms/FormTags.h"
 #include "frame/KelpEncoder.h"
 
@@ -24,7 +27,7 @@ enum class InputKind {
 };
 
 struct InputTypeRowType {
-  const char* typeValue;  // TYPE value, compared whole without regard to case
+  std::string_view typeValue;  // TYPE value, compared whole without regard to case
   InputKind kind;
 };
 
@@ -59,13 +62,15 @@ constexpr const char* kHiddenPlaceholders[] = {
     "%DEVICEID",
 };
 
-// The first TYPE value that names a kind; text when none does.
-InputKind ChooseInputKind(char* attrs, KelpEncoder* encoder) {
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (!walk.NameIs("TYPE") || !walk.HasValue()) continue;
+// The first TYPE value that names a kind; text when none does. Compared in
+// place.
+InputKind ChooseInputKind(char* attrs) {
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) {
+    if (read.name != FormAttr::kType || !read.HasValue()) continue;
     for (const InputTypeRowType& row : kInputTypes) {
-      if (TagEqualsNoCase(walk.value(), row.typeValue)) return row.kind;
+      if (read.ValueIs(row.typeValue)) return row.kind;
     }
   }
   return InputKind::kText;
@@ -125,9 +130,15 @@ bool HasPlaceholder(const char* value) {
   return false;
 }
 
-// Registers a field; negative codes are failures.
-short Register(KelpEncoder* encoder, char* type, char* name, char* value) {
-  return static_cast<short>(encoder->AddToInputList(type, name, value));
+// Registers a field as AddToInputList does (an absent text is stored as
+// ""); negative codes are failures. On success *field is the record, whose
+// NUL-terminated copies are what the translators write.
+short Register(KelpEncoder* encoder, std::string_view type, std::string_view name,
+               std::string_view value, const FormFieldType*& field) {
+  const auto result =
+      static_cast<short>(KelpRegisterField(encoder, type, name, value, &field));
+  if (result >= 0 && field == nullptr) return kelpErrMemory;
+  return result;
 }
 
 }  // namespace
@@ -138,7 +149,7 @@ CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs) {
 
 CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs,
                      void* place, size_t placeSize) {
-  const InputKind kind = ChooseInputKind(attrs, encoder);
+  const InputKind kind = ChooseInputKind(attrs);
   CTag* made = MakeInputTag(kind, tag, encoder, place, placeSize);
   if (made == nullptr && kind != InputKind::kText) {
     // The text field tried instead does not do what the page asked: the
@@ -159,31 +170,40 @@ KelpStateEnum CNamedInputTag::ToggleState() const {
 }
 
 short CNamedInputTag::PackTextField(char* attrs, char* typeText) {
-  long size = kDefaultTextSize;
-  long maxLength = kDefaultTextMaxLength;
   CFieldScan scan;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (scan.KeepNameOrValue(walk) || !walk.HasValue()) continue;
-    if (walk.NameIs("SIZE")) {
-      size = encoder->StrToInt32(walk.value(), 0);
-    } else if (walk.NameIs("MAXLENGTH")) {
-      maxLength = encoder->StrToInt32(walk.value(), 0);
+  std::string_view sizeText;
+  std::string_view maxLengthText;
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) {
+    if (scan.KeepNameOrValue(read) || !read.HasValue()) continue;
+    if (read.name == FormAttr::kSize) {
+      sizeText = read.value;
+    } else if (read.name == FormAttr::kMaxLength) {
+      maxLengthText = read.value;
     }
   }
-  if (scan.name == nullptr) return 0;
-  const short registered = Register(encoder, typeText, scan.name, scan.value);
+  if (!scan.HasName()) return 0;
+  // The last valued SIZE and MAXLENGTH decide.
+  const long size =
+      sizeText.empty() ? kDefaultTextSize : FormReadNumber(encoder, sizeText);
+  const long maxLength = maxLengthText.empty()
+                             ? kDefaultTextMaxLength
+                             : FormReadNumber(encoder, maxLengthText);
+  const FormFieldType* field = nullptr;
+  const short registered =
+      Register(encoder, typeText, scan.name, scan.value, field);
   if (registered < 0) return registered;
 
   unsigned char flags = 0;
   if (encoder->formIsRemote != 0) flags |= kFlagName;
-  if (scan.value != nullptr) flags |= kFlagValue;
+  if (scan.HasValue()) flags |= kFlagValue;
   PackTag();
   encoder->StoreDataWord(Low16(size));
   encoder->StoreDataWord(Low16(maxLength));
   encoder->StoreDataChar(flags);
-  if ((flags & kFlagName) != 0) encoder->StoreTextZ(scan.name);
-  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(scan.value);
+  if ((flags & kFlagName) != 0) encoder->StoreTextZ(field->name);
+  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(field->value);
   return 1;
 }
 
@@ -191,15 +211,16 @@ short CNamedInputTag::PackToggle(char* attrs, char* typeText,
                                  bool withGroupIndex) {
   bool checked = false;
   CFieldScan scan;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (scan.KeepNameOrValue(walk)) continue;
-    if (walk.NameIs("CHECKED")) checked = true;
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) {
+    if (scan.KeepNameOrValue(read)) continue;
+    if (read.name == FormAttr::kChecked) checked = true;
   }
-  char on[] = "on";
-  char* value = scan.value != nullptr ? scan.value : on;
-  if (scan.name == nullptr) return 0;
-  const short groupIndex = Register(encoder, typeText, scan.name, value);
+  if (!scan.HasName()) return 0;
+  const std::string_view value = scan.HasValue() ? scan.value : "on";
+  const FormFieldType* field = nullptr;
+  const short groupIndex = Register(encoder, typeText, scan.name, value, field);
   if (groupIndex < 0) return groupIndex;
 
   unsigned char flags = 0;
@@ -211,38 +232,56 @@ short CNamedInputTag::PackToggle(char* attrs, char* typeText,
     encoder->StoreDataWord(static_cast<unsigned short>(groupIndex));
   }
   encoder->StoreDataChar(flags);
-  if ((flags & kFlagName) != 0) encoder->StoreTextZ(scan.name);
-  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(value);
+  if ((flags & kFlagName) != 0) encoder->StoreTextZ(field->name);
+  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(field->value);
   return 1;
 }
 
 short CNamedInputTag::PackPicker(char* attrs, char* typeText, bool isTime) {
   CFieldScan scan;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) scan.KeepNameOrValue(walk);
-  if (scan.name == nullptr) return 0;
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  if (!scan.HasName()) return 0;
 
   unsigned long number = 0;
   // The registered value is the number as signed 32-bit decimal text.
   char text[100];
-  char* registeredValue = nullptr;
-  if (scan.value != nullptr) {
-    number = isTime ? encoder->MakeTimeFromStr(scan.value)
-                    : encoder->MakeDateFromStr(scan.value);
-    const auto asSigned =
-        static_cast<int32_t>(static_cast<uint32_t>(number & 0xFFFFFFFFUL));
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(asSigned));
-    registeredValue = text;
+  std::string_view registeredValue;
+  if (scan.HasValue()) {
+    // The date and time readers take a NUL-terminated text: a copy on the
+    // stack, or on the heap when the value is long.
+    char local[128];
+    char* copy = local;
+    if (scan.value.size() < sizeof local) {
+      std::memcpy(local, scan.value.data(), scan.value.size());
+      local[scan.value.size()] = '\0';
+    } else {
+      copy = KelpStrNDup(scan.value.data(), scan.value.size());
+    }
+    if (copy == nullptr) {
+      // Read as absent; the page ends with a memory error after this step.
+      encoder->allocationFailed = 1;
+    } else {
+      number = isTime ? encoder->MakeTimeFromStr(copy)
+                      : encoder->MakeDateFromStr(copy);
+      if (copy != local) KelpFree(copy);
+      const auto asSigned =
+          static_cast<int32_t>(static_cast<uint32_t>(number & 0xFFFFFFFFUL));
+      std::snprintf(text, sizeof text, "%ld", static_cast<long>(asSigned));
+      registeredValue = text;
+    }
   }
+  const FormFieldType* field = nullptr;
   const short registered =
-      Register(encoder, typeText, scan.name, registeredValue);
+      Register(encoder, typeText, scan.name, registeredValue, field);
   if (registered < 0) return registered;
 
   const unsigned char flags = encoder->formIsRemote != 0 ? kPickerFlagName : 0;
   PackTag();
   encoder->StoreDataChar(flags);
   encoder->StoreDataUInt32(number);
-  if ((flags & kPickerFlagName) != 0) encoder->StoreTextZ(scan.name);
+  if ((flags & kPickerFlagName) != 0) encoder->StoreTextZ(field->name);
   return 1;
 }
 
@@ -284,63 +323,61 @@ short CInputTimePickerTag::PackData(char*& attrs) {
 
 short CInputSubmitTag::PackData(char*& attrs) {
   CFieldScan scan;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) scan.KeepNameOrValue(walk);
-  char type[] = "SUBMIT";
-  const short registered = Register(encoder, type, scan.name, scan.value);
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  const FormFieldType* field = nullptr;
+  const short registered = Register(encoder, "SUBMIT", scan.name, scan.value, field);
   if (registered < 0) return registered;
 
   unsigned char flags = 0;
-  if (scan.value != nullptr) flags |= kFlagValue;
-  if (scan.name != nullptr && encoder->formIsRemote != 0) flags |= kFlagName;
+  if (scan.HasValue()) flags |= kFlagValue;
+  if (scan.HasName() && encoder->formIsRemote != 0) flags |= kFlagName;
   PackTag();
   encoder->StoreDataChar(flags);
-  if ((flags & kFlagName) != 0) encoder->StoreTextZ(scan.name);
-  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(scan.value);
+  if ((flags & kFlagName) != 0) encoder->StoreTextZ(field->name);
+  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(field->value);
   return 1;
 }
 
 short CInputResetTag::PackData(char*& attrs) {
-  char* value = nullptr;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (walk.NameIs("VALUE") && walk.HasValue()) CFieldScan::Keep(value, walk);
+  std::string_view value;
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) {
+    if (read.name == FormAttr::kValue && read.HasValue()) value = read.value;
   }
-  char type[] = "RESET";
-  char noName[] = "";
-  const short registered = Register(encoder, type, noName, value);
-  if (registered < 0) {
-    KelpFree(value);
-    return registered;
-  }
-  const unsigned char flags = value != nullptr ? kResetFlagValue : 0;
+  const FormFieldType* field = nullptr;
+  const short registered = Register(encoder, "RESET", "", value, field);
+  if (registered < 0) return registered;
+  const bool hasValue = value.data() != nullptr;
   PackTag();
-  encoder->StoreDataChar(flags);
-  if (value != nullptr) encoder->StoreTextZ(value);
-  KelpFree(value);
+  encoder->StoreDataChar(hasValue ? kResetFlagValue : 0);
+  if (hasValue) encoder->StoreTextZ(field->value);
   return 1;
 }
 
 short CInputHiddenTag::PackData(char*& attrs) {
   CFieldScan scan;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) scan.KeepNameOrValue(walk);
-  if (scan.name == nullptr) return 0;
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  if (!scan.HasName()) return 0;
 
+  const FormFieldType* field = nullptr;
+  const short registered = Register(encoder, "HIDDEN", scan.name, scan.value, field);
+  if (registered < 0) return registered;
   unsigned char flags = 0;
   if (encoder->formIsRemote != 0) {
     flags |= kFlagName;
-    if (scan.value != nullptr) flags |= kFlagValue;
-  } else if (scan.value != nullptr && HasPlaceholder(scan.value)) {
+    if (scan.HasValue()) flags |= kFlagValue;
+  } else if (scan.HasValue() && HasPlaceholder(field->value)) {
     flags |= kFlagValue;
   }
-  char type[] = "HIDDEN";
-  const short registered = Register(encoder, type, scan.name, scan.value);
-  if (registered < 0) return registered;
 
   PackTag();
   encoder->StoreDataChar(flags);
-  if ((flags & kFlagName) != 0) encoder->StoreTextZ(scan.name);
-  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(scan.value);
+  if ((flags & kFlagName) != 0) encoder->StoreTextZ(field->name);
+  if ((flags & kFlagValue) != 0) encoder->StoreTextZ(field->value);
   return 1;
 }

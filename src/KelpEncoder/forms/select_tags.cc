@@ -1,6 +1,9 @@
 // The TEXTAREA, SELECT and OPTION translators.
+#include <string_view>
+
 #include "forms/FieldScan.h"
 #include "forms/FormAttrs.h"
+#include "forms/FormList.h"
 #include "forms/FormTags.h"
 #include "frame/KelpEncoder.h"
 
@@ -27,36 +30,37 @@ unsigned char CTextAreaTag::CheckValidity(char* attrs) {
 }
 
 short CTextAreaTag::PackData(char*& attrs) {
-  long rows = kDefaultRows;
-  long columns = kDefaultColumns;
-  char* name = nullptr;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("NAME")) {
-      CFieldScan::Keep(name, walk);
-    } else if (walk.NameIs("COLS")) {
-      columns = encoder->StrToInt32(walk.value(), 0);
-    } else if (walk.NameIs("ROWS")) {
-      rows = encoder->StrToInt32(walk.value(), 0);
+  std::string_view name;
+  std::string_view rowsText;
+  std::string_view columnsText;
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) {
+    if (!read.HasValue()) continue;
+    if (read.name == FormAttr::kName) {
+      name = read.value;
+    } else if (read.name == FormAttr::kCols) {
+      columnsText = read.value;
+    } else if (read.name == FormAttr::kRows) {
+      rowsText = read.value;
     }
   }
-  if (name == nullptr) return 0;
-  char type[] = "TEXTAREA";
-  char emptyValue[] = "";
+  if (name.data() == nullptr) return 0;
+  // The last valued ROWS and COLS decide.
+  const long rows = rowsText.empty() ? kDefaultRows : FormReadNumber(encoder, rowsText);
+  const long columns =
+      columnsText.empty() ? kDefaultColumns : FormReadNumber(encoder, columnsText);
+  const FormFieldType* field = nullptr;
   const auto registered =
-      static_cast<short>(encoder->AddToInputList(type, name, emptyValue));
-  if (registered < 0) {
-    KelpFree(name);
-    return registered;
-  }
+      static_cast<short>(KelpRegisterField(encoder, "TEXTAREA", name, "", &field));
+  if (registered < 0) return registered;
+  if (field == nullptr) return kelpErrMemory;
   const unsigned char flags = encoder->formIsRemote != 0 ? kTextAreaFlagName : 0;
   PackTag();
   encoder->StoreDataWord(Low16(rows));
   encoder->StoreDataWord(Low16(columns));
   encoder->StoreDataChar(flags);
-  if ((flags & kTextAreaFlagName) != 0) encoder->StoreTextZ(name);
-  KelpFree(name);
+  if ((flags & kTextAreaFlagName) != 0) encoder->StoreTextZ(field->name);
   // The initial text starts after the record: its leading white space is
   // not content.
   encoder->dropLeadingSpace = 1;
@@ -68,22 +72,30 @@ unsigned char CSelectTag::CheckValidity(char* attrs) {
 }
 
 short CSelectTag::PackData(char*& attrs) {
-  long size = kDefaultSelectSize;
   bool multiple = false;
-  char* name = nullptr;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (walk.NameIs("MULTIPLE")) {
+  std::string_view nameText;
+  std::string_view sizeText;
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) {
+    if (read.name == FormAttr::kMultiple) {
       multiple = true;
-    } else if (!walk.HasValue()) {
+    } else if (!read.HasValue()) {
       continue;
-    } else if (walk.NameIs("NAME")) {
-      CFieldScan::Keep(name, walk);
-    } else if (walk.NameIs("SIZE")) {
-      size = encoder->StrToInt32(walk.value(), 0);
+    } else if (read.name == FormAttr::kName) {
+      nameText = read.value;
+    } else if (read.name == FormAttr::kSize) {
+      sizeText = read.value;
     }
   }
-  if (name == nullptr) return 0;
+  if (nameText.data() == nullptr) return 0;
+  char* name = KelpStrNDup(nameText.data(), nameText.size());
+  if (name == nullptr) {
+    // Read as absent; the page ends with a memory error after this step.
+    encoder->allocationFailed = 1;
+    return 0;
+  }
+  const long size = sizeText.empty() ? kDefaultSelectSize : FormReadNumber(encoder, sizeText);
   // The options that follow register under this name.
   KelpFree(encoder->currentSelectName);
   encoder->currentSelectName = name;
@@ -100,31 +112,33 @@ short CSelectTag::PackData(char*& attrs) {
 
 short COptionValueTag::PackData(char*& attrs) {
   bool selected = false;
-  char* value = nullptr;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (walk.NameIs("VALUE") && walk.HasValue()) {
-      CFieldScan::Keep(value, walk);
-    } else if (walk.NameIs("SELECTED")) {
+  std::string_view value;
+  FormAttrWalk walk(attrs);
+  FormAttrRead read;
+  while (walk.Next(read)) {
+    if (read.name == FormAttr::kValue && read.HasValue()) {
+      value = read.value;
+    } else if (read.name == FormAttr::kSelected) {
       selected = true;
     }
   }
+  const bool hasValue = value.data() != nullptr;
   unsigned char flags = 0;
-  if (value != nullptr) flags |= kOptionFlagValue;
+  if (hasValue) flags |= kOptionFlagValue;
   if (selected) flags |= kOptionFlagSelected;
-  if (value != nullptr) {
-    char type[] = "SELECT";
-    const auto registered = static_cast<short>(
-        encoder->AddToInputList(type, encoder->currentSelectName, value));
-    if (registered < 0) {
-      KelpFree(value);
-      return registered;
-    }
+  const FormFieldType* field = nullptr;
+  if (hasValue) {
+    const char* selectName = encoder->currentSelectName;
+    const auto registered = static_cast<short>(KelpRegisterField(
+        encoder, "SELECT",
+        selectName != nullptr ? std::string_view(selectName) : std::string_view(),
+        value, &field));
+    if (registered < 0) return registered;
+    if (field == nullptr) return kelpErrMemory;
   }
   PackTag();
   encoder->StoreDataChar(flags);
-  if (value != nullptr) encoder->StoreTextZ(value);
-  KelpFree(value);
+  if (hasValue) encoder->StoreTextZ(field->value);
   encoder->dropLeadingSpace = 1;
   return 1;
 }

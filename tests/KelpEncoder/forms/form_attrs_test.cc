@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "forms/FieldScan.h"
+#include "frame/KelpEncoder.h"
+
 namespace {
 
 TEST(FormAttrsTest, HasAttrWithValue) {
@@ -28,6 +31,71 @@ TEST(FormAttrsTest, HasAttrWithValue) {
     EXPECT_EQ(attrs, c.attrs);  // the text is only read
   }
   EXPECT_FALSE(FormHasAttrWithValue(nullptr, "NAME"));
+}
+
+TEST(FormAttrsTest, AttributeNamesAreFoldedOnlyForLetters) {
+  struct Case {
+    const char* name;
+    FormAttr expected;
+  };
+  const Case cases[] = {
+      {"name", FormAttr::kName},         {"NaMe", FormAttr::kName},
+      {"TYPE", FormAttr::kType},         {"size", FormAttr::kSize},
+      {"Cols", FormAttr::kCols},         {"rOWS", FormAttr::kRows},
+      {"value", FormAttr::kValue},       {"Action", FormAttr::kAction},
+      {"method", FormAttr::kMethod},     {"checked", FormAttr::kChecked},
+      {"EncType", FormAttr::kEncType},   {"multiple", FormAttr::kMultiple},
+      {"Selected", FormAttr::kSelected}, {"maxLength", FormAttr::kMaxLength},
+      // Bytes that differ from a letter only in bit 0x20 are not letters.
+      {"n\x01me", FormAttr::kOther},     {"NAM\x05", FormAttr::kOther},
+      {"\xCE" "AME", FormAttr::kOther},     {"n@me", FormAttr::kOther},
+      {"VALU\x65", FormAttr::kValue},    {"VALU\xC5", FormAttr::kOther},
+      {"nam", FormAttr::kOther},         {"names", FormAttr::kOther},
+      {"maxlengths", FormAttr::kOther},  {"metho", FormAttr::kOther},
+      {"actiob", FormAttr::kOther},      {"selecteD", FormAttr::kSelected},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.name;
+    EXPECT_EQ(ClassifyFormAttr(name.data(), name.size()), c.expected) << c.name;
+  }
+}
+
+TEST(FormAttrsTest, WalkReadsValuesInPlace) {
+  std::string attrs = " Name = \"a b \" checked VALUE=x<y size=\"\"";
+  FormAttrWalk walk(attrs.data());
+  FormAttrRead read;
+  ASSERT_TRUE(walk.Next(read));
+  EXPECT_EQ(read.name, FormAttr::kName);
+  EXPECT_EQ(read.value, "a b");  // trailing white space is not part of it
+  EXPECT_EQ(read.value.data(), attrs.data() + 9);
+  ASSERT_TRUE(walk.Next(read));
+  EXPECT_EQ(read.name, FormAttr::kChecked);
+  EXPECT_FALSE(read.HasValue());
+  ASSERT_TRUE(walk.Next(read));
+  EXPECT_EQ(read.name, FormAttr::kValue);
+  EXPECT_EQ(read.value, "x");
+  EXPECT_TRUE(read.ValueIs("X"));
+  EXPECT_FALSE(read.ValueIs("XY"));
+  EXPECT_FALSE(walk.Next(read));  // '<' ends the attributes
+  FormAttrWalk none(nullptr);
+  EXPECT_FALSE(none.Next(read));
+}
+
+TEST(FormAttrsTest, NumbersAreReadWithinTheValue) {
+  // The number read in place equals the one read from a copy of the value,
+  // whatever follows the value in the tag text.
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  const char* texts[] = {" size=12 34",     " size=\"12\"34",   " size=\" 7 \"9",
+                         " size=5<6",       " size=\"x1\"",    " size=\"-3\"",
+                         " size=\"1 2\"",   " size=99999999999"};
+  for (const char* text : texts) {
+    std::string attrs = text;
+    FormAttrWalk walk(attrs.data());
+    FormAttrRead read;
+    ASSERT_TRUE(walk.Next(read)) << text;
+    std::string copy(read.value);
+    EXPECT_EQ(FormReadNumber(&e, read.value), e.StrToInt32(copy.data(), 0)) << text;
+  }
 }
 
 TEST(FormAttrsTest, FindNoCase) {

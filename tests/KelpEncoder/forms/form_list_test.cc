@@ -160,6 +160,65 @@ TEST(FormListTest, LargeFormsRegisterEveryControl) {
   EXPECT_STREQ(name, "g29999");
 }
 
+TEST(FormListTest, LongTextsAndManyFormsKeepEveryString) {
+  // Records share blocks; a text larger than a block gets one of its own.
+  // Every string must read back whole, whichever block it landed in.
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  const std::string longText(20000, 'v');
+  for (int f = 0; f < 40; ++f) {
+    const std::string action = "a" + std::to_string(f);
+    ASSERT_EQ(AddForm(e, action.c_str(), f % 2 ? longText.c_str() : "", "GET"), f);
+    e.currentFormIndex = static_cast<uint16_t>(f);
+    for (int i = 0; i < 30; ++i) {
+      const std::string name = "n" + std::to_string(f) + "_" + std::to_string(i);
+      const char* value = i == 7 ? longText.c_str() : name.c_str();
+      ASSERT_EQ(AddField(e, "TEXT", name.c_str(), value), 0);
+    }
+  }
+  for (int f = 0; f < 40; ++f) {
+    char* action = nullptr;
+    char* encType = nullptr;
+    char* method = nullptr;
+    ASSERT_EQ(e.KelpGetFormInfo(f, &action, &encType, &method), 0u);
+    EXPECT_EQ(std::string(action), "a" + std::to_string(f));
+    EXPECT_EQ(std::string(encType), f % 2 ? longText : "");
+    EXPECT_STREQ(method, "GET");
+    for (int i = 0; i < 30; ++i) {
+      const std::string name = "n" + std::to_string(f) + "_" + std::to_string(i);
+      EXPECT_EQ(Field(e, f, i),
+                (FieldText{"TEXT", name, i == 7 ? longText : name}));
+    }
+  }
+}
+
+TEST(FormListTest, SpanRegistrationCopiesExactlyTheSpans) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  const FormRecordType* form = nullptr;
+  const std::string text = "actionXenctypeXGETX";
+  ASSERT_EQ(KelpRegisterForm(&e, std::string_view(text).substr(0, 6),
+                             std::string_view(text).substr(7, 7), {}, &form),
+            0);
+  ASSERT_NE(form, nullptr);
+  EXPECT_STREQ(form->action, "action");
+  EXPECT_STREQ(form->encType, "enctype");
+  EXPECT_STREQ(form->method, "");
+  const FormFieldType* field = nullptr;
+  EXPECT_EQ(KelpRegisterField(&e, "radioX", "gX", "", &field), 0);
+  EXPECT_STREQ(field->type, "radioX");
+  EXPECT_EQ(KelpRegisterField(&e, std::string_view("RadioX").substr(0, 5),
+                              std::string_view("gX").substr(0, 1), "v", &field),
+            0);
+  EXPECT_STREQ(field->name, "g");
+  EXPECT_EQ(KelpRegisterField(&e, "RADIO", "G", {}, &field), 0);  // same group
+  EXPECT_STREQ(field->value, "");
+  EXPECT_EQ(Field(e, 0, 1), (FieldText{"Radio", "g", "v"}));
+
+  KelpEncoder none(nullptr, 0, nullptr, 0);
+  field = reinterpret_cast<const FormFieldType*>(&e);
+  EXPECT_EQ(KelpRegisterField(&none, "TEXT", "q", "", &field), kelpErrInternalEncoder);
+  EXPECT_EQ(field, nullptr);
+}
+
 TEST(FormListTest, InputBeforeAnyFormIsAnInternalError) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   EXPECT_EQ(AddField(e, "TEXT", "q", ""), kelpErrInternalEncoder);
