@@ -109,10 +109,29 @@ class CExternalLinkList : public KelpHeapObject {
   // kelpErrMemory when the list is full or memory runs out, or
   // kelpErrInternalEncoder without a record array or url.
   short Append(const char* url, uint16_t hash);
+  // Append without the copy: url (KelpMalloc'd) becomes the record's, and
+  // the list frees it, when the index is returned; on any error the caller
+  // keeps it. Same results as Append.
+  short Adopt(char* url, uint16_t hash);
   // The record at index, or null.
   ExternalLinkType* GetEntry(short index);
 
   ExternalLinkType* entries;
   int32_t count;
   int32_t capacity;
+
+ private:
+  short Grow();
 };
+
+class KelpEncoder;
+
+// The hash KelpEncoder::MakeHashValue gives `url` (a text of known length)
+// at the encoder's parse cursor.
+uint16_t ExternalLinkHash(const KelpEncoder& encoder, std::string_view url);
+
+// KelpEncoder::AddToExternalList for a url the caller allocated
+// (KelpMalloc, `length` characters before its NUL): the list keeps it
+// instead of a copy when the index is returned; on any error the caller
+// still owns it. Sets *hash (when not null) as AddToExternalList does.
+short AdoptExternalLink(KelpEncoder& encoder, char* url, size_t length, unsigned short* hash);

@@ -7,12 +7,14 @@
 // When a tag has several HREF attributes only the first counts, as in HTML
 // parsers generally: later ones are ignored, so they neither register
 // targets that nothing refers to nor fail the page.
-#include "links/AnchorTags.h"
-
 #include <cstring>
+#include <string_view>
 
 #include "frame/KelpEncoder.h"
-#include "tags/TagAttrs.h"
+#include "html/AttrScan.h"
+#include "links/AnchorTags.h"
+#include "links/LinkLists.h"
+#include "links/UrlResolve.h"
 
 namespace {
 
@@ -50,55 +52,118 @@ constexpr const char* kTextSchemes[] = {
     "mac:",
 };
 
+// Attribute names are letters only: a byte matches a letter of `upper` in
+// either case when it equals it once bit 0x20 is cleared.
 template <size_t N>
-bool HasScheme(const char* target, const char* const (&schemes)[N]) {
+bool NameIs(const KelpAttrSpan& attr, const char (&upper)[N]) {
+  if (attr.nameLength != N - 1) return false;
+  for (size_t i = 0; i + 1 < N; ++i) {
+    if ((static_cast<unsigned char>(attr.name[i]) & 0xDF) != static_cast<unsigned char>(upper[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view ValueOf(const KelpAttrSpan& attr) {
+  return attr.valueLength > 0 ? std::string_view(attr.value, attr.valueLength) : std::string_view();
+}
+
+template <size_t N>
+bool HasScheme(std::string_view target, const char* const (&schemes)[N]) {
+  if (target.empty()) return false;
+  const char first = static_cast<char>(target[0] | 0x20);  // each scheme starts with a letter
   for (const char* scheme : schemes) {
-    if (TagStartsWithNoCase(target, scheme)) return true;
+    if (scheme[0] == first && UrlStartsWithNoCase(target, scheme)) return true;
   }
   return false;
 }
 
-// True when the first HREF attribute of `attrs` has a value.
-bool FirstHrefHasValue(char* attrs, KelpEncoder* encoder) {
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (walk.NameIs("HREF")) return walk.HasValue();
+// A text made NUL-terminated for a scope: on the stack when it fits,
+// otherwise in a KelpMalloc'd block freed with the scope.
+class Scratch {
+ public:
+  Scratch() = default;
+  ~Scratch() {
+    if (data_ != local_) KelpFree(data_);
   }
-  return false;
-}
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
 
-bool SomeAttributeHasValue(char* attrs, const char* name, KelpEncoder* encoder) {
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (walk.NameIs(name) && walk.HasValue()) return true;
+  // Room for `size` bytes; null when memory runs out. Once only.
+  char* Reserve(size_t size) {
+    if (size > sizeof local_) data_ = static_cast<char*>(KelpMalloc(size));
+    return data_;
   }
-  return false;
-}
+  // A NUL-terminated copy of `text`; null when memory runs out.
+  char* Copy(std::string_view text) {
+    char* out = Reserve(text.size() + 1);
+    if (out == nullptr) return nullptr;
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return out;
+  }
 
-// Owns a KelpMalloc'd string for the length of a scope.
-struct OwnedText {
-  char* text = nullptr;
-  OwnedText() = default;
-  explicit OwnedText(char* t) : text(t) {}
-  ~OwnedText() { KelpFree(text); }
-  OwnedText(const OwnedText&) = delete;
-  OwnedText& operator=(const OwnedText&) = delete;
-  void Reset(char* t) {
-    KelpFree(text);
-    text = t;
-  }
+ private:
+  char local_[512];
+  char* data_ = local_;
 };
+
+// The attributes of an A that the link record reads, found in one walk.
+struct LinkAttrs {
+  bool haveHref = false;
+  std::string_view href;  // the first HREF's value; empty when it has none
+  bool haveTitle = false;
+  std::string_view title;  // the last non-empty TITLE
+  unsigned char targetFlags = 0;
+  unsigned char linkFlags = 0;
+};
+
+void ReadLinkAttrs(char* attrs, LinkAttrs& found) {
+  char* cursor = attrs;
+  KelpAttrSpan attr;
+  while (KelpScanAttr(cursor, attr)) {
+    switch (attr.nameLength) {
+      case 4:
+        // Only the first HREF counts.
+        if (!found.haveHref && NameIs(attr, "HREF")) {
+          found.haveHref = true;
+          found.href = ValueOf(attr);
+        }
+        break;
+      case 5:
+        if (attr.valueLength > 0 && NameIs(attr, "TITLE")) {
+          found.haveTitle = true;
+          found.title = ValueOf(attr);
+        }
+        break;
+      case 6:
+        if (NameIs(attr, "BUTTON")) found.linkFlags |= kLinkButton;
+        break;
+      case 10:
+        if (NameIs(attr, "FAKEREMOTE")) {
+          found.linkFlags |= kLinkFakeRemote;
+        } else if (NameIs(attr, "TERNBINARY")) {
+          found.targetFlags |= kTargetBinary;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
 
 enum class TargetForm { kSelf, kInternal, kExternal, kText };
 
-// Everything the link record needs, gathered from the attributes.
-struct LinkRecord {
-  unsigned char targetFlags = 0;
-  unsigned char linkFlags = 0;
+// Where a link goes. `target` (the absolute target) and `fragment` (the
+// text after the last "#" of HREF, when link flag 0x08 is set) point into
+// the caller's scratch buffer.
+struct LinkTarget {
   TargetForm form = TargetForm::kExternal;
-  OwnedText target;    // absolute target
-  OwnedText fragment;  // text after the last "#" of HREF
-  OwnedText title;
+  char* target = nullptr;
+  size_t targetLength = 0;
+  char* fragment = nullptr;
+  size_t fragmentLength = 0;
   short index = 0;
   unsigned short hash = 0;
 };
@@ -118,106 +183,123 @@ short AskHostFileExists(KelpEncoder& encoder, char* target, bool& exists) {
   return kelpErrNone;
 }
 
+// Registers an outside target with its fragment, if HREF had one, as one
+// new string that the external list keeps.
+short RegisterExternal(KelpEncoder& encoder, LinkTarget& link, bool hasFragment) {
+  const size_t length = link.targetLength + (hasFragment ? 1 + link.fragmentLength : 0);
+  auto* registered = static_cast<char*>(KelpMalloc(length + 1));
+  if (registered == nullptr) return kelpErrMemory;
+  std::memcpy(registered, link.target, link.targetLength);
+  if (hasFragment) {
+    registered[link.targetLength] = '#';
+    std::memcpy(registered + link.targetLength + 1, link.fragment, link.fragmentLength);
+  }
+  registered[length] = '\0';
+  const short index = AdoptExternalLink(encoder, registered, length, &link.hash);
+  if (index < 0) {
+    KelpFree(registered);
+    return index;
+  }
+  link.form = TargetForm::kExternal;
+  link.index = index;
+  return kelpErrNone;
+}
+
 // Decides how a link that is not a self link is written, registering its
 // target where it belongs. Returns 0 or an error code.
-short ClassifyTarget(KelpEncoder& encoder, LinkRecord& link) {
-  char* target = link.target.text;
+short ClassifyTarget(KelpEncoder& encoder, LinkTarget& link, unsigned char& targetFlags,
+                     bool hasFragment) {
+  const std::string_view target(link.target, link.targetLength);
   const bool onDevice = HasScheme(target, kDeviceSchemes);
   if (encoder.allLinksRemote != 0 || onDevice) {
     link.form = TargetForm::kText;
-    if (onDevice) link.targetFlags |= kTargetOnDevice;
+    if (onDevice) targetFlags |= kTargetOnDevice;
     return kelpErrNone;
   }
   if (encoder.localFileMode != 0) {
     bool exists = false;
-    const short asked = AskHostFileExists(encoder, target, exists);
+    const short asked = AskHostFileExists(encoder, link.target, exists);
     if (asked < 0) return asked;
     if (exists) {
-      const short index = encoder.AddToInternalList(target, 0, 0, 0, 0);
+      const short index = encoder.AddToInternalList(link.target, 0, 0, 0, 0);
       if (index < 0) return index;
       link.form = TargetForm::kInternal;
       link.index = index;
-      link.targetFlags |= kTargetOnDevice;
+      targetFlags |= kTargetOnDevice;
       return kelpErrNone;
     }
     if (!HasScheme(target, kTextSchemes)) return kelpErrAnchorTag;
     link.form = TargetForm::kText;
     return kelpErrNone;
   }
-  // Outside the KLB: registered with its fragment, if HREF had one.
-  OwnedText registered;
-  if (link.linkFlags & kLinkFragment) {
-    const size_t targetLength = std::strlen(target);
-    const size_t fragmentLength = std::strlen(link.fragment.text);
-    registered.text = static_cast<char*>(KelpMalloc(targetLength + fragmentLength + 2));
-    if (registered.text == nullptr) return kelpErrMemory;
-    std::memcpy(registered.text, target, targetLength);
-    registered.text[targetLength] = '#';
-    std::memcpy(registered.text + targetLength + 1, link.fragment.text, fragmentLength + 1);
-  } else {
-    registered.text = KelpStrDup(target);
-    if (registered.text == nullptr) return kelpErrMemory;
-  }
-  const short index = encoder.AddToExternalList(registered.text, &link.hash);
-  if (index < 0) return index;
-  link.form = TargetForm::kExternal;
-  link.index = index;
-  return kelpErrNone;
+  return RegisterExternal(encoder, link, hasFragment);
 }
 
-// Resolves and classifies an HREF value (owned by the caller until taken).
-short ReadHref(KelpEncoder& encoder, char* value, LinkRecord& link) {
-  OwnedText copy(KelpStrDup(value));
-  if (copy.text == nullptr) return kelpErrMemory;
-  bool self = false;
-  if (char* hash = std::strrchr(copy.text, '#'); hash != nullptr) {
-    link.fragment.Reset(KelpStrDup(hash + 1));
-    if (link.fragment.text == nullptr) return kelpErrMemory;
-    link.linkFlags |= kLinkFragment;
-    *hash = '\0';
+// Resolves an HREF value into `scratch` (the target, its NUL, the fragment
+// and its NUL) and classifies it. Returns 0 or an error code.
+short ReadHref(KelpEncoder& encoder, std::string_view href, Scratch& scratch, LinkTarget& link,
+               unsigned char& targetFlags, unsigned char& linkFlags) {
+  std::string_view part = href;
+  std::string_view fragment;
+  const size_t hash = href.rfind('#');
+  if (hash != std::string_view::npos) {
+    fragment = href.substr(hash + 1);
+    part = href.substr(0, hash);
+    linkFlags |= kLinkFragment;
   }
-  if (copy.text[0] == '\0') {
+  bool self = false;
+  const char* page = encoder.currentResourceName;
+  if (part.empty()) {
     // Only a fragment: a jump inside the page being encoded.
-    const char* page = encoder.currentResourceName != nullptr ? encoder.currentResourceName : "";
-    copy.Reset(KelpStrDup(page));
-    if (copy.text == nullptr) return kelpErrMemory;
+    part = page != nullptr ? std::string_view(page) : std::string_view();
     self = true;
   }
-  link.target.Reset(encoder.MakeAbsUrl(copy.text, 0));
-  if (link.target.text == nullptr) return kelpErrMemory;
-  if (encoder.CompareUrl(link.target.text, encoder.currentResourceName)) self = true;
-  if (TagStartsWithNoCase(link.target.text, "HTTPS")) link.linkFlags |= kLinkHttps;
+  const UrlBase base = UrlBaseOf(encoder);
+  // The resolved target is at most ResolvedUrlRoom - 1 characters.
+  char* out = scratch.Reserve(ResolvedUrlRoom(base, part) + fragment.size() + 1);
+  if (out == nullptr) return kelpErrMemory;
+  link.target = out;
+  link.targetLength = ResolveUrlInto(base, part, out);
+  link.fragment = out + link.targetLength + 1;
+  link.fragmentLength = fragment.size();
+  if (!fragment.empty()) std::memcpy(link.fragment, fragment.data(), fragment.size());
+  link.fragment[fragment.size()] = '\0';
+
+  const std::string_view target(link.target, link.targetLength);
+  if (!self && SameUrl(target, page)) self = true;
+  if (UrlStartsWithNoCase(target, "HTTPS")) linkFlags |= kLinkHttps;
   if (self) {
     link.form = TargetForm::kSelf;
-    link.linkFlags |= kLinkSelf;
+    linkFlags |= kLinkSelf;
     return kelpErrNone;
   }
-  return ClassifyTarget(encoder, link);
+  return ClassifyTarget(encoder, link, targetFlags, (linkFlags & kLinkFragment) != 0);
 }
 
-void WriteLinkRecord(CTag& tag, KelpEncoder& encoder, LinkRecord& link) {
+void WriteLinkRecord(CTag& tag, KelpEncoder& encoder, const LinkTarget& link,
+                     unsigned char targetFlags, unsigned char linkFlags, char* title) {
   switch (link.form) {
     case TargetForm::kInternal:
-      link.linkFlags |= kLinkInternal;
+      linkFlags |= kLinkInternal;
       break;
     case TargetForm::kText:
-      link.linkFlags |= kLinkText;
+      linkFlags |= kLinkText;
       break;
     case TargetForm::kSelf:
     case TargetForm::kExternal:
       break;
   }
-  const bool hasFragment = (link.linkFlags & kLinkFragment) != 0;
+  const bool hasFragment = (linkFlags & kLinkFragment) != 0;
   tag.PackTag();
-  encoder.StoreDataChar(link.targetFlags);
-  encoder.StoreDataChar(link.linkFlags);
+  encoder.StoreDataChar(targetFlags);
+  encoder.StoreDataChar(linkFlags);
   switch (link.form) {
     case TargetForm::kSelf:
-      if (hasFragment) encoder.StoreTextZ(link.fragment.text);
+      if (hasFragment) encoder.StoreTextZ(link.fragment);
       break;
     case TargetForm::kInternal:
       encoder.StoreDataWord(static_cast<unsigned short>(link.index));
-      if (hasFragment) encoder.StoreTextZ(link.fragment.text);
+      if (hasFragment) encoder.StoreTextZ(link.fragment);
       break;
     case TargetForm::kExternal:
       encoder.StoreDataWord(static_cast<unsigned short>(link.index));
@@ -225,16 +307,17 @@ void WriteLinkRecord(CTag& tag, KelpEncoder& encoder, LinkRecord& link) {
       break;
     case TargetForm::kText:
       if (hasFragment) {
+        // Three texts, not one: an entity is never read across the "#".
         char separator[] = "#";
-        encoder.StoreText(link.target.text, 1);
+        encoder.StoreText(link.target, 1);
         encoder.StoreText(separator, 1);
-        encoder.StoreTextZ(link.fragment.text);
+        encoder.StoreTextZ(link.fragment);
       } else {
-        encoder.StoreTextZ(link.target.text);
+        encoder.StoreTextZ(link.target);
       }
       break;
   }
-  if (link.linkFlags & kLinkTitle) encoder.StoreTextZ(link.title.text);
+  if (title != nullptr) encoder.StoreTextZ(title);
 }
 
 }  // namespace
@@ -242,53 +325,69 @@ void WriteLinkRecord(CTag& tag, KelpEncoder& encoder, LinkRecord& link) {
 // ---- CLinkTag ----------------------------------------------------------------
 
 short CLinkTag::PackData(char*& attrs) {
-  LinkRecord link;
-  bool haveHref = false;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (walk.NameIs("HREF")) {
-      if (haveHref) continue;  // only the first HREF counts
-      if (!walk.HasValue()) return 0;
-      haveHref = true;
-      const short read = ReadHref(*encoder, walk.value(), link);
-      if (read < 0) return read;
-    } else if (walk.NameIs("TITLE")) {
-      if (!walk.HasValue()) continue;
-      link.title.Reset(walk.TakeValue());
-      link.linkFlags |= kLinkTitle;
-    } else if (walk.NameIs("BUTTON")) {
-      link.linkFlags |= kLinkButton;
-    } else if (walk.NameIs("FAKEREMOTE")) {
-      link.linkFlags |= kLinkFakeRemote;
-    } else if (walk.NameIs("TERNBINARY")) {
-      link.targetFlags |= kTargetBinary;
-    }
+  LinkAttrs found;
+  ReadLinkAttrs(attrs, found);
+  if (!found.haveHref || found.href.empty()) return 0;
+  unsigned char targetFlags = found.targetFlags;
+  unsigned char linkFlags = found.linkFlags;
+  Scratch targetText;
+  LinkTarget link;
+  const short read = ReadHref(*encoder, found.href, targetText, link, targetFlags, linkFlags);
+  if (read < 0) return read;
+  // The title is copied only to end it with a NUL; nothing is written when
+  // that fails.
+  Scratch titleText;
+  char* title = nullptr;
+  if (found.haveTitle) {
+    title = titleText.Copy(found.title);
+    if (title == nullptr) return kelpErrMemory;
+    linkFlags |= kLinkTitle;
   }
-  if (!haveHref) return 0;
-  WriteLinkRecord(*this, *encoder, link);
+  WriteLinkRecord(*this, *encoder, link, targetFlags, linkFlags, title);
   return 1;
 }
 
-unsigned char CLinkTag::CheckValidity(char* attrs) { return FirstHrefHasValue(attrs, encoder) ? 1 : 0; }
+unsigned char CLinkTag::CheckValidity(char* attrs) {
+  char* cursor = attrs;
+  KelpAttrSpan attr;
+  while (KelpScanAttr(cursor, attr)) {
+    if (NameIs(attr, "HREF")) return attr.valueLength > 0 ? 1 : 0;
+  }
+  return 0;
+}
 
 KelpStateEnum CLinkTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateLink; }
 
 // ---- CAnchorTag --------------------------------------------------------------
 
 short CAnchorTag::PackData(char*& attrs) {
-  OwnedText name;
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (walk.NameIs("NAME") && walk.HasValue()) name.Reset(walk.TakeValue());
+  // The last NAME with a value names the anchor.
+  std::string_view name;
+  bool haveName = false;
+  char* cursor = attrs;
+  KelpAttrSpan attr;
+  while (KelpScanAttr(cursor, attr)) {
+    if (attr.valueLength > 0 && NameIs(attr, "NAME")) {
+      name = ValueOf(attr);
+      haveName = true;
+    }
   }
-  if (name.text == nullptr) return 0;
+  if (!haveName) return 0;
+  Scratch nameText;
+  char* text = nameText.Copy(name);
+  if (text == nullptr) return kelpErrMemory;
   PackTag();
-  encoder->StoreTextZ(name.text);
+  encoder->StoreTextZ(text);
   return 1;
 }
 
 unsigned char CAnchorTag::CheckValidity(char* attrs) {
-  return SomeAttributeHasValue(attrs, "NAME", encoder) ? 1 : 0;
+  char* cursor = attrs;
+  KelpAttrSpan attr;
+  while (KelpScanAttr(cursor, attr)) {
+    if (attr.valueLength > 0 && NameIs(attr, "NAME")) return 1;
+  }
+  return 0;
 }
 
 KelpStateEnum CAnchorTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateAnchorName; }
@@ -296,25 +395,25 @@ KelpStateEnum CAnchorTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateA
 // ---- CBaseTag ----------------------------------------------------------------
 
 short CBaseTag::PackData(char*& attrs) {
-  TagAttrWalker walk(attrs, encoder);
-  while (walk.Next()) {
-    if (!walk.NameIs("HREF") || !walk.HasValue()) continue;
-    char* value = walk.value();
-    const size_t length = std::strlen(value);
+  char* cursor = attrs;
+  KelpAttrSpan attr;
+  while (KelpScanAttr(cursor, attr)) {
+    if (attr.valueLength == 0 || !NameIs(attr, "HREF")) continue;
+    const std::string_view value = ValueOf(attr);
     // A BASE always names a directory.
-    OwnedText directory;
-    if (length == 0 || value[length - 1] != '/') {
-      directory.text = static_cast<char*>(KelpMalloc(length + 2));
-      if (directory.text == nullptr) {
-        // Without the "/" the base would lose its last folder.
-        encoder->allocationFailed = 1;
-        return kelpErrMemory;
-      }
-      std::memcpy(directory.text, value, length);
-      directory.text[length] = '/';
-      directory.text[length + 1] = '\0';
+    const bool addSlash = value.back() != '/';
+    Scratch directory;
+    char* text = directory.Reserve(value.size() + (addSlash ? 2 : 1));
+    if (text == nullptr) {
+      // Without it the base would stay the one this tag replaces.
+      encoder->allocationFailed = 1;
+      return kelpErrMemory;
     }
-    encoder->SetBaseUrl(directory.text != nullptr ? directory.text : value);
+    std::memcpy(text, value.data(), value.size());
+    size_t length = value.size();
+    if (addSlash) text[length++] = '/';
+    text[length] = '\0';
+    encoder->SetBaseUrl(text);
     // Later links must not resolve against the base this tag replaces.
     if (encoder->baseUrlFailed) return kelpErrMemory;
   }

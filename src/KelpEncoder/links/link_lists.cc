@@ -73,9 +73,11 @@ CInternalLinkList::CInternalLinkList()
       capacity(kLinkListInitialCapacity),
       keys(AllocateRecords<RecordKeys>(kLinkListInitialCapacity)),
       unencodedCursor(0) {
-  const uint32_t slots = LinkIndex::SlotsFor(capacity);
-  if (entries == nullptr || keys == nullptr || !urlIndex.Reset(slots) ||
-      !nameIndex.Reset(slots)) {
+  // The indexes start small and grow with the list (GrowIndexes): most
+  // pages register a handful of resources, and a table of slots for every
+  // record of the first array would cost more to prepare than they do.
+  const uint32_t slots = LinkIndex::SlotsFor(0);
+  if (entries == nullptr || keys == nullptr || !urlIndex.Reset(slots) || !nameIndex.Reset(slots)) {
     KelpFree(entries);
     entries = nullptr;
   }
@@ -218,18 +220,35 @@ ExternalLinkType* CExternalLinkList::GetEntry(short index) {
 
 short CExternalLinkList::Append(const char* url, uint16_t hash) {
   if (entries == nullptr || url == nullptr) return kelpErrInternalEncoder;
+  // Room first, so that a list that cannot grow makes no copy.
   if (count >= capacity) {
-    int32_t grownCapacity = capacity;
-    ExternalLinkType* grown = GrowRecords(entries, count, grownCapacity);
-    if (grown == nullptr) return kelpErrMemory;
-    KelpFree(entries);
-    entries = grown;
-    capacity = grownCapacity;
+    const short grown = Grow();
+    if (grown < 0) return grown;
   }
   char* copy = KelpStrDup(url);
   if (copy == nullptr) return kelpErrMemory;
   entries[count] = ExternalLinkType{copy, hash};
   return static_cast<short>(count++);
+}
+
+short CExternalLinkList::Adopt(char* url, uint16_t hash) {
+  if (entries == nullptr || url == nullptr) return kelpErrInternalEncoder;
+  if (count >= capacity) {
+    const short grown = Grow();
+    if (grown < 0) return grown;
+  }
+  entries[count] = ExternalLinkType{url, hash};
+  return static_cast<short>(count++);
+}
+
+short CExternalLinkList::Grow() {
+  int32_t grownCapacity = capacity;
+  ExternalLinkType* grown = GrowRecords(entries, count, grownCapacity);
+  if (grown == nullptr) return kelpErrMemory;
+  KelpFree(entries);
+  entries = grown;
+  capacity = grownCapacity;
+  return kelpErrNone;
 }
 
 // ---- Encoder operations --------------------------------------------------
@@ -250,37 +269,58 @@ short KelpEncoder::AddToInternalList(char* url, unsigned long encoded, unsigned 
   return internalList->Add(url, encoded, kind, width, height);
 }
 
+namespace {
+
+// The encoder's external list, made on first use; null when memory runs
+// out (a list without its record array is not kept).
+CExternalLinkList* ExternalListOf(KelpEncoder& encoder) {
+  if (encoder.externalList == nullptr) {
+    encoder.externalList = new (std::nothrow) CExternalLinkList();
+    if (encoder.externalList == nullptr) return nullptr;
+    if (encoder.externalList->entries == nullptr) {
+      delete encoder.externalList;
+      encoder.externalList = nullptr;
+    }
+  }
+  return encoder.externalList;
+}
+
+}  // namespace
+
 short KelpEncoder::AddToExternalList(char* url, unsigned short* hash) {
   const auto value = static_cast<uint16_t>(MakeHashValue(url));
   if (hash != nullptr) *hash = value;
-  if (externalList == nullptr) {
-    externalList = new (std::nothrow) CExternalLinkList();
-    if (externalList == nullptr) return kelpErrMemory;
-    if (externalList->entries == nullptr) {
-      delete externalList;
-      externalList = nullptr;
-      return kelpErrMemory;
-    }
-  }
-  return externalList->Append(url, value);
+  CExternalLinkList* list = ExternalListOf(*this);
+  if (list == nullptr) return kelpErrMemory;
+  return list->Append(url, value);
+}
+
+short AdoptExternalLink(KelpEncoder& encoder, char* url, size_t length, unsigned short* hash) {
+  const uint16_t value = ExternalLinkHash(encoder, std::string_view(url, length));
+  if (hash != nullptr) *hash = value;
+  CExternalLinkList* list = ExternalListOf(encoder);
+  if (list == nullptr) return kelpErrMemory;
+  return list->Adopt(url, value);
 }
 
 unsigned long KelpEncoder::MakeHashValue(char* url) {
+  return ExternalLinkHash(*this, url != nullptr ? std::string_view(url) : std::string_view());
+}
+
+uint16_t ExternalLinkHash(const KelpEncoder& encoder, std::string_view url) {
   // Position of the parse cursor in the page (the link's place), modulo
   // 65536, plus the url's bytes taken as signed values; all arithmetic is
   // modulo 2^32, of which only the low 16 bits are kept.
   uint32_t offset = 0;
-  if (parseCursor != nullptr && sourceBuffer != nullptr) {
-    offset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parseCursor) -
-                                   reinterpret_cast<uintptr_t>(sourceBuffer));
+  if (encoder.parseCursor != nullptr && encoder.sourceBuffer != nullptr) {
+    offset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(encoder.parseCursor) -
+                                   reinterpret_cast<uintptr_t>(encoder.sourceBuffer));
   }
   uint32_t sum = offset & 0xFFFF;
-  if (url != nullptr) {
-    for (const char* p = url; *p != '\0'; ++p) {
-      sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-    }
+  for (const char c : url) {
+    sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
   }
-  return (sum * 40503u) & 0xFFFF;
+  return static_cast<uint16_t>((sum * 40503u) & 0xFFFF);
 }
 
 char* KelpEncoder::KelpGetUrlName(short index, unsigned long* hash) {

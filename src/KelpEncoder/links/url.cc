@@ -3,10 +3,12 @@
 //
 // The base URL is baseServer + basePath (links/base_url.cc holds the plain
 // setters). Resolution is textual: nothing is fetched or checked.
+#include <array>
 #include <cstring>
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
+#include "links/UrlResolve.h"
 
 namespace {
 
@@ -45,55 +47,80 @@ char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-// Case-insensitive prefix test over the prefix's own length.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+// What URL comparison sees of a byte: "\\" as "/", ASCII letters lowered.
+constexpr std::array<unsigned char, 256> MakeUrlFold() {
+  std::array<unsigned char, 256> fold{};
+  for (int c = 0; c < 256; ++c) fold[static_cast<size_t>(c)] = static_cast<unsigned char>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    fold[static_cast<size_t>(c)] = static_cast<unsigned char>(c + ('a' - 'A'));
   }
-  return true;
+  fold['\\'] = '/';
+  return fold;
 }
+constexpr std::array<unsigned char, 256> kUrlFold = MakeUrlFold();
+
+bool IsSlash(char c) { return c == '/' || c == '\\'; }
 
 bool HasDrive(std::string_view text) { return text.size() >= 2 && text[1] == ':'; }
 
-// New string a + b + c, or null when memory runs out.
-char* Concat(std::string_view a, std::string_view b, std::string_view c) {
-  const size_t total = a.size() + b.size() + c.size();
-  auto* out = static_cast<char*>(KelpMalloc(total + 1));
-  if (out == nullptr) return nullptr;
-  char* p = out;
-  for (std::string_view part : {a, b, c}) {
-    if (!part.empty()) std::memcpy(p, part.data(), part.size());
-    p += part.size();
+// IsRelUrl on a text (only its first characters matter).
+bool IsRelText(std::string_view text) {
+  // A prefix whose first character differs cannot match: most are passed
+  // over on that test alone, and the order among the others is kept.
+  const char first = text.empty() ? '\0' : LowerAscii(text[0]);
+  for (const SchemePrefix& scheme : kSchemePrefixes) {
+    if (LowerAscii(scheme.prefix[0]) != first) continue;
+    if (UrlStartsWithNoCase(text, scheme.prefix)) return scheme.relative;
   }
-  *p = '\0';
-  return out;
+  return !HasDrive(text);
 }
 
-// New string holding `text`, or null when memory runs out.
-char* CopyView(std::string_view text) { return Concat(text, {}, {}); }
+// Turns the backslashes of text[0, length) into "/".
+void ForwardSlashes(char* text, size_t length) {
+  char* const end = text + length;
+  for (char* p = text; p < end; ++p) {
+    p = static_cast<char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
+    if (p == nullptr) return;
+    *p = '/';
+  }
+}
 
-std::string_view View(const char* s) { return s != nullptr ? std::string_view(s) : std::string_view(); }
+// Copies `text` to `out`, turning backslashes into "/". Returns the end.
+char* CopyForward(char* out, std::string_view text) {
+  if (text.empty()) return out;
+  std::memcpy(out, text.data(), text.size());
+  ForwardSlashes(out, text.size());
+  return out + text.size();
+}
 
-// Consumes the leading dot segments of `rest` against `path` (a working copy
-// of the base path, shortened in place). Returns what is left of `rest`.
-std::string_view ConsumeDotSegments(char* path, std::string_view rest) {
+char* CopyPlain(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Consumes the leading dot segments of `rest` (read with backslashes as
+// "/") against `path`, a working copy of the base path of `pathLength`
+// characters that is shortened by moving its length. Returns what is left
+// of `rest`.
+std::string_view ConsumeDotSegments(const char* path, size_t& pathLength, std::string_view rest) {
   while (!rest.empty() && rest[0] == '.') {
-    if (rest.starts_with("../")) {
-      size_t len = std::strlen(path);
-      if (len > 1) path[--len] = '\0';  // its trailing "/"
-      char* slash = std::strrchr(path, '/');
-      if (slash != nullptr) {
-        slash[1] = '\0';
-      } else if (len > 0) {
+    if (rest.size() >= 3 && rest[1] == '.' && IsSlash(rest[2])) {
+      size_t length = pathLength;
+      if (length > 1) --length;  // its trailing "/"
+      size_t slash = length;
+      while (slash > 0 && path[slash - 1] != '/') --slash;
+      if (slash > 0) {
+        length = slash;  // up to and including the last "/"
+      } else if (length > 0) {
         // A relative base path such as "dir/" has no directory above its
         // first segment: climbing out of it leaves the empty path.
-        path[0] = '\0';
+        length = 0;
       } else {
         break;  // nothing left to climb: the "../" stays in the URL
       }
+      pathLength = length;
       rest.remove_prefix(3);
-    } else if (rest.starts_with("./")) {
+    } else if (rest.size() >= 2 && IsSlash(rest[1])) {
       rest.remove_prefix(2);
     } else {
       rest.remove_prefix(1);
@@ -102,32 +129,206 @@ std::string_view ConsumeDotSegments(char* path, std::string_view rest) {
   return rest;
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Decodes the percent escapes of text[0, length) in place when every one is
+// well formed (two hex digits), as SubPercentsInUrl does; leaves the text as
+// it is otherwise. Returns the length of the NUL-terminated result.
+size_t DecodePercentsInPlace(char* text, size_t length) {
+  const char* percent = static_cast<const char*>(std::memchr(text, '%', length));
+  if (percent == nullptr) return length;
+  for (size_t i = static_cast<size_t>(percent - text); i < length; ++i) {
+    if (text[i] != '%') continue;
+    if (i + 2 >= length || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) {
+      return length;
+    }
+    i += 2;
+  }
+  size_t out = static_cast<size_t>(percent - text);
+  for (size_t i = out; i < length; ++i) {
+    if (text[i] != '%') {
+      text[out++] = text[i];
+      continue;
+    }
+    text[out++] = static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    i += 2;
+  }
+  text[out] = '\0';
+  return std::strlen(text);  // a decoded NUL ends the string
+}
+
+// New string a + b + c, or null when memory runs out.
+char* Concat(std::string_view a, std::string_view b, std::string_view c) {
+  const size_t total = a.size() + b.size() + c.size();
+  auto* out = static_cast<char*>(KelpMalloc(total + 1));
+  if (out == nullptr) return nullptr;
+  char* p = CopyPlain(CopyPlain(CopyPlain(out, a), b), c);
+  *p = '\0';
+  return out;
+}
+
+// New string holding `text`, or null when memory runs out.
+char* CopyView(std::string_view text) { return Concat(text, {}, {}); }
+
+std::string_view View(const char* s) {
+  return s != nullptr ? std::string_view(s) : std::string_view();
+}
+
+// MakeAbsUrl on `source` (which it does not change): the resolved URL, a
+// new string, and with setBase the new base taken from it. Null when
+// memory runs out (the base is then unchanged).
+char* MakeAbsUrlFrom(KelpEncoder& encoder, std::string_view source, bool setBase) {
+  const UrlBase base = UrlBaseOf(encoder);
+  auto* result = static_cast<char*>(KelpMalloc(ResolvedUrlRoom(base, source)));
+  if (result == nullptr) return nullptr;
+  size_t length = ResolveUrlInto(base, source, result);
+  if (!setBase) return result;
+
+  // Set the base from the result: keep its directory part.
+  if (length > 0 && result[length - 1] != '/') {
+    char* lastSlash = std::strrchr(result, '/');
+    if (lastSlash != nullptr) {
+      lastSlash[1] = '\0';
+      length = static_cast<size_t>(lastSlash + 1 - result);
+    }
+  }
+  const std::string_view resolved(result, length);
+
+  std::string_view newServer;
+  std::string_view newPath;
+  bool appendSlash = false;
+  bool split = false;
+  if (HasDrive(resolved)) {
+    const size_t colon = resolved.find(':');
+    newPath = resolved.substr(colon + 1);
+    appendSlash = newPath.size() > 1 && !newPath.ends_with('/');
+    newServer = resolved.substr(0, colon + 1);
+    split = true;
+  } else if (UrlStartsWithNoCase(resolved, kFileDouble) || UrlStartsWithNoCase(resolved, kHttp) ||
+             UrlStartsWithNoCase(resolved, kHttps)) {
+    size_t third = std::string_view::npos;
+    size_t seen = 0;
+    for (size_t i = 0; i < resolved.size(); ++i) {
+      if (resolved[i] == '/' && ++seen == 3) {
+        third = i;
+        break;
+      }
+    }
+    if (third != std::string_view::npos) {
+      newPath = resolved.substr(third);
+      newServer = resolved.substr(0, third);
+      split = true;
+    }
+  }
+  // Both parts are made before either replaces the old base, so a failed
+  // allocation leaves the previous base whole.
+  char* serverCopy = CopyView(newServer);
+  char* pathCopy = Concat(newPath, appendSlash ? "/" : "", {});
+  if (serverCopy == nullptr || pathCopy == nullptr) {
+    KelpFree(serverCopy);
+    KelpFree(pathCopy);
+    KelpFree(result);
+    return nullptr;
+  }
+  KelpFree(encoder.baseServer);
+  KelpFree(encoder.basePath);
+  encoder.baseServer = serverCopy;
+  encoder.basePath = pathCopy;
+  // The string returned is the result as cut: its server part once split.
+  if (split) result[newServer.size()] = '\0';
+  return result;
+}
+
 }  // namespace
 
-unsigned char KelpEncoder::IsRelUrl(char* url) {
-  const std::string_view text = View(url);
-  // A prefix whose first character differs cannot match: most are passed
-  // over on that test alone, and the order among the others is kept.
-  const char first = text.empty() ? '\0' : LowerAscii(text[0]);
-  for (const SchemePrefix& scheme : kSchemePrefixes) {
-    if (LowerAscii(scheme.prefix[0]) != first) continue;
-    if (StartsWithNoCase(text, scheme.prefix)) return scheme.relative ? 1 : 0;
-  }
-  return HasDrive(text) ? 0 : 1;
+UrlBase UrlBaseOf(const KelpEncoder& encoder) {
+  return UrlBase{View(encoder.baseServer), View(encoder.basePath)};
 }
+
+bool UrlStartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+  }
+  return true;
+}
+
+size_t ResolveUrlInto(const UrlBase& base, std::string_view relative, char* out) {
+  // How the text resolves depends on its first characters as they read
+  // with backslashes turned into "/".
+  char head[16];
+  const size_t headLength = relative.size() < sizeof head ? relative.size() : sizeof head;
+  CopyForward(head, relative.substr(0, headLength));
+  const std::string_view start(head, headLength);
+
+  char* end = out;
+  if (!IsRelText(start)) {
+    end = CopyForward(out, relative);
+  } else if (start.starts_with('/')) {
+    end = CopyForward(CopyPlain(out, base.server), relative);
+  } else if (start.starts_with('.')) {
+    char* path = CopyPlain(out, base.server);
+    CopyPlain(path, base.path);
+    size_t pathLength = base.path.size();
+    const std::string_view rest = ConsumeDotSegments(path, pathLength, relative);
+    end = CopyForward(path + pathLength, rest);
+  } else {
+    end = CopyForward(CopyPlain(CopyPlain(out, base.server), base.path), relative);
+  }
+  *end = '\0';
+  size_t length = static_cast<size_t>(end - out);
+
+  // Local file forms: a drive path, possibly behind a file URL prefix, is
+  // normalised and percent-decoded.
+  const std::string_view resolved(out, length);
+  size_t localPrefix = std::string_view::npos;
+  if (HasDrive(resolved)) {
+    localPrefix = 0;
+  } else if (UrlStartsWithNoCase(resolved, kFileTriple) &&
+             HasDrive(resolved.substr(kFileTriple.size()))) {
+    localPrefix = kFileTriple.size();
+  } else if (UrlStartsWithNoCase(resolved, kFileLocalhost) &&
+             HasDrive(resolved.substr(kFileLocalhost.size()))) {
+    localPrefix = kFileLocalhost.size();
+  }
+  if (localPrefix == std::string_view::npos) return length;
+  if (localPrefix > 0) {
+    length -= localPrefix;
+    std::memmove(out, out + localPrefix, length + 1);
+  }
+  ForwardSlashes(out, length);  // the base's backslashes too
+  return DecodePercentsInPlace(out, length);
+}
+
+bool SameUrl(std::string_view a, const char* b) {
+  if (b == nullptr) return false;
+  // Equal texts have equal lengths ("\\" and "/" are one byte each). Links
+  // to pages of one site share their beginning, so the compare runs from
+  // the end, where they differ.
+  if (std::strlen(b) != a.size()) return false;
+  for (size_t i = a.size(); i > 0; --i) {
+    if (kUrlFold[static_cast<unsigned char>(a[i - 1])] !=
+        kUrlFold[static_cast<unsigned char>(b[i - 1])]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+unsigned char KelpEncoder::IsRelUrl(char* url) { return IsRelText(View(url)) ? 1 : 0; }
 
 void KelpEncoder::SetBaseUrl(char* url) {
   baseUrlFailed = 0;
   if (url == nullptr) return;
-  char* copy = KelpStrDup(url);
-  if (copy == nullptr) {
-    baseUrlFailed = 1;
-    return;
-  }
-  char* result = MakeAbsUrl(copy, 1);
+  // Resolved from the text as it stands: the caller's string is not changed.
+  char* result = MakeAbsUrlFrom(*this, url, true);
   if (result == nullptr) baseUrlFailed = 1;
   KelpFree(result);
-  KelpFree(copy);
 }
 
 void KelpEncoder::SetBaseUrlFromFilename(char* name) {
@@ -157,12 +358,7 @@ void KelpEncoder::SetBaseUrlFromFilename(char* name) {
   basePath = path;
 }
 
-int KelpEncoder::HexToDec(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+int KelpEncoder::HexToDec(char c) { return HexValue(c); }
 
 void KelpEncoder::SubPercentsInUrl(char*& url) {
   if (url == nullptr) return;
@@ -199,116 +395,15 @@ void KelpEncoder::TranslateUrl(char* url, unsigned char lowerCase) {
 
 unsigned char KelpEncoder::CompareUrl(char* a, char* b) {
   if (a == nullptr || b == nullptr) return 0;
-  // Equal after turning backslashes into "/" and ignoring ASCII case; done
-  // in step so that neither string is copied or changed.
-  for (;; ++a, ++b) {
-    const char ca = *a == '\\' ? '/' : LowerAscii(*a);
-    const char cb = *b == '\\' ? '/' : LowerAscii(*b);
-    if (ca != cb) return 0;
-    if (ca == '\0') return 1;
-  }
+  // Equal after turning backslashes into "/" and ignoring ASCII case;
+  // neither string is copied or changed.
+  return SameUrl(a, b) ? 1 : 0;
 }
 
 char* KelpEncoder::MakeAbsUrl(char*& url, unsigned char setBase) {
   char empty[] = "";
   char* source = url != nullptr ? url : empty;
+  // The caller's text is left with forward slashes.
   TranslateUrl(source, 0);
-  const std::string_view text(source);
-  const std::string_view server = View(baseServer);
-
-  char* result = nullptr;
-  if (!IsRelUrl(source)) {
-    result = KelpStrDup(source);
-  } else if (text.starts_with('/')) {
-    result = Concat(server, {}, text);
-  } else if (text.starts_with('.')) {
-    char* working = KelpStrDup(basePath != nullptr ? basePath : "");
-    if (working == nullptr) return nullptr;
-    const std::string_view rest = ConsumeDotSegments(working, text);
-    result = Concat(server, working, rest);
-    KelpFree(working);
-  } else {
-    result = Concat(server, View(basePath), text);
-  }
-  if (result == nullptr) return nullptr;
-
-  // Local file forms: a drive path, possibly behind a file URL prefix, is
-  // normalised and percent-decoded.
-  std::string_view resolved(result);
-  size_t localPrefix = std::string_view::npos;
-  if (HasDrive(resolved)) {
-    localPrefix = 0;
-  } else if (StartsWithNoCase(resolved, kFileTriple) &&
-             HasDrive(resolved.substr(kFileTriple.size()))) {
-    localPrefix = kFileTriple.size();
-  } else if (StartsWithNoCase(resolved, kFileLocalhost) &&
-             HasDrive(resolved.substr(kFileLocalhost.size()))) {
-    localPrefix = kFileLocalhost.size();
-  }
-  if (localPrefix != std::string_view::npos) {
-    if (localPrefix > 0) {
-      char* shortened = KelpStrDup(result + localPrefix);
-      KelpFree(result);
-      if (shortened == nullptr) return nullptr;
-      result = shortened;
-    }
-    TranslateUrl(result, 0);
-    SubPercentsInUrl(result);
-  }
-  if (!setBase) return result;
-
-  // Set the base from the result: keep its directory part.
-  size_t length = std::strlen(result);
-  if (length > 0 && result[length - 1] != '/') {
-    char* lastSlash = std::strrchr(result, '/');
-    if (lastSlash != nullptr) {
-      lastSlash[1] = '\0';
-      length = static_cast<size_t>(lastSlash + 1 - result);
-    }
-  }
-  resolved = std::string_view(result, length);
-
-  std::string_view newServer;
-  std::string_view newPath;
-  bool appendSlash = false;
-  bool split = false;
-  if (HasDrive(resolved)) {
-    const size_t colon = resolved.find(':');
-    newPath = resolved.substr(colon + 1);
-    appendSlash = newPath.size() > 1 && !newPath.ends_with('/');
-    newServer = resolved.substr(0, colon + 1);
-    split = true;
-  } else if (StartsWithNoCase(resolved, kFileDouble) || StartsWithNoCase(resolved, kHttp) ||
-             StartsWithNoCase(resolved, kHttps)) {
-    size_t third = std::string_view::npos;
-    size_t seen = 0;
-    for (size_t i = 0; i < resolved.size(); ++i) {
-      if (resolved[i] == '/' && ++seen == 3) {
-        third = i;
-        break;
-      }
-    }
-    if (third != std::string_view::npos) {
-      newPath = resolved.substr(third);
-      newServer = resolved.substr(0, third);
-      split = true;
-    }
-  }
-  // Both parts are made before either replaces the old base, so a failed
-  // allocation leaves the previous base whole.
-  char* serverCopy = CopyView(newServer);
-  char* pathCopy = Concat(newPath, appendSlash ? "/" : "", {});
-  if (serverCopy == nullptr || pathCopy == nullptr) {
-    KelpFree(serverCopy);
-    KelpFree(pathCopy);
-    KelpFree(result);
-    return nullptr;
-  }
-  KelpFree(baseServer);
-  KelpFree(basePath);
-  baseServer = serverCopy;
-  basePath = pathCopy;
-  // The string returned is the result as cut: its server part once split.
-  if (split) result[newServer.size()] = '\0';
-  return result;
+  return MakeAbsUrlFrom(*this, source, setBase != 0);
 }

@@ -343,6 +343,10 @@ TEST_F(AnchorTagsTest, AllocationFailuresWriteNothing) {
   for (size_t failAt = 1;; ++failAt) {
     SCOPED_TRACE(failAt);
     Make(0);
+    // Output room for the whole record: only the link's own allocations fail.
+    KelpFree(e->outputBuffer);
+    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(4096));
+    e->outputCapacity = 4096;
     KelpSetAllocFailAt(failAt);
     const short result = Link(attrs);
     const size_t made = KelpSetAllocFailAt(0);
@@ -360,6 +364,68 @@ TEST_F(AnchorTagsTest, AllocationFailuresWriteNothing) {
         << result;
     EXPECT_EQ(Output(), Bytes{});
   }
+}
+
+TEST_F(AnchorTagsTest, LongTextsBeyondTheStackBuffers) {
+  // Targets, titles, names and bases longer than the translators' stack
+  // buffers take the heap path with the same results.
+  const std::string dir(700, 'd');
+  const std::string title(900, 't');
+  EXPECT_EQ(Link(" HREF=\"" + dir + "/b.htm#" + dir + "\" TITLE=\"" + title + "\""), 1);
+  EXPECT_EQ(External(0), "http://server/d/" + dir + "/b.htm#" + dir);
+  const Bytes out = Output();
+  ASSERT_EQ(out.size(), 8 + title.size() + 1);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), (Bytes{0x01, 0x11, 0x00, 0x0A}));
+  EXPECT_EQ(Bytes(out.begin() + 8, out.end()), Z(title));
+
+  Make(1);
+  EXPECT_EQ(Link(" HREF=\"" + dir + "#x\""), 1);
+  EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x00, 0x28}, Z("http://server/d/" + dir + "#x")}));
+
+  Make(0);
+  EXPECT_EQ(Anchor(" NAME=\"" + title + "\""), 1);
+  EXPECT_EQ(Output(), Cat({{0x01, 0x00}, Z(title)}));
+
+  EXPECT_EQ(Base(" HREF=\"http://server/" + dir + "\""), 1);
+  EXPECT_EQ(std::string(e->basePath), "/" + dir + "/");
+
+  // A long page name serves fragment-only links the same way.
+  Make(0, ("http://server/" + dir + ".htm").c_str());
+  EXPECT_EQ(Link(" HREF=#top"), 1);
+  EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x00, 0x48}, Z("top")}));
+}
+
+TEST_F(AnchorTagsTest, LongTextAllocationFailuresWriteNothing) {
+  const std::string dir(700, 'd');
+  const std::string attrs = " HREF=\"" + dir + "#f\" TITLE=\"" + dir + "\"";
+  for (size_t failAt = 1;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    Make(0);
+    // Output room for the whole record: only the link's own allocations fail.
+    KelpFree(e->outputBuffer);
+    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(4096));
+    e->outputCapacity = 4096;
+    KelpSetAllocFailAt(failAt);
+    const short result = Link(attrs);
+    const size_t made = KelpSetAllocFailAt(0);
+    if (made < failAt) {
+      EXPECT_EQ(result, 1);
+      break;
+    }
+    EXPECT_EQ(result, kelpErrMemory);
+    EXPECT_EQ(Output(), Bytes{});
+  }
+  Make(0);
+  KelpSetAllocFailAt(1);  // the anchor name's copy
+  EXPECT_EQ(Anchor(" NAME=\"" + dir + "\""), kelpErrMemory);
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(Output(), Bytes{});
+  Make(0);
+  KelpSetAllocFailAt(1);
+  EXPECT_EQ(Base(" HREF=\"http://server/" + dir + "\""), kelpErrMemory);
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(e->allocationFailed, 1);
+  EXPECT_STREQ(e->basePath, "/d/");  // the old base stays whole
 }
 
 }  // namespace

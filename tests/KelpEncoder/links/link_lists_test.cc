@@ -330,4 +330,69 @@ TEST_F(LinkListsTest, ExternalHashIsStoredEvenWhenRegistrationFails) {
   EXPECT_EQ(e.externalList->count, 0);
 }
 
+TEST_F(LinkListsTest, AdoptedExternalLinksKeepTheCallersString) {
+  SetCursor(10);
+  char* url = KelpStrDup("http://x/a#f");
+  unsigned short hash = 0;
+  ASSERT_EQ(AdoptExternalLink(e, url, std::strlen(url), &hash), 0);
+  EXPECT_EQ(e.externalList->entries[0].url, url);  // the same string, not a copy
+  std::string same = "http://x/a#f";
+  EXPECT_EQ(hash, e.MakeHashValue(same.data()));
+  EXPECT_EQ(e.externalList->entries[0].hash, hash);
+  // The hash reads the given length, not up to the NUL.
+  char* longer = KelpStrDup("http://x/a#f");
+  ASSERT_EQ(AdoptExternalLink(e, longer, 10, &hash), 1);
+  std::string shorter = "http://x/a";
+  EXPECT_EQ(hash, e.MakeHashValue(shorter.data()));
+
+  // Failures leave the string with the caller (freed here; the list must
+  // not free it too).
+  KelpEncoder fresh(nullptr, 0, nullptr, 0);
+  char* kept = KelpStrDup("abc");
+  KelpSetAllocFailAt(2);  // the record array of the new list
+  EXPECT_EQ(AdoptExternalLink(fresh, kept, 3, &hash), kelpErrMemory);
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(fresh.externalList, nullptr);
+  EXPECT_EQ(hash, 45866);
+  KelpFree(kept);
+
+  unsigned short h = 0;
+  for (int i = e.externalList->count; i < kLinkListMaxRecords; ++i) {
+    ASSERT_EQ(External("http://x/" + std::to_string(i), &h), i);
+  }
+  char* oneMore = KelpStrDup("http://x/more");
+  EXPECT_EQ(AdoptExternalLink(e, oneMore, std::strlen(oneMore), &h), kelpErrMemory);
+  EXPECT_EQ(e.externalList->count, kLinkListMaxRecords);
+  KelpFree(oneMore);
+  EXPECT_EQ(e.externalList->Adopt(nullptr, 0), kelpErrInternalEncoder);
+}
+
+TEST_F(LinkListsTest, IndexGrowthOnSmallListsAddsNothingWhenItFails) {
+  // The indexes grow after 8 and 32 records; a failure there adds nothing
+  // and the next attempt succeeds with every earlier record still found.
+  for (const int grows : {8, 32}) {
+    for (size_t failAt = 1; failAt <= 2; ++failAt) {
+      SCOPED_TRACE(grows * 10 + int(failAt));
+      KelpEncoder fresh(nullptr, 0, nullptr, 0);
+      std::string url;
+      for (int i = 0; i < grows; ++i) {
+        url = "C:/s" + std::to_string(i) + ".htm";
+        ASSERT_EQ(fresh.AddToInternalList(url.data(), 0, 0, 0, 0), i);
+      }
+      url = "C:/next.htm";
+      KelpSetAllocFailAt(failAt);
+      EXPECT_EQ(fresh.AddToInternalList(url.data(), 0, 0, 0, 0), kelpErrMemory);
+      KelpSetAllocFailAt(0);
+      EXPECT_EQ(fresh.internalList->count, grows);
+      EXPECT_EQ(fresh.AddToInternalList(url.data(), 0, 0, 0, 0), grows);
+      for (int i = 0; i < grows; ++i) {
+        url = "c:/S" + std::to_string(i) + ".HTM";
+        EXPECT_EQ(fresh.internalList->FindUrl(url.data(), 0), i);
+        url = "D:/other/s" + std::to_string(i) + ".gif";
+        EXPECT_EQ(fresh.AddToInternalList(url.data(), 0, 0, 0, 0), kelpErrDuplicateBaseName);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/KelpEncoder.h"
+#include "links/UrlResolve.h"
 
 namespace {
 
@@ -315,6 +317,59 @@ TEST_F(UrlTest, AllocationFailureReturnsNullAndKeepsTheBase) {
     }
     KelpFree(url);
   }
+}
+
+TEST_F(UrlTest, ResolveIntoABufferGivesWhatMakeAbsUrlGives) {
+  // Each base against each text: the same result, within the room asked
+  // for (the buffer is exactly that size, so a sanitizer build catches any
+  // write past it), and the text itself left as it was.
+  const std::pair<const char*, const char*> bases[] = {
+      {"http://server", "/d/e/"}, {"C:", "\\Web\\Sub\\"}, {"", "dir/"}, {"", ""},
+      {"c:", "/"},               {"srv", "x"},
+  };
+  const char* texts[] = {
+      "a.htm",         "/a.htm",         "\\a.htm",        "./a.htm",       ".\\a.htm",
+      "../a.htm",      "..\\..\\a.htm",  "../../../../a",    "..",            ".",
+      "..x",           "",               "sub\\a%20b.htm", "HTTP://X/A",    "mailto:a@b",
+      "C:\\d\\a%20b",  "C:/a%2x",        "C:/a%00b",        "file:///C:/x%41", "FILE://LOCALHOST/c:\\y",
+      "file:///dir/a", "javascript:x()", "ab:c",            "x:",            "\\\\host\\share",
+  };
+  for (const auto& [server, path] : bases) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(server) + "|" + path + "|" + text);
+      std::string serverCopy = server, pathCopy = path;
+      ASSERT_EQ(e.SetBaseServer(serverCopy.data()), 0);
+      ASSERT_EQ(e.SetBasePath(pathCopy.data()), 0);
+      const std::string expected = Resolve(text);
+      const std::string original = text;
+      const UrlBase base = UrlBaseOf(e);
+      std::vector<char> out(ResolvedUrlRoom(base, original));
+      const size_t length = ResolveUrlInto(base, original, out.data());
+      EXPECT_EQ(std::string(out.data()), expected);
+      EXPECT_EQ(length, expected.size());
+      EXPECT_EQ(original, text);
+    }
+  }
+}
+
+TEST_F(UrlTest, SameUrlReadsOnlyTheGivenLength) {
+  const std::string link = "HTTP://S\\D/A.HTM#part";
+  const std::string_view target(link.data(), link.find('#'));
+  EXPECT_TRUE(SameUrl(target, "http://s/d/a.htm"));
+  EXPECT_FALSE(SameUrl(target, "http://s/d/a.htm#part"));
+  EXPECT_FALSE(SameUrl(target, "http://s/d/b.htm"));
+  EXPECT_FALSE(SameUrl(target, "ttp://s/d/a.htm"));
+  EXPECT_FALSE(SameUrl(target, nullptr));
+  EXPECT_TRUE(SameUrl({}, ""));
+}
+
+TEST_F(UrlTest, SetBaseUrlLeavesTheCallersTextAlone) {
+  std::string url = "C:\\Web\\Page.htm";
+  e.SetBaseUrl(url.data());
+  EXPECT_EQ(url, "C:\\Web\\Page.htm");
+  EXPECT_EQ(Server(), "C:");
+  EXPECT_EQ(Path(), "/Web/");
+  EXPECT_EQ(e.baseUrlFailed, 0);
 }
 
 }  // namespace
