@@ -62,18 +62,41 @@ constexpr const char* kHiddenPlaceholders[] = {
     "%DEVICEID",
 };
 
-// The first TYPE value that names a kind; text when none does. Compared in
-// place.
-InputKind ChooseInputKind(char* attrs) {
+// What one walk over an INPUT's attributes tells before its translator is
+// made: the kind (the first TYPE value that names one; text when none
+// does), and whether a NAME has a value. Compared in place.
+struct InputChoice {
+  InputKind kind = InputKind::kText;
+  bool hasValuedName = false;
+};
+
+InputChoice ChooseInput(char* attrs) {
+  InputChoice choice;
+  bool typeFound = false;
   FormAttrWalk walk(attrs);
   FormAttrRead read;
   while (walk.Next(read)) {
-    if (read.name != FormAttr::kType || !read.HasValue()) continue;
-    for (const InputTypeRowType& row : kInputTypes) {
-      if (read.ValueIs(row.typeValue)) return row.kind;
+    if (!read.HasValue()) continue;
+    if (read.name == FormAttr::kName) {
+      choice.hasValuedName = true;
+      if (typeFound) break;
+    } else if (read.name == FormAttr::kType && !typeFound) {
+      for (const InputTypeRowType& row : kInputTypes) {
+        if (read.ValueIs(row.typeValue)) {
+          choice.kind = row.kind;
+          typeFound = true;
+          break;
+        }
+      }
+      if (typeFound && choice.hasValuedName) break;
     }
   }
-  return InputKind::kText;
+  return choice;
+}
+
+// True for the kinds whose translators are CNamedInputTag.
+bool IsNamedKind(InputKind kind) {
+  return kind != InputKind::kSubmit && kind != InputKind::kReset;
 }
 
 // Builds a T in `place` when it fits there, else on the heap.
@@ -149,18 +172,24 @@ CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs) {
 
 CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs,
                      void* place, size_t placeSize) {
-  const InputKind kind = ChooseInputKind(attrs);
+  const InputChoice choice = ChooseInput(attrs);
+  InputKind kind = choice.kind;
   CTag* made = MakeInputTag(kind, tag, encoder, place, placeSize);
   if (made == nullptr && kind != InputKind::kText) {
     // The text field tried instead does not do what the page asked: the
     // page ends with a memory error after this step.
     if (encoder != nullptr) encoder->allocationFailed = 1;
-    made = MakeInputTag(InputKind::kText, tag, encoder, place, placeSize);
+    kind = InputKind::kText;
+    made = MakeInputTag(kind, tag, encoder, place, placeSize);
+  }
+  if (made != nullptr && attrs != nullptr && IsNamedKind(kind)) {
+    static_cast<CNamedInputTag*>(made)->NoteScan(attrs, choice.hasValuedName);
   }
   return made;
 }
 
 unsigned char CNamedInputTag::CheckValidity(char* attrs) {
+  if (attrs != nullptr && attrs == scannedAttrs_) return scannedHasName_ ? 1 : 0;
   return FormHasAttrWithValue(attrs, "NAME", encoder) ? 1 : 0;
 }
 

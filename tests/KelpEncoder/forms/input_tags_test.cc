@@ -122,6 +122,31 @@ TEST_F(InputTagTest, ValidityNeedsAValuedNameExceptForButtons) {
   }
 }
 
+TEST_F(InputTagTest, ValidityOfTheChosenTextIsKnownFromTheChoice) {
+  // The text the translator was chosen for answers as a fresh reading
+  // would; any other text is read.
+  struct Case {
+    const char* attrs;
+    unsigned char valid;
+  };
+  const Case cases[] = {
+      {" name=q type=radio", 1},    {" type=radio name=q", 1},
+      {" type=radio", 0},           {" type=hidden name=\"\" name", 0},
+      {" type=bogus name=n", 1},    {" type=checkbox type=radio name=x", 1},
+      {" name type=text", 0},       {" NAME=\"a b\" type=password", 1},
+  };
+  for (const Case& c : cases) {
+    std::string attrs = c.attrs;
+    std::unique_ptr<CTag> tag(HtmlToInputTag(INPUT, &e, attrs.data()));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->CheckValidity(attrs.data()), c.valid) << c.attrs;
+    EXPECT_EQ(ValidWith(*tag, c.attrs), c.valid) << c.attrs;
+    EXPECT_EQ(ValidWith(*tag, " name=other"), 1) << c.attrs;
+    EXPECT_EQ(ValidWith(*tag, ""), 0) << c.attrs;
+    EXPECT_EQ(tag->CheckValidity(nullptr), 0) << c.attrs;
+  }
+}
+
 TEST_F(InputTagTest, FirstStatesOfInputs) {
   const char* empties[] = {" name=q", " type=submit", " type=hidden name=h",
                            " type=datepicker name=d"};
