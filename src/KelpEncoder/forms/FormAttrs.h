@@ -13,10 +13,9 @@ bool FormHasAttrWithValue(char* attrs, const char* name,
 // Position of the first occurrence of needle in text, ASCII letters compared
 // without regard to case; null when absent or either is null.
 const char* FormFindNoCase(const char* text, const char* needle);
-// A number read with the encoder's StrToInt32 (decimal) from a non-empty
-// attribute value span, in place: the value needs no copy because the byte
-// after a value is never a digit (values end at a quote, '<', '>', white
-// space or the NUL, and trailing white space is not part of them) and a
-// value is never all white space, so the reading stops within the value
-// exactly as it would on a copy.
+// The number in an attribute value span, as the encoder's StrToInt32
+// reads it in decimal from a copy of the value: leading white space (bytes
+// 9..13 and 32) skipped, then the digits up to the first other byte; no
+// sign; 0 without digits; beyond 2147483647 it gives 2147483647. Reads
+// only the span.
 long FormReadNumber(KelpEncoder* encoder, std::string_view value);

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "frame/KelpEncoder.h"
-
 namespace {
 
 unsigned char Upper(unsigned char c) {
@@ -39,6 +37,16 @@ const char* FormFindNoCase(const char* text, const char* needle) {
   }
 }
 
-long FormReadNumber(KelpEncoder* encoder, std::string_view value) {
-  return encoder->StrToInt32(const_cast<char*>(value.data()), 0);
+long FormReadNumber(KelpEncoder*, std::string_view value) {
+  constexpr long kMax = 2147483647L;
+  size_t i = 0;
+  while (i < value.size() && (value[i] == 32 || (value[i] >= 9 && value[i] <= 13))) {
+    ++i;
+  }
+  long number = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    const long digit = value[i] - '0';
+    number = number > (kMax - digit) / 10 ? kMax : number * 10 + digit;
+  }
+  return number;
 }

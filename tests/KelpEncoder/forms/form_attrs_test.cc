@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "forms/FieldScan.h"
 #include "frame/KelpEncoder.h"
@@ -87,8 +89,14 @@ TEST(FormAttrsTest, NumbersAreReadWithinTheValue) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   const char* texts[] = {" size=12 34",     " size=\"12\"34",   " size=\" 7 \"9",
                          " size=5<6",       " size=\"x1\"",    " size=\"-3\"",
-                         " size=\"1 2\"",   " size=99999999999"};
-  for (const char* text : texts) {
+                         " size=\"1 2\"",   " size=99999999999",
+                         " size=2147483647", " size=2147483648",
+                         " size=\"\t\n 42\"", " size=0x10",
+                         " size=+5",        " size=\"\xB2\"3"};
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  all.push_back(" size=" + std::string(300, '0') + "12");  // zeros do not count
+  all.push_back(" size=" + std::string(300, '9'));
+  for (const std::string& text : all) {
     std::string attrs = text;
     FormAttrWalk walk(attrs.data());
     FormAttrRead read;
