@@ -31,10 +31,17 @@ bool FormHasAttrWithValue(char* attrs, const char* name, KelpEncoder*) {
 
 const char* FormFindNoCase(const char* text, const char* needle) {
   if (text == nullptr || needle == nullptr) return nullptr;
-  for (;; ++text) {
-    if (TagStartsWithNoCase(text, needle)) return text;
-    if (*text == '\0') return nullptr;
+  if (*needle == '\0') return text;
+  // Only a position holding the needle's first byte (either case) can
+  // start a match.
+  const unsigned char first = Upper(static_cast<unsigned char>(*needle));
+  for (; *text != '\0'; ++text) {
+    if (Upper(static_cast<unsigned char>(*text)) == first &&
+        TagStartsWithNoCase(text, needle)) {
+      return text;
+    }
   }
+  return nullptr;
 }
 
 long FormReadNumber(KelpEncoder*, std::string_view value) {

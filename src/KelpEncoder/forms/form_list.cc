@@ -145,6 +145,19 @@ int32_t FindOrAddRadioName(FormFieldListType& list, std::string_view key) {
   return list.radioCount++;
 }
 
+// Writes the three texts one after the other, each with its NUL, from
+// `at`, and points the slots at them.
+void PlaceTexts(char* at, char** const (&slots)[3],
+                const std::string_view (&texts)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view text = texts[i];
+    *slots[i] = at;
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    *at++ = '\0';
+  }
+}
+
 unsigned long AsResult(short code) {
   return static_cast<unsigned long>(static_cast<long>(code));
 }
@@ -237,15 +250,9 @@ int32_t CFormList::AddForm(std::string_view action, std::string_view encType,
   list.radioNames = nullptr;
   list.radioIndex = nullptr;
   list.radioIndexSize = 0;
-  char* at = reinterpret_cast<char*>(list.fields + kInitialFields);
-  char** slots[3] = {&form->action, &form->encType, &form->method};
-  const std::string_view texts[3] = {action, encType, method};
-  for (int i = 0; i < 3; ++i) {
-    if (!texts[i].empty()) std::memcpy(at, texts[i].data(), texts[i].size());
-    at[texts[i].size()] = '\0';
-    *slots[i] = at;
-    at += texts[i].size() + 1;
-  }
+  PlaceTexts(reinterpret_cast<char*>(list.fields + kInitialFields),
+             {&form->action, &form->encType, &form->method},
+             {action, encType, method});
   forms[index] = form;
   if (added != nullptr) *added = form;
   return index;
@@ -289,15 +296,8 @@ int32_t CFormList::AddField(uint16_t formIndex, std::string_view type,
   auto* field = static_cast<FormFieldType*>(Allocate(size));
   list.fields[index] = field;
   if (field == nullptr) return kelpErrMemory;
-  char* at = reinterpret_cast<char*>(field + 1);
-  char** slots[3] = {&field->type, &field->name, &field->value};
-  const std::string_view texts[3] = {type, name, value};
-  for (int i = 0; i < 3; ++i) {
-    if (!texts[i].empty()) std::memcpy(at, texts[i].data(), texts[i].size());
-    at[texts[i].size()] = '\0';
-    *slots[i] = at;
-    at += texts[i].size() + 1;
-  }
+  PlaceTexts(reinterpret_cast<char*>(field + 1),
+             {&field->type, &field->name, &field->value}, {type, name, value});
   if (added != nullptr) *added = field;
   if (IsRadioType(type)) return FindOrAddRadioName(list, name);
   return 0;
