@@ -33,7 +33,7 @@ struct InternalLinkType {
 };
 
 struct ExternalLinkType {
-  char* url;  // owned copy, fragment included
+  char* url;  // copy owned by the list, fragment included
   uint16_t hash;
 };
 
@@ -109,10 +109,8 @@ class CExternalLinkList : public KelpHeapObject {
   // kelpErrMemory when the list is full or memory runs out, or
   // kelpErrInternalEncoder without a record array or url.
   short Append(const char* url, uint16_t hash);
-  // Append without the copy: url (KelpMalloc'd) becomes the record's, and
-  // the list frees it, when the index is returned; on any error the caller
-  // keeps it. Same results as Append.
-  short Adopt(char* url, uint16_t hash);
+  // Append for a url of known length (which holds no NUL).
+  short Append(std::string_view url, uint16_t hash);
   // The record at index, or null.
   ExternalLinkType* GetEntry(short index);
 
@@ -121,7 +119,19 @@ class CExternalLinkList : public KelpHeapObject {
   int32_t capacity;
 
  private:
+  // The urls' copies are packed into blocks that the list frees when it
+  // goes (a page registers many short urls: one allocation per url cost as
+  // much as the rest of the registration). A copy never moves.
+  struct TextBlock {
+    TextBlock* next;
+    size_t size;  // bytes of text room after the header
+    size_t used;
+  };
+  // A NUL-terminated copy of text in a block; null when memory runs out.
+  char* CopyText(std::string_view text);
   short Grow();
+
+  TextBlock* blocks;  // the block being filled first
 };
 
 class KelpEncoder;
@@ -130,8 +140,6 @@ class KelpEncoder;
 // at the encoder's parse cursor.
 uint16_t ExternalLinkHash(const KelpEncoder& encoder, std::string_view url);
 
-// KelpEncoder::AddToExternalList for a url the caller allocated
-// (KelpMalloc, `length` characters before its NUL): the list keeps it
-// instead of a copy when the index is returned; on any error the caller
-// still owns it. Sets *hash (when not null) as AddToExternalList does.
-short AdoptExternalLink(KelpEncoder& encoder, char* url, size_t length, unsigned short* hash);
+// KelpEncoder::AddToExternalList for a url of known length (which holds no
+// NUL): the same index, hash and errors, without measuring the url.
+short AddExternalLink(KelpEncoder& encoder, std::string_view url, unsigned short* hash);

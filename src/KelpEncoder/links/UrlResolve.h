@@ -18,26 +18,32 @@
 
 class KelpEncoder;
 
-// The base URL a link resolves against: views of the encoder's baseServer
-// and basePath (empty when null), valid until the base changes.
-struct UrlBase {
+// How a text resolves against the encoder's base, found from its first
+// characters: the parts of the base that lead the result (views of the
+// encoder's baseServer and basePath, valid until the base changes; empty
+// when not used) and the room the result needs.
+struct UrlPlan {
+  enum class Form : unsigned char {
+    kAsIs,         // not relative: the text itself
+    kServer,       // starts with "/": server + text
+    kDotSegments,  // starts with ".": server + path climbed + rest of text
+    kServerPath,   // server + path + text
+  };
+  Form form = Form::kAsIs;
   std::string_view server;
   std::string_view path;
+  // Bytes the result may need, its NUL included: it is never longer than
+  // the base parts and the text together.
+  size_t room = 0;
 };
-UrlBase UrlBaseOf(const KelpEncoder& encoder);
+UrlPlan PlanUrl(const KelpEncoder& encoder, std::string_view relative);
 
-// Bytes that resolving `relative` against `base` may need, the NUL
-// included. The result is never longer than the base and the text together.
-inline size_t ResolvedUrlRoom(const UrlBase& base, std::string_view relative) {
-  return base.server.size() + base.path.size() + relative.size() + 1;
-}
-
-// Writes the absolute form of `relative` (which holds no NUL) into `out`.
-// Requires `out` to hold ResolvedUrlRoom(base, relative) bytes and not to
-// overlap the base or the text. Returns the length of the NUL-terminated
-// result (a decoded "%00" ends it early, as it ends the C string).
-// Allocates nothing; never fails.
-size_t ResolveUrlInto(const UrlBase& base, std::string_view relative, char* out);
+// Writes the absolute form of `relative` (which holds no NUL), planned by
+// PlanUrl with the same text and an unchanged base, into `out`. Requires
+// `out` to hold plan.room bytes and not to overlap the base or the text.
+// Returns the length of the NUL-terminated result (a decoded "%00" ends it
+// early, as it ends the C string). Allocates nothing; never fails.
+size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out);
 
 // KelpEncoder::CompareUrl for a text of known length: true when `a` and the
 // NUL-terminated `b` are equal once backslashes count as "/" and ASCII case
@@ -45,4 +51,14 @@ size_t ResolveUrlInto(const UrlBase& base, std::string_view relative, char* out)
 bool SameUrl(std::string_view a, const char* b);
 
 // True when `text` starts with `prefix`, ignoring ASCII case.
-bool UrlStartsWithNoCase(std::string_view text, std::string_view prefix);
+inline bool UrlStartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char a = text[i];
+    char b = prefix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + ('a' - 'A'));
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + ('a' - 'A'));
+    if (a != b) return false;
+  }
+  return true;
+}

@@ -183,23 +183,18 @@ short AskHostFileExists(KelpEncoder& encoder, char* target, bool& exists) {
   return kelpErrNone;
 }
 
-// Registers an outside target with its fragment, if HREF had one, as one
-// new string that the external list keeps.
+// Registers an outside target with its fragment, if HREF had one: the two
+// stand in the scratch buffer with a NUL between them, which becomes the
+// "#" for the time of the copy.
 short RegisterExternal(KelpEncoder& encoder, LinkTarget& link, bool hasFragment) {
-  const size_t length = link.targetLength + (hasFragment ? 1 + link.fragmentLength : 0);
-  auto* registered = static_cast<char*>(KelpMalloc(length + 1));
-  if (registered == nullptr) return kelpErrMemory;
-  std::memcpy(registered, link.target, link.targetLength);
+  size_t length = link.targetLength;
   if (hasFragment) {
-    registered[link.targetLength] = '#';
-    std::memcpy(registered + link.targetLength + 1, link.fragment, link.fragmentLength);
+    link.target[length] = '#';
+    length += 1 + link.fragmentLength;
   }
-  registered[length] = '\0';
-  const short index = AdoptExternalLink(encoder, registered, length, &link.hash);
-  if (index < 0) {
-    KelpFree(registered);
-    return index;
-  }
+  const short index = AddExternalLink(encoder, std::string_view(link.target, length), &link.hash);
+  link.target[link.targetLength] = '\0';
+  if (index < 0) return index;
   link.form = TargetForm::kExternal;
   link.index = index;
   return kelpErrNone;
@@ -235,16 +230,31 @@ short ClassifyTarget(KelpEncoder& encoder, LinkTarget& link, unsigned char& targ
   return RegisterExternal(encoder, link, hasFragment);
 }
 
+// The last "#" of text, or null. Most links have none or one, so a
+// forward search for each is cheaper than a byte-by-byte one from the end.
+const char* LastHash(std::string_view text) {
+  const char* last = nullptr;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const auto* found = static_cast<const char*>(std::memchr(p, '#', static_cast<size_t>(end - p)));
+    if (found == nullptr) break;
+    last = found;
+    p = found + 1;
+  }
+  return last;
+}
+
 // Resolves an HREF value into `scratch` (the target, its NUL, the fragment
 // and its NUL) and classifies it. Returns 0 or an error code.
 short ReadHref(KelpEncoder& encoder, std::string_view href, Scratch& scratch, LinkTarget& link,
                unsigned char& targetFlags, unsigned char& linkFlags) {
   std::string_view part = href;
   std::string_view fragment;
-  const size_t hash = href.rfind('#');
-  if (hash != std::string_view::npos) {
-    fragment = href.substr(hash + 1);
-    part = href.substr(0, hash);
+  if (const char* hash = LastHash(href); hash != nullptr) {
+    const auto at = static_cast<size_t>(hash - href.data());
+    fragment = href.substr(at + 1);
+    part = href.substr(0, at);
     linkFlags |= kLinkFragment;
   }
   bool self = false;
@@ -254,12 +264,12 @@ short ReadHref(KelpEncoder& encoder, std::string_view href, Scratch& scratch, Li
     part = page != nullptr ? std::string_view(page) : std::string_view();
     self = true;
   }
-  const UrlBase base = UrlBaseOf(encoder);
-  // The resolved target is at most ResolvedUrlRoom - 1 characters.
-  char* out = scratch.Reserve(ResolvedUrlRoom(base, part) + fragment.size() + 1);
+  const UrlPlan plan = PlanUrl(encoder, part);
+  // The resolved target is at most plan.room - 1 characters.
+  char* out = scratch.Reserve(plan.room + fragment.size() + 1);
   if (out == nullptr) return kelpErrMemory;
   link.target = out;
-  link.targetLength = ResolveUrlInto(base, part, out);
+  link.targetLength = ResolveUrlInto(plan, part, out);
   link.fragment = out + link.targetLength + 1;
   link.fragmentLength = fragment.size();
   if (!fragment.empty()) std::memcpy(link.fragment, fragment.data(), fragment.size());

@@ -209,35 +209,67 @@ short CInternalLinkList::Add(const char* url, unsigned long encoded, unsigned ch
 CExternalLinkList::CExternalLinkList()
     : entries(AllocateRecords<ExternalLinkType>(kLinkListInitialCapacity)),
       count(0),
-      capacity(kLinkListInitialCapacity) {}
+      capacity(kLinkListInitialCapacity),
+      blocks(nullptr) {}
 
-CExternalLinkList::~CExternalLinkList() { FreeRecords(entries, count); }
+CExternalLinkList::~CExternalLinkList() {
+  KelpFree(entries);
+  while (blocks != nullptr) {
+    TextBlock* next = blocks->next;
+    KelpFree(blocks);
+    blocks = next;
+  }
+}
 
 ExternalLinkType* CExternalLinkList::GetEntry(short index) {
   if (entries == nullptr || index < 0 || index >= count) return nullptr;
   return &entries[index];
 }
 
+char* CExternalLinkList::CopyText(std::string_view text) {
+  // Text blocks of 4 KB; a url of a quarter of that or more gets a block of
+  // its own, placed behind the one being filled so that its room is kept.
+  constexpr size_t kBlockText = 4096 - sizeof(TextBlock);
+  const size_t needed = text.size() + 1;
+  TextBlock* block = blocks;
+  if (block == nullptr || block->size - block->used < needed) {
+    const bool own = needed >= kBlockText / 4;
+    const size_t size = own ? needed : kBlockText;
+    if (size > SIZE_MAX - sizeof(TextBlock)) return nullptr;
+    block = static_cast<TextBlock*>(KelpMalloc(sizeof(TextBlock) + size));
+    if (block == nullptr) return nullptr;
+    block->size = size;
+    block->used = 0;
+    if (own && blocks != nullptr) {
+      block->next = blocks->next;
+      blocks->next = block;
+    } else {
+      block->next = blocks;
+      blocks = block;
+    }
+  }
+  char* copy = reinterpret_cast<char*>(block + 1) + block->used;
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  block->used += needed;
+  return copy;
+}
+
 short CExternalLinkList::Append(const char* url, uint16_t hash) {
-  if (entries == nullptr || url == nullptr) return kelpErrInternalEncoder;
+  if (url == nullptr) return kelpErrInternalEncoder;
+  return Append(std::string_view(url), hash);
+}
+
+short CExternalLinkList::Append(std::string_view url, uint16_t hash) {
+  if (entries == nullptr) return kelpErrInternalEncoder;
   // Room first, so that a list that cannot grow makes no copy.
   if (count >= capacity) {
     const short grown = Grow();
     if (grown < 0) return grown;
   }
-  char* copy = KelpStrDup(url);
+  char* copy = CopyText(url);
   if (copy == nullptr) return kelpErrMemory;
   entries[count] = ExternalLinkType{copy, hash};
-  return static_cast<short>(count++);
-}
-
-short CExternalLinkList::Adopt(char* url, uint16_t hash) {
-  if (entries == nullptr || url == nullptr) return kelpErrInternalEncoder;
-  if (count >= capacity) {
-    const short grown = Grow();
-    if (grown < 0) return grown;
-  }
-  entries[count] = ExternalLinkType{url, hash};
   return static_cast<short>(count++);
 }
 
@@ -295,12 +327,12 @@ short KelpEncoder::AddToExternalList(char* url, unsigned short* hash) {
   return list->Append(url, value);
 }
 
-short AdoptExternalLink(KelpEncoder& encoder, char* url, size_t length, unsigned short* hash) {
-  const uint16_t value = ExternalLinkHash(encoder, std::string_view(url, length));
+short AddExternalLink(KelpEncoder& encoder, std::string_view url, unsigned short* hash) {
+  const uint16_t value = ExternalLinkHash(encoder, url);
   if (hash != nullptr) *hash = value;
   CExternalLinkList* list = ExternalListOf(encoder);
   if (list == nullptr) return kelpErrMemory;
-  return list->Adopt(url, value);
+  return list->Append(url, value);
 }
 
 unsigned long KelpEncoder::MakeHashValue(char* url) {
@@ -317,8 +349,22 @@ uint16_t ExternalLinkHash(const KelpEncoder& encoder, std::string_view url) {
                                    reinterpret_cast<uintptr_t>(encoder.sourceBuffer));
   }
   uint32_t sum = offset & 0xFFFF;
-  for (const char c : url) {
-    sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+  const char* p = url.data();
+  size_t left = url.size();
+  // Eight bytes at a time: their sum as unsigned bytes, less 256 for each
+  // byte of 0x80 or more (a negative signed value).
+  constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    const uint64_t pairs = (v & kLowBytes) + ((v >> 8) & kLowBytes);  // four sums < 511
+    const auto bytes = static_cast<uint32_t>((pairs * 0x0001000100010001ull) >> 48);
+    const auto high = static_cast<uint32_t>((((v >> 7) & kOnes) * kOnes) >> 56);
+    sum += bytes - 256u * high;
+  }
+  for (; left > 0; ++p, --left) {
+    sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
   }
   return static_cast<uint16_t>((sum * 40503u) & 0xFFFF);
 }

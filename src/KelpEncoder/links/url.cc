@@ -43,7 +43,7 @@ constexpr std::string_view kFileDouble = "file://";
 constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 
-char LowerAscii(char c) {
+constexpr char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
@@ -63,14 +63,41 @@ bool IsSlash(char c) { return c == '/' || c == '\\'; }
 
 bool HasDrive(std::string_view text) { return text.size() >= 2 && text[1] == ':'; }
 
+// For each byte, the rows of kSchemePrefixes whose prefix starts with it
+// (ignoring ASCII case), in table order; -1 ends the list.
+struct SchemeRows {
+  signed char row[4];
+};
+constexpr std::array<SchemeRows, 256> MakeSchemeRows() {
+  std::array<SchemeRows, 256> rows{};
+  for (SchemeRows& r : rows) {
+    for (signed char& i : r.row) i = -1;
+  }
+  for (size_t i = 0; i < std::size(kSchemePrefixes); ++i) {
+    const auto lower = static_cast<unsigned char>(LowerAscii(kSchemePrefixes[i].prefix[0]));
+    const auto upper = static_cast<unsigned char>(
+        lower >= 'a' && lower <= 'z' ? lower - ('a' - 'A') : lower);
+    for (const unsigned char start : {lower, upper}) {
+      SchemeRows& r = rows[start];
+      size_t n = 0;
+      while (r.row[n] >= 0 && r.row[n] != static_cast<signed char>(i)) ++n;
+      r.row[n] = static_cast<signed char>(i);
+    }
+  }
+  return rows;
+}
+constexpr std::array<SchemeRows, 256> kSchemeRows = MakeSchemeRows();
+
 // IsRelUrl on a text (only its first characters matter).
 bool IsRelText(std::string_view text) {
-  // A prefix whose first character differs cannot match: most are passed
-  // over on that test alone, and the order among the others is kept.
-  const char first = text.empty() ? '\0' : LowerAscii(text[0]);
-  for (const SchemePrefix& scheme : kSchemePrefixes) {
-    if (LowerAscii(scheme.prefix[0]) != first) continue;
-    if (UrlStartsWithNoCase(text, scheme.prefix)) return scheme.relative;
+  // Only the prefixes that start with the text's first character can
+  // match; they are tried in table order.
+  if (!text.empty()) {
+    for (const signed char row : kSchemeRows[static_cast<unsigned char>(text[0])].row) {
+      if (row < 0) break;
+      const SchemePrefix& scheme = kSchemePrefixes[static_cast<size_t>(row)];
+      if (UrlStartsWithNoCase(text, scheme.prefix)) return scheme.relative;
+    }
   }
   return !HasDrive(text);
 }
@@ -183,10 +210,10 @@ std::string_view View(const char* s) {
 // new string, and with setBase the new base taken from it. Null when
 // memory runs out (the base is then unchanged).
 char* MakeAbsUrlFrom(KelpEncoder& encoder, std::string_view source, bool setBase) {
-  const UrlBase base = UrlBaseOf(encoder);
-  auto* result = static_cast<char*>(KelpMalloc(ResolvedUrlRoom(base, source)));
+  const UrlPlan plan = PlanUrl(encoder, source);
+  auto* result = static_cast<char*>(KelpMalloc(plan.room));
   if (result == nullptr) return nullptr;
-  size_t length = ResolveUrlInto(base, source, result);
+  size_t length = ResolveUrlInto(plan, source, result);
   if (!setBase) return result;
 
   // Set the base from the result: keep its directory part.
@@ -246,19 +273,7 @@ char* MakeAbsUrlFrom(KelpEncoder& encoder, std::string_view source, bool setBase
 
 }  // namespace
 
-UrlBase UrlBaseOf(const KelpEncoder& encoder) {
-  return UrlBase{View(encoder.baseServer), View(encoder.basePath)};
-}
-
-bool UrlStartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-  }
-  return true;
-}
-
-size_t ResolveUrlInto(const UrlBase& base, std::string_view relative, char* out) {
+UrlPlan PlanUrl(const KelpEncoder& encoder, std::string_view relative) {
   // How the text resolves depends on its first characters as they read
   // with backslashes turned into "/".
   char head[16];
@@ -266,19 +281,41 @@ size_t ResolveUrlInto(const UrlBase& base, std::string_view relative, char* out)
   CopyForward(head, relative.substr(0, headLength));
   const std::string_view start(head, headLength);
 
-  char* end = out;
+  UrlPlan plan;
   if (!IsRelText(start)) {
-    end = CopyForward(out, relative);
+    plan.form = UrlPlan::Form::kAsIs;
   } else if (start.starts_with('/')) {
-    end = CopyForward(CopyPlain(out, base.server), relative);
-  } else if (start.starts_with('.')) {
-    char* path = CopyPlain(out, base.server);
-    CopyPlain(path, base.path);
-    size_t pathLength = base.path.size();
-    const std::string_view rest = ConsumeDotSegments(path, pathLength, relative);
-    end = CopyForward(path + pathLength, rest);
+    plan.form = UrlPlan::Form::kServer;
+    plan.server = View(encoder.baseServer);
   } else {
-    end = CopyForward(CopyPlain(CopyPlain(out, base.server), base.path), relative);
+    plan.form = start.starts_with('.') ? UrlPlan::Form::kDotSegments : UrlPlan::Form::kServerPath;
+    plan.server = View(encoder.baseServer);
+    plan.path = View(encoder.basePath);
+  }
+  plan.room = plan.server.size() + plan.path.size() + relative.size() + 1;
+  return plan;
+}
+
+size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out) {
+  char* end = out;
+  switch (plan.form) {
+    case UrlPlan::Form::kAsIs:
+      end = CopyForward(out, relative);
+      break;
+    case UrlPlan::Form::kServer:
+      end = CopyForward(CopyPlain(out, plan.server), relative);
+      break;
+    case UrlPlan::Form::kDotSegments: {
+      char* path = CopyPlain(out, plan.server);
+      CopyPlain(path, plan.path);
+      size_t pathLength = plan.path.size();
+      const std::string_view rest = ConsumeDotSegments(path, pathLength, relative);
+      end = CopyForward(path + pathLength, rest);
+      break;
+    }
+    case UrlPlan::Form::kServerPath:
+      end = CopyForward(CopyPlain(CopyPlain(out, plan.server), plan.path), relative);
+      break;
   }
   *end = '\0';
   size_t length = static_cast<size_t>(end - out);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "frame/KelpEncoder.h"
 #include "links/LinkLists.h"
@@ -330,41 +332,68 @@ TEST_F(LinkListsTest, ExternalHashIsStoredEvenWhenRegistrationFails) {
   EXPECT_EQ(e.externalList->count, 0);
 }
 
-TEST_F(LinkListsTest, AdoptedExternalLinksKeepTheCallersString) {
+TEST_F(LinkListsTest, ExternalLinksOfKnownLength) {
   SetCursor(10);
-  char* url = KelpStrDup("http://x/a#f");
+  const std::string link = "http://x/a#f and more";
   unsigned short hash = 0;
-  ASSERT_EQ(AdoptExternalLink(e, url, std::strlen(url), &hash), 0);
-  EXPECT_EQ(e.externalList->entries[0].url, url);  // the same string, not a copy
+  ASSERT_EQ(AddExternalLink(e, std::string_view(link).substr(0, 12), &hash), 0);
+  EXPECT_STREQ(e.KelpGetUrlName(0, nullptr), "http://x/a#f");  // only the given length
   std::string same = "http://x/a#f";
   EXPECT_EQ(hash, e.MakeHashValue(same.data()));
-  EXPECT_EQ(e.externalList->entries[0].hash, hash);
-  // The hash reads the given length, not up to the NUL.
-  char* longer = KelpStrDup("http://x/a#f");
-  ASSERT_EQ(AdoptExternalLink(e, longer, 10, &hash), 1);
-  std::string shorter = "http://x/a";
-  EXPECT_EQ(hash, e.MakeHashValue(shorter.data()));
+  ASSERT_EQ(AddExternalLink(e, "", &hash), 1);
+  EXPECT_STREQ(e.KelpGetUrlName(1, nullptr), "");
 
-  // Failures leave the string with the caller (freed here; the list must
-  // not free it too).
+  // The same failures as AddToExternalList, the hash set all the same.
   KelpEncoder fresh(nullptr, 0, nullptr, 0);
-  char* kept = KelpStrDup("abc");
   KelpSetAllocFailAt(2);  // the record array of the new list
-  EXPECT_EQ(AdoptExternalLink(fresh, kept, 3, &hash), kelpErrMemory);
+  EXPECT_EQ(AddExternalLink(fresh, "abc", &hash), kelpErrMemory);
   KelpSetAllocFailAt(0);
   EXPECT_EQ(fresh.externalList, nullptr);
   EXPECT_EQ(hash, 45866);
-  KelpFree(kept);
-
-  unsigned short h = 0;
   for (int i = e.externalList->count; i < kLinkListMaxRecords; ++i) {
-    ASSERT_EQ(External("http://x/" + std::to_string(i), &h), i);
+    ASSERT_EQ(AddExternalLink(e, "http://x/" + std::to_string(i), &hash), i);
   }
-  char* oneMore = KelpStrDup("http://x/more");
-  EXPECT_EQ(AdoptExternalLink(e, oneMore, std::strlen(oneMore), &h), kelpErrMemory);
+  EXPECT_EQ(AddExternalLink(e, "http://x/more", &hash), kelpErrMemory);
   EXPECT_EQ(e.externalList->count, kLinkListMaxRecords);
-  KelpFree(oneMore);
-  EXPECT_EQ(e.externalList->Adopt(nullptr, 0), kelpErrInternalEncoder);
+  EXPECT_STREQ(e.KelpGetUrlName(24906, nullptr), "http://x/24906");
+}
+
+TEST_F(LinkListsTest, ExternalCopiesOfEveryLengthStayPut) {
+  // Short and long urls mixed, past several blocks of copies: every copy
+  // keeps its text and address while later ones are added.
+  std::vector<std::string> urls;
+  std::vector<const char*> copies;
+  unsigned short hash = 0;
+  for (int i = 0; i < 600; ++i) {
+    const size_t length = i % 50 == 7 ? 3000 + static_cast<size_t>(i) : static_cast<size_t>(i % 90);
+    urls.push_back(std::string(length, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    ASSERT_EQ(External(urls.back(), &hash), i);
+    copies.push_back(e.KelpGetUrlName(static_cast<short>(i), nullptr));
+  }
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_EQ(e.KelpGetUrlName(static_cast<short>(i), nullptr), copies[static_cast<size_t>(i)]);
+    ASSERT_EQ(std::string(copies[static_cast<size_t>(i)]), urls[static_cast<size_t>(i)]) << i;
+  }
+  // A failed copy adds nothing; the list goes on afterwards.
+  const int before = e.externalList->count;
+  KelpSetAllocFailAt(1);
+  EXPECT_EQ(External(std::string(5000, 'z'), &hash), kelpErrMemory);
+  KelpSetAllocFailAt(0);
+  EXPECT_EQ(e.externalList->count, before);
+  EXPECT_EQ(External("after", &hash), before);
+  EXPECT_STREQ(e.KelpGetUrlName(static_cast<short>(before), nullptr), "after");
+}
+
+TEST_F(LinkListsTest, HashOfKnownLengthSumsSignedBytes) {
+  // Every length around the eight-byte steps, with bytes of both signs.
+  SetCursor(1234);
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    uint32_t sum = 1234;
+    for (const char c : text) sum += static_cast<uint32_t>(static_cast<signed char>(c));
+    EXPECT_EQ(ExternalLinkHash(e, text), (sum * 40503u) & 0xFFFF) << i;
+    text.push_back(static_cast<char>(i % 3 == 0 ? 0x80 + i * 3 : 'A' + i));
+  }
 }
 
 TEST_F(LinkListsTest, IndexGrowthOnSmallListsAddsNothingWhenItFails) {

@@ -328,11 +328,13 @@ TEST_F(UrlTest, ResolveIntoABufferGivesWhatMakeAbsUrlGives) {
       {"c:", "/"},               {"srv", "x"},
   };
   const char* texts[] = {
-      "a.htm",         "/a.htm",         "\\a.htm",        "./a.htm",       ".\\a.htm",
-      "../a.htm",      "..\\..\\a.htm",  "../../../../a",    "..",            ".",
-      "..x",           "",               "sub\\a%20b.htm", "HTTP://X/A",    "mailto:a@b",
-      "C:\\d\\a%20b",  "C:/a%2x",        "C:/a%00b",        "file:///C:/x%41", "FILE://LOCALHOST/c:\\y",
-      "file:///dir/a", "javascript:x()", "ab:c",            "x:",            "\\\\host\\share",
+      "a.htm",        "/a.htm",          "\\a.htm",          "./a.htm",
+      ".\\a.htm",      "../a.htm",        "..\\..\\a.htm",     "../../../../a",
+      "..",           ".",               "..x",              "",
+      "sub\\a%20b.htm", "HTTP://X/A",      "mailto:a@b",       "C:\\d\\a%20b",
+      "C:/a%2x",      "C:/a%00b",        "file:///C:/x%41",  "FILE://LOCALHOST/c:\\y",
+      "file:///dir/a", "javascript:x()", "ab:c",             "x:",
+      "\\\\host\\share", "HtTpS://x/\\y", "terncall:z",       "#frag",
   };
   for (const auto& [server, path] : bases) {
     for (const char* text : texts) {
@@ -342,9 +344,9 @@ TEST_F(UrlTest, ResolveIntoABufferGivesWhatMakeAbsUrlGives) {
       ASSERT_EQ(e.SetBasePath(pathCopy.data()), 0);
       const std::string expected = Resolve(text);
       const std::string original = text;
-      const UrlBase base = UrlBaseOf(e);
-      std::vector<char> out(ResolvedUrlRoom(base, original));
-      const size_t length = ResolveUrlInto(base, original, out.data());
+      const UrlPlan plan = PlanUrl(e, original);
+      std::vector<char> out(plan.room);
+      const size_t length = ResolveUrlInto(plan, original, out.data());
       EXPECT_EQ(std::string(out.data()), expected);
       EXPECT_EQ(length, expected.size());
       EXPECT_EQ(original, text);
