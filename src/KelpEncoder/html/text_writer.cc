@@ -4,7 +4,12 @@
 // The readers around it take source text up to the next tag, decode
 // character references and write the string fields of tag records.
 #include <array>
+#include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frame/KelpEncoder.h"
 #include "html/NumberParse.h"
@@ -74,6 +79,29 @@ constexpr std::array<bool, 256> MakePlainBytes() {
 }
 constexpr std::array<bool, 256> kPlainBytes = MakePlainBytes();
 
+#if defined(__SSE2__)
+// Bit i set when byte i of v is not in kPlainBytes: 0..32, '&', '<', 127,
+// and above 127 the invalid 128..129, 141..144 and 157..158.
+unsigned NonPlainMask(__m128i v) {
+  const __m128i space = _mm_set1_epi8(32);
+  __m128i hit = _mm_cmpeq_epi8(_mm_max_epu8(v, space), space);  // <= 32
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
+  if (_mm_movemask_epi8(v) != 0) {
+    // c in [low, low + span]: c - low, wrapped, is at most span.
+    const auto inRange = [&v](int low, int span) {
+      const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
+      return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(span))), d);
+    };
+    hit = _mm_or_si128(hit, inRange(128, 1));
+    hit = _mm_or_si128(hit, inRange(141, 3));
+    hit = _mm_or_si128(hit, inRange(157, 1));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
 // The whitespace that page text may hold (tab, line feed, carriage return,
 // space); 11 and 12 are not valid text characters.
 constexpr std::array<bool, 256> MakeRunSpace() {
@@ -89,21 +117,63 @@ bool IsStorableReferenceValue(long v) {
          (v >= 130 && v <= 255);
 }
 
+// All reference names in the order they are tried (the basic ones, then
+// the Latin-1 ones), with the byte each stands for.
+constexpr size_t kEntityCount = kBasicEntities.size() + kLatin1Entities.size();
+
+constexpr std::string_view EntityName(size_t i) {
+  return i < kBasicEntities.size() ? kBasicEntities[i].name
+                                   : kLatin1Entities[i - kBasicEntities.size()];
+}
+
+constexpr unsigned char EntityByte(size_t i) {
+  return i < kBasicEntities.size()
+             ? kBasicEntities[i].byte
+             : static_cast<unsigned char>(kLatin1EntityBase + (i - kBasicEntities.size()));
+}
+
+// The names grouped by their first byte, each group in the order the names
+// are tried: the group of byte c runs from kEntityGroupStart[c] up to
+// kEntityGroupStart[c + 1] in kEntitiesByFirstByte.
+constexpr std::array<uint8_t, 257> MakeEntityGroupStart() {
+  std::array<size_t, 256> count{};
+  for (size_t i = 0; i < kEntityCount; ++i) {
+    ++count[static_cast<unsigned char>(EntityName(i)[0])];
+  }
+  std::array<uint8_t, 257> start{};
+  size_t at = 0;
+  for (size_t c = 0; c < 256; ++c) {
+    start[c] = static_cast<uint8_t>(at);
+    at += count[c];
+  }
+  start[256] = static_cast<uint8_t>(at);
+  return start;
+}
+constexpr std::array<uint8_t, 257> kEntityGroupStart = MakeEntityGroupStart();
+
+constexpr std::array<uint8_t, kEntityCount> MakeEntitiesByFirstByte() {
+  std::array<uint8_t, kEntityCount> order{};
+  std::array<size_t, 256> filled{};
+  for (size_t i = 0; i < kEntityCount; ++i) {
+    const auto first = static_cast<unsigned char>(EntityName(i)[0]);
+    order[kEntityGroupStart[first] + filled[first]++] = static_cast<uint8_t>(i);
+  }
+  return order;
+}
+constexpr std::array<uint8_t, kEntityCount> kEntitiesByFirstByte = MakeEntitiesByFirstByte();
+
 // The byte a named reference at p stands for and the length of its name;
-// false when no name matches.
+// false when no name matches. The first name in the order they are tried
+// that the text begins with wins; only names sharing the text's first byte
+// can.
 bool MatchNamedReference(const char* p, const char* limit, unsigned char& byte,
                          size_t& nameLength) {
-  for (const KelpBasicEntity& entity : kBasicEntities) {
-    if (BeginsWith(p, limit, entity.name)) {
-      byte = entity.byte;
-      nameLength = entity.name.size();
-      return true;
-    }
-  }
-  for (size_t i = 0; i < kLatin1Entities.size(); ++i) {
-    if (BeginsWith(p, limit, kLatin1Entities[i])) {
-      byte = static_cast<unsigned char>(kLatin1EntityBase + i);
-      nameLength = kLatin1Entities[i].size();
+  const unsigned char first = ByteAt(p, limit);
+  for (size_t k = kEntityGroupStart[first]; k < kEntityGroupStart[first + 1u]; ++k) {
+    const size_t i = kEntitiesByFirstByte[k];
+    if (BeginsWith(p, limit, EntityName(i))) {
+      byte = EntityByte(i);
+      nameLength = EntityName(i).size();
       return true;
     }
   }
@@ -221,13 +291,56 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
       const uint32_t capacity = outputCapacity;
       uint8_t* const out = outputBuffer;
       unsigned char last = lastTextChar;
+      unsigned lines = lineNumber;
       const uint32_t first = length;
       do {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while both the source and the output have
+        // room for them: all sixteen are written (line feeds and carriage
+        // returns as spaces where whitespace folds), and those up to the
+        // first byte that needs more than that are kept: a byte that is
+        // neither plain nor, where whitespace folds, a space after a
+        // non-space.
+        if (limit != nullptr && limit - p >= 16 && capacity - length >= 16) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          unsigned stop = NonPlainMask(v);
+          unsigned lineFeeds = 0;
+          __m128i stored = v;
+          if (folds) {
+            const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed));
+            const __m128i lineEnd =
+                _mm_or_si128(lf, _mm_cmpeq_epi8(v, _mm_set1_epi8(kCarriageReturn)));
+            const __m128i space = _mm_set1_epi8(' ');
+            const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8(9))),
+                             lineEnd)));
+            const unsigned afterSpace = (spaces << 1) | (IsSpace(last) ? 1u : 0u);
+            stop = (stop & ~spaces) | (spaces & afterSpace);
+            lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(lf));
+            stored = _mm_or_si128(_mm_andnot_si128(lineEnd, v), _mm_and_si128(lineEnd, space));
+          }
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), stored);
+          const unsigned kept = stop != 0 ? static_cast<unsigned>(__builtin_ctz(stop)) : 16u;
+          if (kept != 0) {
+            lineFeeds &= (1u << kept) - 1u;
+            for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1u) ++lines;
+            p += kept;
+            length += kept;
+            last = out[length - 1];
+            if (kept == 16) {
+              c = ByteAt(p, limit);
+              continue;
+            }
+          }
+          c = static_cast<unsigned char>(*p);
+        }
+#endif
         if (kPlainBytes[c]) {
           out[length++] = c;
           last = c;
         } else if (folds && kRunSpace[c]) {
-          if (c == kLineFeed) ++lineNumber;
+          if (c == kLineFeed) ++lines;
           if (!IsSpace(last)) {
             last = (c == kLineFeed || c == kCarriageReturn) ? ' ' : c;
             out[length++] = last;
@@ -239,6 +352,7 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
         c = ByteAt(p, limit);
       } while (length < capacity);
       outputLength = length;
+      lineNumber = static_cast<uint16_t>(lines);
       if (length != first) {
         lastTextChar = last;
         lastByteIsText = 1;
@@ -307,6 +421,25 @@ void KelpEncoder::StoreText(char* text, unsigned char asPreformatted) {
   char* cursor = text;
   while (*cursor != '\0') {
     const auto c = static_cast<unsigned char>(*cursor);
+    // A run of plain bytes is stored as it is in any state that keeps
+    // text: StoreTextChar would clear the leading-space flags at the first
+    // of them and store each unchanged.
+    if (kPlainBytes[c] && textState != kelpTextIgnore && outputLength < outputCapacity) {
+      const char* p = cursor;
+      uint32_t length = outputLength;
+      const uint32_t capacity = outputCapacity;
+      uint8_t* const out = outputBuffer;
+      do {
+        out[length++] = static_cast<uint8_t>(*p++);
+      } while (length < capacity && kPlainBytes[static_cast<unsigned char>(*p)]);
+      outputLength = length;
+      atDocumentStart = 0;
+      dropLeadingSpace = 0;
+      lastTextChar = static_cast<uint8_t>(p[-1]);
+      lastByteIsText = 1;
+      cursor += p - cursor;
+      continue;
+    }
     if (c == kLineFeed) ++lineNumber;
     if (c == '&' && StoreCharEntity(cursor) != 0) continue;
     PrvStoreTextCharIn(c, 0, textState);

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/KelpEncoder.h"
+#include "html/entities.h"
 #include "state/CKelpStateStack.h"
 
 namespace {
@@ -308,6 +310,33 @@ TEST_F(TextWriterTest, CharacterReferences) {
   }
 }
 
+// Every name of the tables decodes to its own byte, with or without the
+// semicolon, and a name cut short or changed in its first or last byte does
+// not decode at all.
+TEST_F(TextWriterTest, EveryNamedReferenceDecodes) {
+  std::vector<std::pair<std::string, unsigned char>> names;
+  for (const KelpBasicEntity& e : kBasicEntities) names.emplace_back(std::string(e.name), e.byte);
+  for (size_t i = 0; i < kLatin1Entities.size(); ++i) {
+    names.emplace_back(std::string(kLatin1Entities[i]),
+                       static_cast<unsigned char>(kLatin1EntityBase + i));
+  }
+  for (const auto& [name, byte] : names) {
+    Reset(kelpStatePreformatted);
+    Feed("&" + name + ";&" + name + " .");
+    EXPECT_EQ(Out(), std::string(2, static_cast<char>(byte)) + " .") << name;
+
+    Reset(kelpStatePreformatted);
+    const std::string cut = name.substr(0, name.size() - 1);
+    Feed("&" + cut + "_");
+    EXPECT_EQ(Out(), "&" + cut + "_") << name;
+
+    Reset(kelpStatePreformatted);
+    const std::string otherFirst = "_" + name.substr(1);
+    Feed("&" + otherFirst);
+    EXPECT_EQ(Out(), "&" + otherFirst) << name;
+  }
+}
+
 TEST_F(TextWriterTest, RejectedReferenceBeforeTagLeavesTagForTheTokenizer) {
   std::string rest;
   EXPECT_EQ(Feed("&#1;<b>", &rest), storeTextAtTag);
@@ -465,6 +494,124 @@ TEST_F(TextWriterTest, LongTextGrowsATinyBuffer) {
     encoder.StoreTextZ(z);
     EXPECT_EQ(Out(), pre + std::string("zz\0", 3));
     EXPECT_LE(encoder.outputLength, encoder.outputCapacity);
+  }
+}
+
+// Text in the source buffer is stored sixteen bytes at a time where it can
+// be; a string outside the source (read up to its NUL) takes the byte path.
+// Both must give the same bytes, flags, line count and stop for every byte
+// value at every place of a block, at every buffer size.
+TEST_F(TextWriterTest, BlockRunsMatchTheByteRule) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fffu;
+  };
+  struct Result {
+    std::string out;
+    StoreTextEnum stop;
+    size_t consumed;
+    int lines;
+    unsigned char last;
+    unsigned char isText;
+    uint32_t capacityOk;
+  };
+  auto run = [&](KelpStateEnum state, uint32_t capacity, const std::string& text,
+                 bool inSource) {
+    Reset(state, capacity);
+    encoder.lastTextChar = 'x';
+    encoder.lastByteIsText = 1;
+    std::string offSource = text;
+    char* cursor = inSource ? SetSource(text) : offSource.data();
+    char* const start = cursor;
+    Result r;
+    r.stop = encoder.StoreStrToOpenTag(cursor);
+    r.consumed = static_cast<size_t>(cursor - start);
+    r.out = Out();
+    r.lines = encoder.lineNumber;
+    r.last = encoder.lastTextChar;
+    r.isText = encoder.lastByteIsText;
+    r.capacityOk = encoder.outputLength <= encoder.outputCapacity;
+    return r;
+  };
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    const size_t length = 1 + next() % 90;
+    for (size_t i = 0; i < length; ++i) {
+      const unsigned pick = next() % 16;
+      char c;
+      if (pick < 9) c = static_cast<char>('a' + next() % 26);
+      else if (pick < 11) c = ' ';
+      else if (pick == 11) c = "\t\n\r"[next() % 3];
+      else c = static_cast<char>(1 + next() % 255);  // any byte but NUL
+      if (c == '<' && next() % 4 != 0) c = 'q';      // mostly keep going
+      text += c;
+    }
+    for (KelpStateEnum state : {kelpStateBody, kelpStatePreformatted}) {
+      for (uint32_t capacity : {0u, 5u, 16u, 17u, 31u, 256u}) {
+        const Result block = run(state, capacity, text, true);
+        const Result bytes = run(state, capacity, text, false);
+        EXPECT_EQ(block.out, bytes.out) << round << " " << capacity;
+        EXPECT_EQ(block.stop, bytes.stop) << round;
+        EXPECT_EQ(block.consumed, bytes.consumed) << round;
+        EXPECT_EQ(block.lines, bytes.lines) << round;
+        EXPECT_EQ(block.last, bytes.last) << round;
+        EXPECT_EQ(block.isText, bytes.isText) << round;
+        EXPECT_TRUE(block.capacityOk);
+      }
+    }
+  }
+}
+
+// StoreText stores runs of plain bytes straight; the result must be what
+// StoreTextChar gives byte by byte, in every state, with every flag, at
+// every buffer size.
+TEST_F(TextWriterTest, StoreTextRunsMatchTheByteRule) {
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fffu;
+  };
+  struct Result {
+    std::string out;
+    unsigned char last, isText, docStart, dropLead;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const size_t length = 1 + next() % 40;
+    for (size_t i = 0; i < length; ++i) {
+      const unsigned pick = next() % 8;
+      char c = pick < 5 ? static_cast<char>('a' + next() % 26)
+                        : pick == 5 ? ' ' : static_cast<char>(1 + next() % 255);
+      if (c == '&') c = 'e';  // references are tested elsewhere
+      text += c;
+    }
+    const unsigned flags = next() % 4;
+    for (KelpStateEnum state :
+         {kelpStateBody, kelpStatePreformatted, kelpStateHead, kelpStateHtml}) {
+      for (uint32_t capacity : {1u, 3u, 64u}) {
+        auto run = [&](bool whole) {
+          Reset(state, capacity);
+          encoder.atDocumentStart = (flags & 1) != 0;
+          encoder.dropLeadingSpace = (flags & 2) != 0;
+          if (whole) {
+            std::string copy = text;
+            encoder.StoreText(copy.data(), 0);
+          } else {
+            for (char c : text) encoder.StoreTextChar(static_cast<unsigned char>(c), 0);
+          }
+          return Result{Out(), encoder.lastTextChar, encoder.lastByteIsText,
+                        encoder.atDocumentStart, encoder.dropLeadingSpace};
+        };
+        const Result whole = run(true);
+        const Result bytes = run(false);
+        EXPECT_EQ(whole.out, bytes.out) << round;
+        EXPECT_EQ(whole.last, bytes.last) << round;
+        EXPECT_EQ(whole.isText, bytes.isText) << round;
+        EXPECT_EQ(whole.docStart, bytes.docStart) << round;
+        EXPECT_EQ(whole.dropLead, bytes.dropLead) << round;
+      }
+    }
   }
 }
 
