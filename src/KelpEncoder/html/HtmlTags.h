@@ -21,3 +21,11 @@ enum _HTMLTag : int32_t {
 };
 
 inline constexpr int kHtmlTagCount = 97;
+
+// Finds the tag name at the start of `text`, after any whitespace (bytes
+// 9..13 and 32), without regard to ASCII case. Requires a NUL-terminated
+// text (not null); reads nothing past its NUL. Returns the name's _HTMLTag,
+// or kelpHtmlTagUnknown when the name is empty or not recognised; either
+// way `nameEnd` is set to the byte after the name (whitespace or the NUL),
+// where the tag's attributes begin.
+_HTMLTag KelpLookupHtmlTag(const char* text, const char*& nameEnd);

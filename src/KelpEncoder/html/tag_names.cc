@@ -1,5 +1,6 @@
 // Lookup of HTML tag names in the table of recognised names.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -119,55 +120,154 @@ static_assert(kHtmlTagNames[BLINK] == "BLINK" && kHtmlTagNames[P] == "P" &&
                   kHtmlTagNames[XMP] == "XMP",
               "table index and _HTMLTag value must agree");
 
-// Names are compared on at most this many characters.
-constexpr size_t kMaxTagNameLength = 49;
+// The longest recognised name (SMALLSCREENIGNORE).
+constexpr size_t kLongestName = 17;
 
-constexpr bool IsSpace(unsigned char c) { return c == 32 || (c >= 9 && c <= 13); }
+constexpr bool LongestIsRight() {
+  size_t longest = 0;
+  for (std::string_view name : kHtmlTagNames) longest = name.size() > longest ? name.size() : longest;
+  return longest == kLongestName;
+}
+static_assert(LongestIsRight(), "kLongestName must be the longest name");
 
 constexpr unsigned char ToUpper(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// Where the names that begin with each byte start in the sorted table: the
-// names beginning with byte c are kHtmlTagNames[kFirstIndex[c]] up to
-// kHtmlTagNames[kFirstIndex[c + 1]], exclusive.
-constexpr std::array<uint8_t, 257> MakeFirstIndex() {
-  std::array<uint8_t, 257> first{};
-  size_t name = 0;
-  for (size_t c = 0; c <= 256; ++c) {
-    while (name < kHtmlTagNames.size() &&
-           static_cast<unsigned char>(kHtmlTagNames[name][0]) < c) {
-      ++name;
-    }
-    first[c] = static_cast<uint8_t>(name);
-  }
-  return first;
+// What a byte is to a tag name: part of it, whitespace before or after it
+// (9..13, 32), or the NUL that ends the text.
+enum : uint8_t { kNameByte = 0, kNameSpace = 1, kNameNul = 2 };
+constexpr std::array<uint8_t, 256> MakeNameClasses() {
+  std::array<uint8_t, 256> classes{};
+  classes[0] = kNameNul;
+  classes[32] = kNameSpace;
+  for (int c = 9; c <= 13; ++c) classes[static_cast<size_t>(c)] = kNameSpace;
+  return classes;
 }
-constexpr std::array<uint8_t, 257> kFirstIndex = MakeFirstIndex();
+constexpr std::array<uint8_t, 256> kNameClasses = MakeNameClasses();
+
+constexpr std::array<unsigned char, 256> MakeUpper() {
+  std::array<unsigned char, 256> upper{};
+  for (size_t c = 0; c < 256; ++c) upper[c] = ToUpper(static_cast<unsigned char>(c));
+  return upper;
+}
+constexpr std::array<unsigned char, 256> kUpper = MakeUpper();
+
+// A name of up to kLongestName upper-case characters packed into words,
+// zero-filled, so that two names compare in three word compares.
+struct PackedName {
+  uint64_t head = 0;  // characters 0..7
+  uint64_t body = 0;  // characters 8..15
+  uint8_t tail = 0;   // character 16
+};
+
+// Eight characters of a name as one word, in the byte order of memory, so
+// that the packed table and a name written byte by byte into words agree
+// on any machine.
+constexpr uint64_t PackWord(std::string_view name, size_t from) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < 8 && from + i < name.size(); ++i) {
+    bytes[i] = static_cast<unsigned char>(name[from + i]);
+  }
+  return std::bit_cast<uint64_t>(bytes);
+}
+
+constexpr std::array<PackedName, kHtmlTagCount> MakePackedNames() {
+  std::array<PackedName, kHtmlTagCount> packed{};
+  for (size_t i = 0; i < kHtmlTagNames.size(); ++i) {
+    const std::string_view name = kHtmlTagNames[i];
+    packed[i].head = PackWord(name, 0);
+    packed[i].body = PackWord(name, 8);
+    packed[i].tail = name.size() > 16 ? static_cast<uint8_t>(name[16]) : 0;
+  }
+  return packed;
+}
+constexpr std::array<PackedName, kHtmlTagCount> kPackedNames = MakePackedNames();
+
+// Every name begins with a letter: the candidates for a name are those with
+// its first letter and its length. kByLetterAndLength lists the table
+// indices grouped that way; the group of (letter, length) runs from
+// kGroupStart[Slot(letter, length)] up to kGroupStart[Slot(...) + 1].
+constexpr size_t kLengthSlots = kLongestName + 1;
+constexpr size_t kSlots = 26 * kLengthSlots;
+
+constexpr size_t Slot(unsigned char upperLetter, size_t length) {
+  return static_cast<size_t>(upperLetter - 'A') * kLengthSlots + length;
+}
+
+constexpr bool NamesStartWithLetters() {
+  for (std::string_view name : kHtmlTagNames) {
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z') return false;
+  }
+  return true;
+}
+static_assert(NamesStartWithLetters(), "the grouping needs a letter first");
+
+constexpr std::array<uint8_t, kSlots + 1> MakeGroupStart() {
+  std::array<uint8_t, kSlots + 1> start{};
+  std::array<size_t, kSlots> count{};
+  for (std::string_view name : kHtmlTagNames) {
+    ++count[Slot(static_cast<unsigned char>(name[0]), name.size())];
+  }
+  size_t at = 0;
+  for (size_t slot = 0; slot < kSlots; ++slot) {
+    start[slot] = static_cast<uint8_t>(at);
+    at += count[slot];
+  }
+  start[kSlots] = static_cast<uint8_t>(at);
+  return start;
+}
+constexpr std::array<uint8_t, kSlots + 1> kGroupStart = MakeGroupStart();
+
+constexpr std::array<uint8_t, kHtmlTagCount> MakeByLetterAndLength() {
+  std::array<uint8_t, kHtmlTagCount> order{};
+  std::array<size_t, kSlots> filled{};
+  for (size_t i = 0; i < kHtmlTagNames.size(); ++i) {
+    const size_t slot =
+        Slot(static_cast<unsigned char>(kHtmlTagNames[i][0]), kHtmlTagNames[i].size());
+    order[kGroupStart[slot] + filled[slot]++] = static_cast<uint8_t>(i);
+  }
+  return order;
+}
+constexpr std::array<uint8_t, kHtmlTagCount> kByLetterAndLength = MakeByLetterAndLength();
 
 }  // namespace
 
-_HTMLTag KelpEncoder::FindHtmlTagEnum(char*& tagText) {
-  if (tagText == nullptr) return kelpHtmlTagUnknown;
-  const auto* p = reinterpret_cast<const unsigned char*>(tagText);
-  while (*p != 0 && IsSpace(*p)) ++p;
-  if (*p == 0) return kelpHtmlTagUnknown;
+_HTMLTag KelpLookupHtmlTag(const char* text, const char*& nameEnd) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (kNameClasses[*p] == kNameSpace) ++p;
 
-  char key[kMaxTagNameLength];
+  // The name, raised to upper case, into three zero-filled words while it
+  // is read; a name longer than any recognised one is only stepped over.
+  uint64_t words[3] = {0, 0, 0};
+  auto* key = reinterpret_cast<unsigned char*>(words);
   size_t length = 0;
-  while (length < kMaxTagNameLength && p[length] != 0 &&
-         !IsSpace(p[length])) {
-    key[length] = static_cast<char>(ToUpper(p[length]));
+  while (length <= kLongestName && kNameClasses[p[length]] == kNameByte) {
+    key[length] = kUpper[p[length]];
     ++length;
   }
+  if (length > kLongestName) {
+    while (kNameClasses[p[length]] == kNameByte) ++length;
+    nameEnd = reinterpret_cast<const char*>(p + length);
+    return kelpHtmlTagUnknown;
+  }
+  nameEnd = reinterpret_cast<const char*>(p + length);
 
-  const auto first = static_cast<unsigned char>(key[0]);
-  for (size_t i = kFirstIndex[first]; i < kFirstIndex[first + 1u]; ++i) {
-    const std::string_view name = kHtmlTagNames[i];
-    if (name.size() != length) continue;
-    size_t k = 1;  // the first characters are equal within the bucket
-    while (k < length && name[k] == key[k]) ++k;
-    if (k == length) return static_cast<_HTMLTag>(i);
+  const unsigned char first = key[0];
+  if (length == 0 || first < 'A' || first > 'Z') return kelpHtmlTagUnknown;
+  const size_t slot = Slot(first, length);
+  for (size_t k = kGroupStart[slot]; k < kGroupStart[slot + 1]; ++k) {
+    const PackedName& candidate = kPackedNames[kByLetterAndLength[k]];
+    if (candidate.head == words[0] && candidate.body == words[1] &&
+        candidate.tail == key[16]) {
+      return static_cast<_HTMLTag>(kByLetterAndLength[k]);
+    }
   }
   return kelpHtmlTagUnknown;
+}
+
+_HTMLTag KelpEncoder::FindHtmlTagEnum(char*& tagText) {
+  if (tagText == nullptr) return kelpHtmlTagUnknown;
+  const char* nameEnd = nullptr;
+  return KelpLookupHtmlTag(tagText, nameEnd);
 }

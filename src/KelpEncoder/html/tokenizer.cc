@@ -58,6 +58,14 @@ const char* FindTagTextStop(const char* p, const char* end) {
 // KelpIsWhitespace, inline.
 bool IsSpace(char c) { return c == 32 || (c >= 9 && c <= 13); }
 
+constexpr std::array<bool, 256> MakeSpaces() {
+  std::array<bool, 256> space{};
+  space[32] = true;
+  for (int c = 9; c <= 13; ++c) space[static_cast<size_t>(c)] = true;
+  return space;
+}
+constexpr std::array<bool, 256> kSpaces = MakeSpaces();
+
 // The translator of the implied-body request: a content tag that writes
 // nothing, so that the state machine opens an implied body for the text
 // that follows.
@@ -152,18 +160,16 @@ short KelpEncoder::ParseHTML(char*& cursor) {
   if (parsed == kelpErrGeneric) return kelpErrUnexpectedEnd;
   if (parsed < 0) return parsed;
 
-  char* name = step.tagText;
-  const _HTMLTag htmlTag = FindHtmlTagEnum(name);
+  // The attributes follow the name, which the lookup matched whole.
+  const char* nameEnd = nullptr;
+  const _HTMLTag htmlTag = KelpLookupHtmlTag(step.tagText, nameEnd);
   if (htmlTag == kelpHtmlTagUnknown) return 0;
 
   if (isEndTag) {
     const short r = DoEndTag(htmlTag);
     if (r < 0) return r;
   } else {
-    // The attributes follow the name, which the lookup matched whole.
-    char* attrs = step.tagText;
-    while (*attrs != 0 && IsSpace(*attrs)) ++attrs;
-    while (*attrs != 0 && !IsSpace(*attrs)) ++attrs;
+    char* attrs = step.tagText + (nameEnd - step.tagText);
     step.tag = CTag::HtmlToCTagIn(step.place, sizeof step.place, htmlTag, this,
                                   stateStack, currentAlign,
                                   static_cast<signed char>(baseFontSize),
@@ -208,7 +214,7 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
   ++p;  // the '<'
 
   auto skipSpace = [&] {
-    while (p < end && IsSpace(*p)) {
+    while (p < end && kSpaces[static_cast<unsigned char>(*p)]) {
       if (*p == kLineFeed) ++lineNumber;
       ++p;
     }
@@ -240,6 +246,39 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
     tagText[0] = 0;
     return 0;
   }
+
+#if defined(__SSE2__)
+  // The common tag: on one line and short enough for the local buffer.
+  // It is copied sixteen bytes at a time while it is scanned; any other
+  // tag takes the general way below.
+  if (local != nullptr) {
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8(kLineFeed);
+    const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+    size_t n = 0;
+    const char* s = p;
+    // Room for sixteen more bytes and the NUL.
+    while (end - s >= 16 && localSize - n > 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(local + n), v);
+      const __m128i hit =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, nul)),
+                       _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      if (mask != 0) {
+        const auto k = static_cast<size_t>(__builtin_ctz(mask));
+        if (s[k] != '>') break;
+        local[n + k] = 0;
+        cursor = p + (s - p) + k + 1;
+        tagText = local;
+        return 0;
+      }
+      s += 16;
+      n += 16;
+    }
+  }
+#endif
 
   const char* scan = p;
   bool lineEnds = false;  // a CR or LF inside the tag

@@ -84,6 +84,60 @@ TEST_F(TagNamesTest, LongNamesAreComparedOnTheirFirst49Characters) {
   EXPECT_EQ(Find(std::string(300, ' ') + "TITLE"), TITLE);
 }
 
+// The lookup the tokenizer uses also tells where the name ends, which is
+// where the attributes begin, whether or not the name is recognised.
+TEST(TagNameLookupTest, NameEndIsWhereTheAttributesBegin) {
+  struct Case {
+    const char* text;
+    _HTMLTag tag;
+    size_t nameEnd;
+  };
+  const Case cases[] = {
+      {"a href=x", A, 1},
+      {"  IMG\tsrc=a", IMG, 5},
+      {"br/", kelpHtmlTagUnknown, 3},
+      {"table", TABLE, 5},
+      {"SmallScreenIgnore x", SMALLSCREENIGNORE, 17},
+      {"h7 x", kelpHtmlTagUnknown, 2},
+      {"", kelpHtmlTagUnknown, 0},
+      {" \n ", kelpHtmlTagUnknown, 3},
+      {"1p", kelpHtmlTagUnknown, 2},
+      {"p\x0bx", P, 1},
+  };
+  for (const Case& c : cases) {
+    const char* nameEnd = nullptr;
+    EXPECT_EQ(KelpLookupHtmlTag(c.text, nameEnd), c.tag) << c.text;
+    EXPECT_EQ(nameEnd, c.text + c.nameEnd) << c.text;
+  }
+  // A name of any length is stepped over whole.
+  const std::string longName(3000, 'b');
+  const std::string text = longName + " x=1";
+  const char* nameEnd = nullptr;
+  EXPECT_EQ(KelpLookupHtmlTag(text.c_str(), nameEnd), kelpHtmlTagUnknown);
+  EXPECT_EQ(nameEnd, text.c_str() + 3000);
+}
+
+// Names that share a first letter and a length, and names that differ
+// from a recognised one in a single byte anywhere, including bytes that
+// only differ from it in bit 5.
+TEST_F(TagNamesTest, NearMissesAreUnknown) {
+  const std::string names[] = {"TH", "TR", "TT", "TD", "H1", "H6", "HR",
+                               "SMALLSCREENIGNORE", "BLOCKQUOTE", "NOFRAMES"};
+  for (const std::string& name : names) {
+    for (size_t i = 0; i < name.size(); ++i) {
+      for (char change : {'\x01', '\x11', '@', '[', '{', '\x7f', '\xc1', 'Q', '0'}) {
+        std::string other = name;
+        if (other[i] == change) continue;
+        other[i] = change;
+        const _HTMLTag found = Find(other);
+        // Another recognised name is fine (TH -> TQ is not one, H1 -> H0 is
+        // not one), but never the original.
+        EXPECT_NE(found, Find(name)) << other;
+      }
+    }
+  }
+}
+
 TEST_F(TagNamesTest, NullTextIsUnknown) {
   char* nothing = nullptr;
   EXPECT_EQ(encoder.FindHtmlTagEnum(nothing), kelpHtmlTagUnknown);

@@ -103,6 +103,49 @@ TEST_F(TokenizerTest, TagTextAndEndTags) {
   }
 }
 
+// The step reads a tag into a buffer of its own, sixteen bytes at a time
+// while the tag fits and stays on one line; ParseTag reads it the general
+// way into an allocated copy. Both must agree on every tag length around
+// the block and buffer sizes, every distance to the end of the source,
+// and on line ends, NULs and missing ends anywhere in the tag.
+TEST_F(TokenizerTest, BufferedTagReadsMatchTheGeneralRead) {
+  char local[512];
+  const size_t lengths[] = {0, 1, 2, 14, 15, 16, 17, 31, 32, 33, 47, 48,
+                            100, 478, 479, 480, 494, 495, 496, 497, 510,
+                            511, 512, 513, 600};
+  for (size_t length : lengths) {
+    for (size_t tail : {0, 1, 15, 16, 40}) {
+      for (int twist = 0; twist < 4; ++twist) {
+        std::string body;
+        for (size_t i = 0; i < length; ++i) body += static_cast<char>('a' + i % 26);
+        const size_t at = length / 2;
+        if (twist == 1 && length > 0) body[at] = '\n';
+        if (twist == 2 && length > 0) body[at] = '\0';
+        std::string source = "<" + body + (twist == 3 ? "" : ">") + std::string(tail, 'z');
+        SCOPED_TRACE(std::to_string(length) + "/" + std::to_string(tail) + "/" +
+                     std::to_string(twist));
+
+        ExactSource(source);
+        const Tag general = ReadTag();
+        const int generalLines = enc().lineNumber;
+        const bool generalEnd = enc().endOfSource != 0;
+
+        ExactSource(source);
+        char* cursor = enc().sourceBuffer;
+        char* text = nullptr;
+        unsigned char isEnd = 9;
+        const short r = enc().PrvParseTagInto(cursor, text, isEnd, local, sizeof local);
+        EXPECT_EQ(r, general.result);
+        EXPECT_EQ(text != nullptr ? std::string(text) : std::string(), general.text);
+        EXPECT_EQ(static_cast<size_t>(cursor - enc().sourceBuffer), general.consumed);
+        EXPECT_EQ(enc().lineNumber, generalLines);
+        EXPECT_EQ(enc().endOfSource != 0, generalEnd);
+        if (text != local) KelpFree(text);
+      }
+    }
+  }
+}
+
 TEST_F(TokenizerTest, EmbeddedNulEndsATag) {
   pass.Start(Bytes("<b\0>x"));
   const Tag tag = ReadTag();
