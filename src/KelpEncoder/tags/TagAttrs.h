@@ -12,9 +12,26 @@
 
 #include <cstddef>
 
+#include "frame/KelpMemory.h"
 #include "html/AttrScan.h"
 
 class KelpEncoder;
+
+namespace kelp_tag_text {
+
+constexpr unsigned char Upper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Whether a and b are equal without regard to ASCII case; with b known at
+// compile time this is one compare (of a, or of a with bit 5 clear).
+constexpr bool SameLetter(unsigned char a, unsigned char b) {
+  const unsigned char upper = Upper(b);
+  if (upper >= 'A' && upper <= 'Z') return (a & 0xDF) == upper;
+  return a == b;
+}
+
+}  // namespace kelp_tag_text
 
 class TagAttrWalker {
  public:
@@ -28,9 +45,25 @@ class TagAttrWalker {
   TagAttrWalker& operator=(const TagAttrWalker&) = delete;
 
   // Moves to the next attribute; false when there is none.
-  bool Next();
-  // Name of the current attribute compared without regard to case.
-  bool NameIs(const char* name) const;
+  bool Next() {
+    if (value_ != nullptr) Release();
+    copied_ = false;
+    copyFailed_ = false;
+    return KelpScanAttr(cursor_, span_);
+  }
+  // Name of the current attribute compared without regard to ASCII case.
+  // Inline, so that the length and case of a literal name fold away.
+  bool NameIs(const char* name) const {
+    if (span_.name == nullptr || name == nullptr) return false;
+    if (__builtin_strlen(name) != span_.nameLength) return false;
+    for (size_t i = 0; i < span_.nameLength; ++i) {
+      if (!kelp_tag_text::SameLetter(static_cast<unsigned char>(span_.name[i]),
+                      static_cast<unsigned char>(name[i]))) {
+        return false;
+      }
+    }
+    return true;
+  }
   // True when the current attribute has a non-empty value. Reads in place.
   bool HasValue() const { return span_.valueLength > 0; }
   // Value of the current attribute, or null when it has none. Owned by the
@@ -41,7 +74,17 @@ class TagAttrWalker {
   char* value() const;
   // True when the current attribute has a value equal to `keyword` without
   // regard to ASCII case. Compares in place: nothing is allocated.
-  bool ValueIs(const char* keyword) const;
+  bool ValueIs(const char* keyword) const {
+    if (keyword == nullptr || span_.valueLength == 0) return false;
+    if (__builtin_strlen(keyword) != span_.valueLength) return false;
+    for (size_t i = 0; i < span_.valueLength; ++i) {
+      if (!kelp_tag_text::SameLetter(static_cast<unsigned char>(span_.value[i]),
+                      static_cast<unsigned char>(keyword[i]))) {
+        return false;
+      }
+    }
+    return true;
+  }
   // Hands the value over to the caller (who frees it with KelpFree); the
   // walker forgets it. Null when there is none or its copy failed.
   char* TakeValue();
@@ -61,7 +104,17 @@ class TagAttrWalker {
 // Whole-string comparison without regard to ASCII case. Null equals nothing.
 bool TagEqualsNoCase(const char* text, const char* keyword);
 // True when `text` begins with `keyword` (ASCII case ignored). Null: false.
-bool TagStartsWithNoCase(const char* text, const char* keyword);
+// Inline, so that a literal keyword's case folds away.
+inline bool TagStartsWithNoCase(const char* text, const char* keyword) {
+  if (text == nullptr || keyword == nullptr) return false;
+  for (; *keyword != 0; ++text, ++keyword) {
+    if (!kelp_tag_text::SameLetter(static_cast<unsigned char>(*text),
+                                   static_cast<unsigned char>(*keyword))) {
+      return false;
+    }
+  }
+  return true;
+}
 // Whole-string comparison with case. Null equals nothing.
 bool TagEquals(const char* text, const char* keyword);
 // True when `text` holds the character c. Null: false.

@@ -14,23 +14,6 @@ bool IsSpace(unsigned char c) { return c == 32 || (c >= 9 && c <= 13); }
 
 }  // namespace
 
-bool TagAttrWalker::Next() {
-  Release();
-  return KelpScanAttr(cursor_, span_);
-}
-
-bool TagAttrWalker::NameIs(const char* name) const {
-  if (span_.name == nullptr || name == nullptr) return false;
-  for (size_t i = 0; i < span_.nameLength; ++i) {
-    if (name[i] == 0 ||
-        Upper(static_cast<unsigned char>(span_.name[i])) !=
-            Upper(static_cast<unsigned char>(name[i]))) {
-      return false;
-    }
-  }
-  return name[span_.nameLength] == 0;
-}
-
 char* TagAttrWalker::value() const {
   if (!copied_) {
     copied_ = true;
@@ -47,18 +30,6 @@ char* TagAttrWalker::value() const {
     return failedCopy_;
   }
   return value_;
-}
-
-bool TagAttrWalker::ValueIs(const char* keyword) const {
-  if (keyword == nullptr || span_.valueLength == 0) return false;
-  for (size_t i = 0; i < span_.valueLength; ++i) {
-    if (keyword[i] == 0 ||
-        Upper(static_cast<unsigned char>(span_.value[i])) !=
-            Upper(static_cast<unsigned char>(keyword[i]))) {
-      return false;
-    }
-  }
-  return keyword[span_.valueLength] == 0;
 }
 
 char* TagAttrWalker::TakeValue() {
@@ -84,16 +55,6 @@ bool TagEqualsNoCase(const char* text, const char* keyword) {
     if (Upper(*a) != Upper(*b)) return false;
   }
   return *a == 0 && *b == 0;
-}
-
-bool TagStartsWithNoCase(const char* text, const char* keyword) {
-  if (text == nullptr || keyword == nullptr) return false;
-  const auto* a = reinterpret_cast<const unsigned char*>(text);
-  const auto* b = reinterpret_cast<const unsigned char*>(keyword);
-  for (; *b != 0; ++a, ++b) {
-    if (*a == 0 || Upper(*a) != Upper(*b)) return false;
-  }
-  return true;
 }
 
 bool TagEquals(const char* text, const char* keyword) {

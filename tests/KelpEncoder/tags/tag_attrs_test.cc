@@ -80,6 +80,48 @@ TEST(TagKeywordTest, Comparisons) {
   EXPECT_FALSE(TagEqualsNoCase("\xe9", "\xc9"));
 }
 
+// The in-place comparisons fold only ASCII letters: every pair of bytes
+// compares as the two bytes with a..z raised to A..Z would. Names, values
+// and prefixes are tried in both orders and with a non-literal keyword.
+TEST(TagKeywordTest, CaseFoldingMatchesAsciiUpperCaseForEveryBytePair) {
+  auto upper = [](int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
+  for (int a = 1; a < 256; ++a) {
+    for (int b = 1; b < 256; ++b) {
+      const bool same = upper(a) == upper(b);
+      const char text[] = {'x', static_cast<char>(a), '=', static_cast<char>(a), 0};
+      const char keyword[] = {'X', static_cast<char>(b), 0};
+      ASSERT_EQ(TagStartsWithNoCase(text, keyword), same) << a << " " << b;
+      if (a == '=' || a == '>' || a == '<' || a == '"' || a == 32 ||
+          (a >= 9 && a <= 13)) {
+        continue;  // these end a name or a value
+      }
+      std::string attrs = std::string(text);
+      TagAttrWalker walk(attrs.data());
+      ASSERT_TRUE(walk.Next());
+      ASSERT_EQ(walk.NameIs(keyword), same) << a << " " << b;
+      const char value[] = {static_cast<char>(b), 0};
+      ASSERT_EQ(walk.ValueIs(value), same) << a << " " << b;
+    }
+  }
+}
+
+TEST(TagAttrWalkerTest, NamesAndValuesOfOtherLengthsNeverMatch) {
+  std::string text = "ALIGN=CENTER al=c";
+  TagAttrWalker walk(text.data());
+  ASSERT_TRUE(walk.Next());
+  for (const char* other : {"", "A", "ALIG", "ALIGNS", "ALIGN\x01"}) {
+    EXPECT_FALSE(walk.NameIs(other)) << other;
+  }
+  EXPECT_TRUE(walk.NameIs("AlIgN"));
+  for (const char* other : {"", "CENTE", "CENTERS"}) EXPECT_FALSE(walk.ValueIs(other)) << other;
+  EXPECT_TRUE(walk.ValueIs("center"));
+  ASSERT_TRUE(walk.Next());
+  EXPECT_FALSE(walk.NameIs("ALIGN"));
+  EXPECT_FALSE(walk.ValueIs("CENTER"));
+  EXPECT_FALSE(walk.NameIs(nullptr));
+  EXPECT_FALSE(walk.ValueIs(nullptr));
+}
+
 TEST(TagKeywordTest, SignedDecimalReadsLikeAtoi) {
   const std::pair<const char*, long> cases[] = {
       {"12", 12},          {"  -3x", -3},  {"+4", 4},
