@@ -7,6 +7,8 @@
 // to case; CheckValidity and GetFirstKelpState never consume `attrs`.
 #pragma once
 
+#include <string_view>
+
 #include "tags/CTag.h"
 
 // A with an HREF attribute: a link record (code 17).
@@ -27,6 +29,24 @@ class CLinkTag : public CTag {
   unsigned char CheckValidity(char* attrs) override;
   // kelpStateLink.
   KelpStateEnum GetFirstKelpState(char* attrs) override;
+
+  // The attributes the link record reads, found in one walk (views into
+  // the attribute text).
+  struct LinkAttrs {
+    bool haveHref = false;
+    std::string_view href;   // the first HREF's value; empty when it has none
+    bool haveTitle = false;
+    std::string_view title;  // the last non-empty TITLE
+    unsigned char targetFlags = 0;
+    unsigned char linkFlags = 0;
+  };
+
+ private:
+  // The walk CheckValidity made, kept for PackData on the same text (the
+  // dispatcher asks for validity just before packing), so that the
+  // attributes are read once.
+  char* walkedText_ = nullptr;
+  LinkAttrs walked_;
 };
 
 // A without HREF: a named anchor record (code 0) with the last NAME value.

@@ -109,15 +109,7 @@ class Scratch {
   char* data_ = local_;
 };
 
-// The attributes of an A that the link record reads, found in one walk.
-struct LinkAttrs {
-  bool haveHref = false;
-  std::string_view href;  // the first HREF's value; empty when it has none
-  bool haveTitle = false;
-  std::string_view title;  // the last non-empty TITLE
-  unsigned char targetFlags = 0;
-  unsigned char linkFlags = 0;
-};
+using LinkAttrs = CLinkTag::LinkAttrs;
 
 void ReadLinkAttrs(char* attrs, LinkAttrs& found) {
   char* cursor = attrs;
@@ -336,7 +328,11 @@ void WriteLinkRecord(CTag& tag, KelpEncoder& encoder, const LinkTarget& link,
 
 short CLinkTag::PackData(char*& attrs) {
   LinkAttrs found;
-  ReadLinkAttrs(attrs, found);
+  if (attrs != nullptr && attrs == walkedText_) {
+    found = walked_;
+  } else {
+    ReadLinkAttrs(attrs, found);
+  }
   if (!found.haveHref || found.href.empty()) return 0;
   unsigned char targetFlags = found.targetFlags;
   unsigned char linkFlags = found.linkFlags;
@@ -358,12 +354,10 @@ short CLinkTag::PackData(char*& attrs) {
 }
 
 unsigned char CLinkTag::CheckValidity(char* attrs) {
-  char* cursor = attrs;
-  KelpAttrSpan attr;
-  while (KelpScanAttr(cursor, attr)) {
-    if (NameIs(attr, "HREF")) return attr.valueLength > 0 ? 1 : 0;
-  }
-  return 0;
+  walked_ = LinkAttrs();
+  ReadLinkAttrs(attrs, walked_);
+  walkedText_ = attrs;
+  return walked_.haveHref && !walked_.href.empty() ? 1 : 0;
 }
 
 KelpStateEnum CLinkTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateLink; }

@@ -63,8 +63,8 @@ bool IsSlash(char c) { return c == '/' || c == '\\'; }
 
 bool HasDrive(std::string_view text) { return text.size() >= 2 && text[1] == ':'; }
 
-// For each byte, the rows of kSchemePrefixes whose prefix starts with it
-// (ignoring ASCII case), in table order; -1 ends the list.
+// For each lower-case byte, the rows of kSchemePrefixes whose prefix starts
+// with it (ignoring ASCII case), in table order; -1 ends the list.
 struct SchemeRows {
   signed char row[4];
 };
@@ -74,29 +74,34 @@ constexpr std::array<SchemeRows, 256> MakeSchemeRows() {
     for (signed char& i : r.row) i = -1;
   }
   for (size_t i = 0; i < std::size(kSchemePrefixes); ++i) {
-    const auto lower = static_cast<unsigned char>(LowerAscii(kSchemePrefixes[i].prefix[0]));
-    const auto upper = static_cast<unsigned char>(
-        lower >= 'a' && lower <= 'z' ? lower - ('a' - 'A') : lower);
-    for (const unsigned char start : {lower, upper}) {
-      SchemeRows& r = rows[start];
-      size_t n = 0;
-      while (r.row[n] >= 0 && r.row[n] != static_cast<signed char>(i)) ++n;
-      r.row[n] = static_cast<signed char>(i);
-    }
+    SchemeRows& r = rows[static_cast<unsigned char>(LowerAscii(kSchemePrefixes[i].prefix[0]))];
+    size_t n = 0;
+    while (r.row[n] >= 0) ++n;
+    r.row[n] = static_cast<signed char>(i);
   }
   return rows;
 }
 constexpr std::array<SchemeRows, 256> kSchemeRows = MakeSchemeRows();
 
-// IsRelUrl on a text (only its first characters matter).
+// IsRelUrl on a text (only its first characters matter), read with ASCII
+// letters lowered and, when kFoldSlashes, backslashes as "/" (as the text
+// reads once MakeAbsUrl has translated it).
+template <bool kFoldSlashes>
 bool IsRelText(std::string_view text) {
+  const auto read = [](char c) {
+    return kFoldSlashes ? static_cast<char>(kUrlFold[static_cast<unsigned char>(c)])
+                        : LowerAscii(c);
+  };
   // Only the prefixes that start with the text's first character can
   // match; they are tried in table order.
   if (!text.empty()) {
-    for (const signed char row : kSchemeRows[static_cast<unsigned char>(text[0])].row) {
+    for (const signed char row : kSchemeRows[static_cast<unsigned char>(read(text[0]))].row) {
       if (row < 0) break;
-      const SchemePrefix& scheme = kSchemePrefixes[static_cast<size_t>(row)];
-      if (UrlStartsWithNoCase(text, scheme.prefix)) return scheme.relative;
+      const std::string_view prefix = kSchemePrefixes[static_cast<size_t>(row)].prefix;
+      if (text.size() < prefix.size()) continue;
+      size_t i = 1;
+      while (i < prefix.size() && read(text[i]) == LowerAscii(prefix[i])) ++i;
+      if (i == prefix.size()) return kSchemePrefixes[static_cast<size_t>(row)].relative;
     }
   }
   return !HasDrive(text);
@@ -276,19 +281,15 @@ char* MakeAbsUrlFrom(KelpEncoder& encoder, std::string_view source, bool setBase
 UrlPlan PlanUrl(const KelpEncoder& encoder, std::string_view relative) {
   // How the text resolves depends on its first characters as they read
   // with backslashes turned into "/".
-  char head[16];
-  const size_t headLength = relative.size() < sizeof head ? relative.size() : sizeof head;
-  CopyForward(head, relative.substr(0, headLength));
-  const std::string_view start(head, headLength);
-
   UrlPlan plan;
-  if (!IsRelText(start)) {
+  if (!IsRelText<true>(relative)) {
     plan.form = UrlPlan::Form::kAsIs;
-  } else if (start.starts_with('/')) {
+  } else if (!relative.empty() && IsSlash(relative[0])) {
     plan.form = UrlPlan::Form::kServer;
     plan.server = View(encoder.baseServer);
   } else {
-    plan.form = start.starts_with('.') ? UrlPlan::Form::kDotSegments : UrlPlan::Form::kServerPath;
+    plan.form = relative.starts_with('.') ? UrlPlan::Form::kDotSegments
+                                          : UrlPlan::Form::kServerPath;
     plan.server = View(encoder.baseServer);
     plan.path = View(encoder.basePath);
   }
@@ -357,7 +358,7 @@ bool SameUrl(std::string_view a, const char* b) {
   return true;
 }
 
-unsigned char KelpEncoder::IsRelUrl(char* url) { return IsRelText(View(url)) ? 1 : 0; }
+unsigned char KelpEncoder::IsRelUrl(char* url) { return IsRelText<false>(View(url)) ? 1 : 0; }
 
 void KelpEncoder::SetBaseUrl(char* url) {
   baseUrlFailed = 0;

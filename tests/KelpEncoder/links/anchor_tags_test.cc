@@ -428,4 +428,30 @@ TEST_F(AnchorTagsTest, LongTextAllocationFailuresWriteNothing) {
   EXPECT_STREQ(e->basePath, "/d/");  // the old base stays whole
 }
 
+TEST_F(AnchorTagsTest, PackingAfterTheValidityCheck) {
+  // As the dispatcher does: validity, then packing, on the same text.
+  char text[] = " TITLE=t HREF=\"b.htm#s2\" BUTTON";
+  CLinkTag tag(A, kelpTagLink, e);
+  ASSERT_EQ(tag.CheckValidity(text), 1);
+  char* cursor = text;
+  EXPECT_EQ(tag.PackData(cursor), 1);
+  EXPECT_EQ(cursor, text);
+  const Bytes checked = Output();
+
+  EXPECT_EQ(checked, Cat({{0x01, 0x11, 0x00, 0x0B, 0x00, 0x00, 0x43, 0x91}, Z("t")}));
+  e->outputLength = 0;
+  EXPECT_EQ(Link(" TITLE=t HREF=\"b.htm#s2\" BUTTON"), 1);  // no validity check first
+  EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x00, 0x0B, 0x00, 0x01, 0x43, 0x91}, Z("t")}));
+
+  // Packing another text than the one checked reads that text.
+  char other[] = " HREF=mailto:x";
+  e->outputLength = 0;
+  CLinkTag second(A, kelpTagLink, e);
+  char valueless[] = " HREF";
+  ASSERT_EQ(second.CheckValidity(valueless), 0);
+  cursor = other;
+  EXPECT_EQ(second.PackData(cursor), 1);
+  EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x01, 0x20}, Z("mailto:x")}));
+}
+
 }  // namespace
