@@ -61,8 +61,9 @@ class LinkIndex {
   // True when one more record may be inserted.
   bool HasRoom() const { return slots_ != nullptr && used_ < (mask_ + 1) / 2; }
 
-  // FNV-1a of the text with ASCII letters lowered, seeded with `seed` so
-  // that different key kinds can share the scheme.
+  // Hash of the text with ASCII letters lowered (read eight bytes at a
+  // time), seeded with `seed` so that different key kinds can share the
+  // scheme.
   static uint32_t HashNoCase(std::string_view text, uint32_t seed = 0);
 
  private:

@@ -33,7 +33,7 @@ constexpr unsigned char kTargetOnDevice = 0x01;
 constexpr unsigned char kTargetBinary = 0x02;
 
 // Targets the device follows without a network request.
-constexpr const char* kDeviceSchemes[] = {
+constexpr std::string_view kDeviceSchemes[] = {
     "file:",
     "mailto:",
     "tern:",
@@ -42,7 +42,7 @@ constexpr const char* kDeviceSchemes[] = {
 
 // Schemes a link may keep as text when the host lacks the target (local
 // file mode), in the order tested.
-constexpr const char* kTextSchemes[] = {
+constexpr std::string_view kTextSchemes[] = {
     "file:",
     "tern:",
     "terncall:",
@@ -70,10 +70,10 @@ std::string_view ValueOf(const KelpAttrSpan& attr) {
 }
 
 template <size_t N>
-bool HasScheme(std::string_view target, const char* const (&schemes)[N]) {
+bool HasScheme(std::string_view target, const std::string_view (&schemes)[N]) {
   if (target.empty()) return false;
   const char first = static_cast<char>(target[0] | 0x20);  // each scheme starts with a letter
-  for (const char* scheme : schemes) {
+  for (const std::string_view scheme : schemes) {
     if (scheme[0] == first && UrlStartsWithNoCase(target, scheme)) return true;
   }
   return false;

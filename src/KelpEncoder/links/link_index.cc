@@ -1,6 +1,8 @@
 // Open-addressing record index of the internal link list.
 #include "links/LinkIndex.h"
 
+#include <cstring>
+
 #include "frame/KelpMemory.h"
 
 LinkIndex::~LinkIndex() { KelpFree(slots_); }
@@ -43,13 +45,44 @@ bool LinkIndex::Insert(uint32_t hash, int32_t record) {
   return true;
 }
 
+namespace {
+
+// The eight bytes of v with ASCII capitals lowered; other bytes (those of
+// 0x80 and above included) unchanged.
+uint64_t LowerAscii8(uint64_t v) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kEach = 0x0101010101010101ull;
+  const uint64_t low7 = v & ~kHigh;
+  const uint64_t atLeastA = low7 + (0x80 - 'A') * kEach;    // high bit: >= 'A'
+  const uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kEach;  // high bit: > 'Z'
+  const uint64_t capital = atLeastA & ~aboveZ & ~v & kHigh;
+  return v | (capital >> 2);  // 0x80 >> 2 is the 0x20 case bit
+}
+
+}  // namespace
+
 uint32_t LinkIndex::HashNoCase(std::string_view text, uint32_t seed) {
-  uint32_t hash = 2166136261u ^ (seed * 16777619u);
-  for (char ch : text) {
-    uint32_t c = static_cast<unsigned char>(ch);
-    c |= static_cast<uint32_t>(c - 'A' < 26u) << 5;  // ASCII letters to lower case
-    hash = (hash ^ c) * 16777619u;
+  // Eight lowered bytes per step, each step mixed by a multiplication;
+  // the length and the seed start the state.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = (static_cast<uint64_t>(seed) << 32 | text.size()) * kMul;
+  const char* p = text.data();
+  size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    hash = (hash ^ LowerAscii8(v)) * kMul;
+    hash ^= hash >> 29;
+  }
+  if (left > 0) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < left; ++i) {
+      v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    hash = (hash ^ LowerAscii8(v)) * kMul;
+    hash ^= hash >> 29;
   }
   // Linear probing starts at the low bits: fold the high bits in.
-  return hash ^ (hash >> 16);
+  hash *= kMul;
+  return static_cast<uint32_t>(hash >> 32) ^ static_cast<uint32_t>(hash);
 }

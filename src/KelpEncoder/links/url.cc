@@ -211,16 +211,10 @@ std::string_view View(const char* s) {
   return s != nullptr ? std::string_view(s) : std::string_view();
 }
 
-// MakeAbsUrl on `source` (which it does not change): the resolved URL, a
-// new string, and with setBase the new base taken from it. Null when
-// memory runs out (the base is then unchanged).
-char* MakeAbsUrlFrom(KelpEncoder& encoder, std::string_view source, bool setBase) {
-  const UrlPlan plan = PlanUrl(encoder, source);
-  auto* result = static_cast<char*>(KelpMalloc(plan.room));
-  if (result == nullptr) return nullptr;
-  size_t length = ResolveUrlInto(plan, source, result);
-  if (!setBase) return result;
-
+// Sets the base from a resolved URL (`length` characters, NUL-terminated)
+// and cuts `result` to what MakeAbsUrl(url, 1) returns. False when memory
+// runs out; the base is then unchanged.
+bool SetBaseFrom(KelpEncoder& encoder, char* result, size_t length) {
   // Set the base from the result: keep its directory part.
   if (length > 0 && result[length - 1] != '/') {
     char* lastSlash = std::strrchr(result, '/');
@@ -264,8 +258,7 @@ char* MakeAbsUrlFrom(KelpEncoder& encoder, std::string_view source, bool setBase
   if (serverCopy == nullptr || pathCopy == nullptr) {
     KelpFree(serverCopy);
     KelpFree(pathCopy);
-    KelpFree(result);
-    return nullptr;
+    return false;
   }
   KelpFree(encoder.baseServer);
   KelpFree(encoder.basePath);
@@ -273,6 +266,21 @@ char* MakeAbsUrlFrom(KelpEncoder& encoder, std::string_view source, bool setBase
   encoder.basePath = pathCopy;
   // The string returned is the result as cut: its server part once split.
   if (split) result[newServer.size()] = '\0';
+  return true;
+}
+
+// MakeAbsUrl on `source` (which it does not change): the resolved URL, a
+// new string, and with setBase the new base taken from it. Null when
+// memory runs out (the base is then unchanged).
+char* MakeAbsUrlFrom(KelpEncoder& encoder, std::string_view source, bool setBase) {
+  const UrlPlan plan = PlanUrl(encoder, source);
+  auto* result = static_cast<char*>(KelpMalloc(plan.room));
+  if (result == nullptr) return nullptr;
+  const size_t length = ResolveUrlInto(plan, source, result);
+  if (setBase && !SetBaseFrom(encoder, result, length)) {
+    KelpFree(result);
+    return nullptr;
+  }
   return result;
 }
 
@@ -363,10 +371,19 @@ unsigned char KelpEncoder::IsRelUrl(char* url) { return IsRelText<false>(View(ur
 void KelpEncoder::SetBaseUrl(char* url) {
   baseUrlFailed = 0;
   if (url == nullptr) return;
-  // Resolved from the text as it stands: the caller's string is not changed.
-  char* result = MakeAbsUrlFrom(*this, url, true);
-  if (result == nullptr) baseUrlFailed = 1;
-  KelpFree(result);
+  // Resolved from the text as it stands (the caller's string is not
+  // changed), on the stack when it fits: only the base keeps it.
+  const std::string_view source(url);
+  const UrlPlan plan = PlanUrl(*this, source);
+  char local[512];
+  char* result = plan.room <= sizeof local ? local : static_cast<char*>(KelpMalloc(plan.room));
+  if (result == nullptr) {
+    baseUrlFailed = 1;
+    return;
+  }
+  const size_t length = ResolveUrlInto(plan, source, result);
+  if (!SetBaseFrom(*this, result, length)) baseUrlFailed = 1;
+  if (result != local) KelpFree(result);
 }
 
 void KelpEncoder::SetBaseUrlFromFilename(char* name) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "frame/KelpMemory.h"
@@ -59,6 +60,29 @@ TEST(LinkIndexTest, HashIgnoresAsciiCaseOnly) {
   EXPECT_EQ(LinkIndex::HashNoCase("C:/Web/A.HTM"), LinkIndex::HashNoCase("c:/web/a.htm"));
   EXPECT_NE(LinkIndex::HashNoCase("a"), LinkIndex::HashNoCase("b"));
   EXPECT_NE(LinkIndex::HashNoCase("a", 1), LinkIndex::HashNoCase("a", 2));
+  // Every byte value against its ASCII-lowered form, at every position of
+  // an eight-byte step and in the tail.
+  for (int c = 1; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    const char lowered = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (size_t at = 0; at < 11; ++at) {
+      std::string text(11, 'q');
+      std::string lower = text;
+      text[at] = byte;
+      lower[at] = lowered;
+      ASSERT_EQ(LinkIndex::HashNoCase(text), LinkIndex::HashNoCase(lower)) << c << " " << at;
+      if (c != 'q' && c != 'Q') {
+        ASSERT_NE(LinkIndex::HashNoCase(text), LinkIndex::HashNoCase(std::string(11, 'q')))
+            << c << " " << at;
+      }
+    }
+  }
+  // Case aside, bytes of 0x80 and above and the letters' neighbours differ.
+  EXPECT_NE(LinkIndex::HashNoCase("\xC9"), LinkIndex::HashNoCase("\xE9"));
+  EXPECT_NE(LinkIndex::HashNoCase("@[`{"), LinkIndex::HashNoCase("`{@["));
+  EXPECT_NE(LinkIndex::HashNoCase("@"), LinkIndex::HashNoCase("`"));
+  EXPECT_NE(LinkIndex::HashNoCase("["), LinkIndex::HashNoCase("{"));
+  EXPECT_NE(LinkIndex::HashNoCase(""), LinkIndex::HashNoCase(std::string(1, '\0')));
 }
 
 }  // namespace
