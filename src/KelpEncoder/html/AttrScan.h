@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace kelp_attr_scan {
 
@@ -20,18 +21,16 @@ enum : unsigned char {
   kSpace = 1,      // bytes 9..13 and 32
   kEndsName = 2,   // NUL, '=', '<', '>' and whitespace
   kEndsValue = 4,  // NUL, '<', '>' and whitespace (unquoted values)
-  kEndsQuoted = 8, // NUL, '"', '<' and '>' (quoted values)
 };
 
 constexpr std::array<unsigned char, 256> MakeClasses() {
   std::array<unsigned char, 256> classes{};
   for (int c = 9; c <= 13; ++c) classes[static_cast<size_t>(c)] = kSpace | kEndsName | kEndsValue;
   classes[32] = kSpace | kEndsName | kEndsValue;
-  classes[0] = kEndsName | kEndsValue | kEndsQuoted;
-  classes['<'] = kEndsName | kEndsValue | kEndsQuoted;
-  classes['>'] = kEndsName | kEndsValue | kEndsQuoted;
+  classes[0] = kEndsName | kEndsValue;
+  classes['<'] = kEndsName | kEndsValue;
+  classes['>'] = kEndsName | kEndsValue;
   classes['='] = kEndsName;
-  classes['"'] = kEndsQuoted;
   return classes;
 }
 inline constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
@@ -56,7 +55,6 @@ struct KelpAttrSpan {
 inline bool KelpScanAttr(char*& cursor, KelpAttrSpan& span) {
   using kelp_attr_scan::Is;
   using kelp_attr_scan::kEndsName;
-  using kelp_attr_scan::kEndsQuoted;
   using kelp_attr_scan::kEndsValue;
   using kelp_attr_scan::kSpace;
   span = KelpAttrSpan();
@@ -79,7 +77,8 @@ inline bool KelpScanAttr(char*& cursor, KelpAttrSpan& span) {
   if (*cursor == '"') {
     ++cursor;
     valueStart = cursor;
-    while (!Is(*cursor, kEndsQuoted)) ++cursor;
+    // The library's span search is vectorised; it stops at the NUL too.
+    cursor += std::strcspn(cursor, "\"<>");
     valueEnd = cursor;
     if (*cursor == '"') ++cursor;
   } else {

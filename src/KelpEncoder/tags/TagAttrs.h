@@ -40,7 +40,9 @@ class TagAttrWalker {
   // error instead of reading the attribute as absent.
   explicit TagAttrWalker(char* attrs, KelpEncoder* encoder = nullptr)
       : cursor_(attrs), encoder_(encoder) {}
-  ~TagAttrWalker() { Release(); }
+  ~TagAttrWalker() {
+    if (value_ != nullptr) KelpFree(value_);
+  }
   TagAttrWalker(const TagAttrWalker&) = delete;
   TagAttrWalker& operator=(const TagAttrWalker&) = delete;
 
