@@ -101,7 +101,9 @@ void CheckEveryFailure(const Site& site) {
   ASSERT_TRUE(clean.finished) << clean.code << " " << clean.errorText;
   ASSERT_EQ(clean.terminateCode, 0);
   ASSERT_TRUE(clean.faults.empty()) << clean.faults.front();
-  ASSERT_GT(allocations, 100u);
+  // The sweep means something only if the run allocates at all; the exact
+  // count falls as the encoder copies less.
+  ASSERT_GT(allocations, 20u);
 
   Tally tally;
   // Problems by allocation number; reported together at the end, so that
