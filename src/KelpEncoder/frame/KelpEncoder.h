@@ -283,4 +283,30 @@ class KelpEncoder {
   // Grows the output so that at least `needed` more bytes fit; false (and
   // allocationFailed set) when allocation fails.
   bool PrvEnsureOutputRoom(uint32_t needed);
+  // StoreDataChar when the buffer is full: grows it, then writes c (or
+  // drops it when growth fails).
+  void PrvStoreDataCharSlow(unsigned char c);
 };
+
+// The record writers run for every byte of every record: the write into
+// room already there is inline, growth goes through PrvEnsureOutputRoom.
+inline void KelpEncoder::StoreDataChar(unsigned char c) {
+  lastByteIsText = 0;
+  if (outputLength < outputCapacity) [[likely]] {
+    outputBuffer[outputLength++] = c;
+    return;
+  }
+  PrvStoreDataCharSlow(c);
+}
+
+inline void KelpEncoder::StoreDataWord(unsigned short w) {
+  if (outputCapacity >= 2 && outputLength <= outputCapacity - 2) {
+    lastByteIsText = 0;
+    outputBuffer[outputLength] = static_cast<uint8_t>(w >> 8);
+    outputBuffer[outputLength + 1] = static_cast<uint8_t>(w & 0xFF);
+    outputLength += 2;
+    return;
+  }
+  StoreDataChar(static_cast<unsigned char>(w >> 8));
+  StoreDataChar(static_cast<unsigned char>(w & 0xFF));
+}

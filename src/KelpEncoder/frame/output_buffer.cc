@@ -42,15 +42,9 @@ bool KelpEncoder::PrvEnsureOutputRoom(uint32_t needed) {
   return true;
 }
 
-void KelpEncoder::StoreDataChar(unsigned char c) {
-  lastByteIsText = 0;
+void KelpEncoder::PrvStoreDataCharSlow(unsigned char c) {
   if (!PrvEnsureOutputRoom(1)) return;
   outputBuffer[outputLength++] = c;
-}
-
-void KelpEncoder::StoreDataWord(unsigned short w) {
-  StoreDataChar(static_cast<unsigned char>(w >> 8));
-  StoreDataChar(static_cast<unsigned char>(w & 0xFF));
 }
 
 void KelpEncoder::StoreDataUInt32(unsigned long v) {

@@ -22,7 +22,13 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
       return result;
     }
     if (!mainPass) continue;
-    if (!CheckAndResizeStorage(0)) return kelpErrMemory;
+    // Keep 1024 bytes of room for the next step (CheckAndResizeStorage
+    // returns at once while there is more).
+    if (static_cast<int64_t>(outputLength) >=
+            static_cast<int64_t>(outputCapacity) - 1024 &&
+        !CheckAndResizeStorage(0)) {
+      return kelpErrMemory;
+    }
     if (awaitingEmbeddedImage) {
       // Keep the unread rest of the source, terminating NUL included, and
       // ask the host for the image.

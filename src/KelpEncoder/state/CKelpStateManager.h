@@ -81,3 +81,28 @@ inline KelpStateEnum CKelpStateManager::htmlToFirstKelpState(_HTMLTag tag) {
   if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
   return kelp_state_tables::kTagLookup.first[tag];
 }
+
+// The special lists, as sets built at compile time: one bit test each.
+inline unsigned char CKelpStateManager::acceptTagSpecial(KelpStateEnum state,
+                                                         _HTMLTag tag) {
+  return kelp_state_tables::AcceptingStates(tag).Has(state) ? 1 : 0;
+}
+
+inline unsigned char CKelpStateManager::acceptStateSpecial(
+    KelpStateEnum state, KelpStateEnum wanted) {
+  if (state < 0 || state >= kKelpStateCount) state = kelpStateInvalid;
+  if (wanted >= kKelpStateCount) {
+    // Past the table: a content state for the "any content" entry only.
+    return (kelp_state_tables::kPacked.state[state] &
+            kelp_state_tables::kTakesAnyContentBit) != 0
+               ? 1
+               : 0;
+  }
+  return kelp_state_tables::kPacked.acceptedFirstStates[state].Has(wanted) ? 1
+                                                                           : 0;
+}
+
+inline unsigned char CKelpStateManager::stateIsFromTagInStuff(
+    KelpStateEnum state) {
+  return state >= kelpStateContent ? 1 : 0;
+}

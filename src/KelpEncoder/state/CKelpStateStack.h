@@ -31,10 +31,13 @@ class CKelpStateStack : public KelpHeapObject {
     if (preformattedCount > 0) return kelpTextPreformatted;
     return CKelpStateManager::textAccept(states[top]);
   }
-  KelpStateEnum GetStateAt(int depth) const;
-  KelpStateEnum GetTopState() const;
-  int GetDepth() const;
-  unsigned char GetInTable() const;
+  KelpStateEnum GetStateAt(int depth) const {
+    if (depth < 0 || depth > top) return kelpStateInvalid;
+    return states[depth];
+  }
+  KelpStateEnum GetTopState() const { return GetStateAt(top); }
+  int GetDepth() const { return top; }
+  unsigned char GetInTable() const { return inTable; }
   // Depth at which a start tag with first state `state` is accepted, or -1.
   int GetTagValidityDepth(_HTMLTag tag, KelpStateEnum state) const;
   // Depth of the state an end tag closes, or -1.

@@ -6,10 +6,6 @@
 
 namespace {
 
-using kelp_state_tables::kAnyContentTag;
-using kelp_state_tables::kSpecialTagCount;
-using kelp_state_tables::StateRecord;
-
 bool IsContentState(KelpStateEnum state) { return state >= kelpStateContent; }
 
 // A content state other than ignored content: these open implied bodies
@@ -19,36 +15,6 @@ bool IsVisibleContent(KelpStateEnum state) {
 }
 
 }  // namespace
-
-unsigned char CKelpStateManager::acceptTagSpecial(KelpStateEnum state,
-                                                  _HTMLTag tag) {
-  const StateRecord& row = Row(state);
-  for (int i = 0; i < kSpecialTagCount; ++i) {
-    const _HTMLTag entry = row.special[i];
-    if (entry == kelpHtmlTagNone) break;
-    if (entry == tag) return 1;
-    if (entry == kAnyContentTag && IsContentState(htmlToFirstKelpState(tag))) {
-      return 1;
-    }
-  }
-  return 0;
-}
-
-unsigned char CKelpStateManager::acceptStateSpecial(KelpStateEnum state,
-                                                    KelpStateEnum wanted) {
-  const StateRecord& row = Row(state);
-  for (int i = 0; i < kSpecialTagCount; ++i) {
-    const _HTMLTag entry = row.special[i];
-    if (entry == kelpHtmlTagNone) break;
-    if (htmlToFirstKelpState(entry) == wanted) return 1;
-    if (entry == kAnyContentTag && IsContentState(wanted)) return 1;
-  }
-  return 0;
-}
-
-unsigned char CKelpStateManager::stateIsFromTagInStuff(KelpStateEnum state) {
-  return IsContentState(state) ? 1 : 0;
-}
 
 KelpStateEnum CKelpStateManager::KelpStateMachineNextState(
     KelpStateEnum top, KelpStateEnum wanted, unsigned char* again,

@@ -5,13 +5,15 @@
 
 #include "frame/KelpTypes.h"
 #include "state/CKelpStateManager.h"
+#include "state/state_tables.h"
 
 namespace {
 
 using SM = CKelpStateManager;
+namespace kt = kelp_state_tables;
 
 bool IsPreformatted(KelpStateEnum s) {
-  return SM::textAccept(s) == kelpTextPreformatted;
+  return (kt::StateBits(s) & kt::kPreformattedBit) != 0;
 }
 
 }  // namespace
@@ -59,31 +61,30 @@ KelpStateEnum CKelpStateStack::ChangeTopState(KelpStateEnum s) {
   return ChangeState(s, top);
 }
 
-KelpStateEnum CKelpStateStack::GetStateAt(int depth) const {
-  if (depth < 0 || depth > top) return kelpStateInvalid;
-  return states[depth];
-}
-
-KelpStateEnum CKelpStateStack::GetTopState() const { return GetStateAt(top); }
-
-int CKelpStateStack::GetDepth() const { return top; }
-
-unsigned char CKelpStateStack::GetInTable() const { return inTable; }
-
+// The zone of a state is the run of entries from the top down to the first
+// one that outranks it. In the zone, an entry closed by its peers, or an
+// open element of the same no-self kind, moves the answer below itself (the
+// lowest such entry wins). An element of the same no-self kind below the
+// zone rejects the tag outright.
 int CKelpStateStack::PrvGetNestingValidityDepth(KelpStateEnum state) const {
+  const uint32_t wanted = kt::StateBits(state);
+  const uint32_t rank = kt::PriorityOf(wanted);
+  if (rank == kelpPriorityOpaque) return top;
+  const bool noSelf = (wanted & kt::kNoSelfBit) != 0;
   int result = top;
-  const KelpPriorityEnum rank = SM::priority(state);
-  if (rank == kelpPriorityOpaque) return result;
-  bool inZone = true;
-  for (int i = top; i >= 0; --i) {
+  int i = top;
+  for (; i >= 0; --i) {
     const KelpStateEnum e = states[i];
-    if (SM::priority(e) > rank) inZone = false;
-    const KelpNestEnum nest = SM::kelpNest(e);
-    const bool sameNoSelf = e == state && nest == kelpNestNoSelf;
-    if (inZone) {
-      if (nest == kelpNestClosedByPeer || sameNoSelf) result = i - 1;
-    } else if (sameNoSelf) {
-      result = -1;
+    const uint32_t bits = kt::StateBits(e);
+    if (kt::PriorityOf(bits) > rank) break;
+    if ((bits & kt::kClosedByPeerBit) != 0 || (noSelf && e == state)) {
+      result = i - 1;
+    }
+  }
+  // Below the zone only another element of a no-self kind matters.
+  if (noSelf) {
+    for (; i >= 0; --i) {
+      if (states[i] == state) return -1;
     }
   }
   return result;
@@ -94,10 +95,12 @@ int CKelpStateStack::GetTagValidityDepth(_HTMLTag tag,
   const int d = PrvGetNestingValidityDepth(state);
   if (d < 0) return -1;
   const KelpStateEnum s = states[d];
+  const uint32_t atDepth = kt::StateBits(s);
+  const kt::StateSet& accepting = kt::AcceptingStates(tag);
 
-  if (!SM::acceptTagStandard(s)) {
-    if (SM::acceptTagSpecial(s, tag) ||
-        (SM::textAccept(s) == kelpTextOpensBody && state == kelpStateContent) ||
+  if ((atDepth & kt::kStandardBit) == 0) {
+    if (accepting.Has(s) ||
+        ((atDepth & kt::kOpensBodyBit) != 0 && state == kelpStateContent) ||
         tag == SMALLSCREENIGNORE) {
       return d;
     }
@@ -105,18 +108,25 @@ int CKelpStateStack::GetTagValidityDepth(_HTMLTag tag,
   }
   if (SM::stateIsFromTagInStuff(state)) return d;
 
-  // A structural tag: look for the container that takes it.
-  const KelpPriorityEnum rank = SM::priority(state);
+  // A structural tag: look for the container that takes it. Within the
+  // zone a container that passes tags on to its own container is searched
+  // through; a container that takes the tag in place (a form) answers with
+  // the depth found first, wherever it lies.
+  const uint32_t rank = kt::PriorityOf(kt::StateBits(state));
+  const bool anyInPlace = !kt::AcceptingStatesInPlace(tag).Empty();
   bool inZone = true;
   for (int i = d; i >= 0; --i) {
     const KelpStateEnum e = states[i];
-    if (SM::priority(e) > rank) inZone = false;
-    const KelpCascadeEnum cascade = SM::acceptanceCascades(e);
-    const bool accepts = SM::acceptTagSpecial(e, tag) != 0;
-    if ((i == d || (inZone && cascade == kelpCascadeToContainer)) && accepts) {
-      return i;
+    const uint32_t bits = kt::StateBits(e);
+    if (kt::PriorityOf(bits) > rank) inZone = false;
+    if (accepting.Has(e)) {
+      if (i == d || (inZone && (bits & kt::kCascadeToContainerBit) != 0)) {
+        return i;
+      }
+      if ((bits & kt::kCascadeInPlaceBit) != 0) return d;
     }
-    if (cascade == kelpCascadeInPlace && accepts) return d;
+    // Out of the zone only a container taking the tag in place can answer.
+    if (!inZone && !anyInPlace) return -1;
   }
   return -1;
 }
@@ -124,11 +134,11 @@ int CKelpStateStack::GetTagValidityDepth(_HTMLTag tag,
 int CKelpStateStack::GetEndTagValidityDepth(_HTMLTag tag) const {
   const KelpStateEnum s = SM::htmlToFirstKelpState(tag);
   if (s == kelpStateNone || s == kelpStateIgnoredContent) return -1;
-  const KelpPriorityEnum rank = SM::priority(s);
+  const uint32_t rank = kt::PriorityOf(kt::StateBits(s));
   for (int i = top; i >= 0; --i) {
     const KelpStateEnum e = states[i];
     if (e == s || SM::htmlEndTagType(e) == tag) return i;
-    if (SM::priority(e) > rank) break;
+    if (kt::PriorityOf(kt::StateBits(e)) > rank) break;
   }
   return -1;
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "html/HtmlTags.h"
 #include "state/KelpStates.h"
@@ -275,5 +276,138 @@ constexpr bool EveryTagOnce() {
 
 static_assert(StateTableInOrder(), "one state record per state, in order");
 static_assert(EveryTagOnce(), "every HTML tag has exactly one first state");
+
+// ---- Packed forms of the tables for the searches run for every tag -------
+//
+// The stack searches read several columns of every entry they pass; these
+// hold the same facts as kStateTable, packed into one word per state, and
+// the special lists turned into sets, so that each question is one load
+// and a bit test. They are built from the tables above at compile time.
+
+// Bits of a packed state word.
+inline constexpr uint32_t kPriorityBits = 0x1F;  // bits 0..4: the priority
+inline constexpr uint32_t kStandardBit = 1u << 5;
+inline constexpr uint32_t kEndDelimitedBit = 1u << 6;
+inline constexpr uint32_t kClosedByPeerBit = 1u << 7;
+inline constexpr uint32_t kNoSelfBit = 1u << 8;
+inline constexpr uint32_t kCascadeInPlaceBit = 1u << 9;
+inline constexpr uint32_t kCascadeToContainerBit = 1u << 10;
+inline constexpr uint32_t kOpensBodyBit = 1u << 11;  // text kelpTextOpensBody
+inline constexpr uint32_t kPreformattedBit = 1u << 12;  // text kelpTextPreformatted
+inline constexpr uint32_t kTakesAnyContentBit = 1u << 13;  // kAnyContentTag listed
+
+constexpr uint32_t PackState(const StateRecord& row) {
+  uint32_t bits = static_cast<uint32_t>(row.priority) & kPriorityBits;
+  if (row.standardAcceptance) bits |= kStandardBit;
+  if (row.endTagDelimited) bits |= kEndDelimitedBit;
+  if (row.nest == kelpNestClosedByPeer) bits |= kClosedByPeerBit;
+  if (row.nest == kelpNestNoSelf) bits |= kNoSelfBit;
+  if (row.cascade == kelpCascadeInPlace) bits |= kCascadeInPlaceBit;
+  if (row.cascade == kelpCascadeToContainer) bits |= kCascadeToContainerBit;
+  if (row.text == kelpTextOpensBody) bits |= kOpensBodyBit;
+  if (row.text == kelpTextPreformatted) bits |= kPreformattedBit;
+  return bits;
+}
+
+// A set of states 0..66.
+struct StateSet {
+  uint64_t low = 0;   // states 0..63
+  uint64_t high = 0;  // states 64..127
+  constexpr void Add(int s) {
+    if (s < 64) {
+      low |= uint64_t{1} << s;
+    } else {
+      high |= uint64_t{1} << (s - 64);
+    }
+  }
+  // False for any value outside 0..kKelpStateCount-1.
+  constexpr bool Has(int s) const {
+    if (static_cast<unsigned>(s) >= static_cast<unsigned>(kKelpStateCount)) return false;
+    return s < 64 ? ((low >> s) & 1) != 0 : ((high >> (s - 64)) & 1) != 0;
+  }
+  constexpr bool Empty() const { return low == 0 && high == 0; }
+};
+static_assert(kKelpStateCount <= 128, "a state set holds 128 states");
+
+constexpr bool IsContentStateValue(int s) { return s >= kelpStateContent; }
+
+struct PackedTables {
+  uint32_t state[kKelpStateCount];
+  // The states whose special list takes tag t (kAnyContentTag included).
+  StateSet acceptingTag[kHtmlTagCount];
+  // Of those, the states that take the tag in place (form-like cascade).
+  StateSet acceptingTagInPlace[kHtmlTagCount];
+  // For state s, the first states whose tags its special list takes.
+  StateSet acceptedFirstStates[kKelpStateCount];
+};
+
+constexpr PackedTables BuildPackedTables() {
+  PackedTables t{};
+  for (int s = 0; s < kKelpStateCount; ++s) {
+    const StateRecord& row = kStateTable[s];
+    t.state[s] = PackState(row);
+    for (int i = 0; i < kSpecialTagCount; ++i) {
+      const _HTMLTag entry = row.special[i];
+      if (entry == kelpHtmlTagNone) break;
+      for (int tag = 0; tag < kHtmlTagCount; ++tag) {
+        const bool takes =
+            entry == tag ||
+            (entry == kAnyContentTag && IsContentStateValue(kTagLookup.first[tag]));
+        if (!takes) continue;
+        t.acceptingTag[tag].Add(s);
+        if (row.cascade == kelpCascadeInPlace) t.acceptingTagInPlace[tag].Add(s);
+      }
+      t.acceptedFirstStates[s].Add(kTagLookup.first[entry]);
+      if (entry == kAnyContentTag) {
+        t.state[s] |= kTakesAnyContentBit;
+        for (int w = kelpStateContent; w < kKelpStateCount; ++w) {
+          t.acceptedFirstStates[s].Add(w);
+        }
+      }
+    }
+  }
+  return t;
+}
+
+inline constexpr PackedTables kPacked = BuildPackedTables();
+
+// The packed word of a state; anything outside 0..66 reads the
+// kelpStateInvalid row, as the table queries do.
+constexpr uint32_t StateBits(KelpStateEnum s) {
+  return static_cast<unsigned>(s) < static_cast<unsigned>(kKelpStateCount)
+             ? kPacked.state[s]
+             : kPacked.state[kelpStateInvalid];
+}
+
+constexpr uint32_t PriorityOf(uint32_t bits) { return bits & kPriorityBits; }
+
+inline constexpr StateSet kNoStates{};
+
+// The states that take `tag` through their special lists; empty for values
+// outside the tag table.
+constexpr const StateSet& AcceptingStates(_HTMLTag tag) {
+  return static_cast<unsigned>(tag) < static_cast<unsigned>(kHtmlTagCount)
+             ? kPacked.acceptingTag[tag]
+             : kNoStates;
+}
+
+constexpr const StateSet& AcceptingStatesInPlace(_HTMLTag tag) {
+  return static_cast<unsigned>(tag) < static_cast<unsigned>(kHtmlTagCount)
+             ? kPacked.acceptingTagInPlace[tag]
+             : kNoStates;
+}
+
+// The packed words agree with the rows they come from.
+constexpr bool PackedAgrees() {
+  for (int s = 0; s < kKelpStateCount; ++s) {
+    const StateRecord& row = kStateTable[s];
+    const uint32_t b = kPacked.state[s];
+    if (PriorityOf(b) != static_cast<uint32_t>(row.priority)) return false;
+    if (((b & kStandardBit) != 0) != (row.standardAcceptance != 0)) return false;
+    if (((b & kEndDelimitedBit) != 0) != (row.endTagDelimited != 0)) return false;
+  }
+  return true;
+}
+static_assert(PackedAgrees(), "packed state words match the state table");
 
 }  // namespace kelp_state_tables

@@ -1,8 +1,9 @@
-// Paragraphs, alignment changes, line breaks, rules and headings.
+// Paragraphs, alignment changes, line breaks, rules and headings. Their
+// attributes are read in place: nothing is copied or allocated.
 #include "frame/KelpEncoder.h"
 #include "tags/BlockTags.h"
 #include "tags/FormatTags.h"
-#include "tags/TagAttrs.h"
+#include "tags/InPlaceAttrs.h"
 
 namespace {
 
@@ -10,12 +11,12 @@ constexpr unsigned char kParagraphBreak = 0x0C;
 constexpr unsigned char kLineBreak = 0x0D;
 
 // LEFT, CENTER, RIGHT compared whole (case ignored); false for others.
-bool ParseAlignKeyword(const char* value, uint8_t* align) {
-  if (TagEqualsNoCase(value, "LEFT")) {
+bool ParseAlignKeyword(const InPlaceAttrWalker& walk, uint8_t* align) {
+  if (walk.ValueIs("LEFT")) {
     *align = kelpAlignLeft;
-  } else if (TagEqualsNoCase(value, "CENTER")) {
+  } else if (walk.ValueIs("CENTER")) {
     *align = kelpAlignCenter;
-  } else if (TagEqualsNoCase(value, "RIGHT")) {
+  } else if (walk.ValueIs("RIGHT")) {
     *align = kelpAlignRight;
   } else {
     return false;
@@ -61,22 +62,22 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
   uint16_t pixels = 0;
   bool noShade = false;
 
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("ALIGN")) {
       anyAttribute = true;
-      ParseAlignKeyword(walk.value(), &align);
+      ParseAlignKeyword(walk, &align);
     } else if (walk.NameIs("NOSHADE")) {
       anyAttribute = true;
       noShade = true;
     } else if (walk.NameIs("SIZE")) {
       anyAttribute = true;
-      if (walk.HasValue()) size = StrToInt32(walk.value(), 0);
+      if (walk.HasValue()) size = walk.ValueDecimal();
     } else if (walk.NameIs("WIDTH")) {
       anyAttribute = true;
       if (!walk.HasValue()) continue;
-      const long n = StrToInt32(walk.value(), 0);
-      if (TagContains(walk.value(), '%')) {
+      const long n = walk.ValueDecimal();
+      if (walk.ValueHas('%')) {
         percentage = true;
         percent = n > 100 ? 100 : n;
       } else {
@@ -110,15 +111,14 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
 short CHeadingTag::PackData(char*& attrs) {
   bool hasAlign = false;
   uint8_t align = kelpAlignLeft;
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN") || !walk.HasValue()) continue;
-    const char* value = walk.value();
-    if (TagStartsWithNoCase(value, "LEFT")) {
+    if (walk.ValueStartsWith("LEFT")) {
       align = kelpAlignLeft;
-    } else if (TagStartsWithNoCase(value, "CENTER")) {
+    } else if (walk.ValueStartsWith("CENTER")) {
       align = kelpAlignCenter;
-    } else if (TagStartsWithNoCase(value, "RIGHT")) {
+    } else if (walk.ValueStartsWith("RIGHT")) {
       align = kelpAlignRight;
     } else {
       continue;

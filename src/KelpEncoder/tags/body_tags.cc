@@ -1,7 +1,9 @@
-// BODY and its background, text and link colour records.
+// BODY and its background, text and link colour records. Colour values are
+// read from a copy on the stack where they fit.
 #include "frame/KelpEncoder.h"
 #include "tags/BodyTags.h"
 #include "tags/FormatTags.h"
+#include "tags/InPlaceAttrs.h"
 #include "tags/TagAttrs.h"
 
 short CBackgroundColorTag::PackData(char*& colorValue) {
@@ -21,15 +23,18 @@ short CLinkColorTag::PackData(char*& colorValue) {
 
 short CBodyTag::PackData(char*& attrs) {
   short result = 1;
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
-    char* value = walk.value();
     short written = 0;  // 0: nothing written for this attribute
     if (walk.NameIs("BGCOLOR")) {
+      InPlaceValueText text(walk, &encoder->allocationFailed);
+      char* value = text.text();
       CBackgroundColorTag record(htmlTag, kelpTagBackgroundColor, encoder);
       written = record.PackData(value);
     } else if (walk.NameIs("TEXT")) {
+      InPlaceValueText text(walk, &encoder->allocationFailed);
+      char* value = text.text();
       ColorType color{};
       if (!ParseColorAttribute(value, &color)) continue;
       CTextColorTag record(htmlTag, kelpTagTextColor, encoder, color);
@@ -42,6 +47,8 @@ short CBodyTag::PackData(char*& attrs) {
       if (walk.NameIs("VLINK")) kind = 1;
       if (walk.NameIs("ALINK")) kind = 2;
       if (kind < 0) continue;
+      InPlaceValueText text(walk, &encoder->allocationFailed);
+      char* value = text.text();
       CLinkColorTag record(htmlTag, kelpTagLinkColor, encoder, kind);
       written = record.PackData(value);
     }

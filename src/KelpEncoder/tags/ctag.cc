@@ -6,6 +6,7 @@
 #include "html/NumberParse.h"
 #include "state/CKelpStateManager.h"
 #include "tags/CTag.h"
+#include "tags/InPlaceAttrs.h"
 #include "tags/TagAttrs.h"
 
 namespace {
@@ -40,8 +41,7 @@ constexpr NamedColor kNamedColors[] = {
 }  // namespace
 
 void CTag::PackTag() {
-  encoder->StoreDataChar(0x01);
-  encoder->StoreDataChar(static_cast<unsigned char>(kelpTag & 0xFF));
+  encoder->StoreDataWord(static_cast<unsigned short>(0x0100 | (kelpTag & 0xFF)));
 }
 
 short CTag::PackData(char*& /*attrs*/) {
@@ -56,7 +56,7 @@ KelpStateEnum CTag::GetFirstKelpState(char* /*attrs*/) {
 }
 
 KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {
-  TagAttrWalker walk(attrs);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN")) continue;
     // Only the first ALIGN counts.

@@ -1,7 +1,9 @@
-// Size and colour records and the FONT and BASEFONT translators.
+// Size and colour records and the FONT and BASEFONT translators. Values
+// are read from a copy on the stack where they fit.
 #include "frame/KelpEncoder.h"
 #include "tags/FontTags.h"
 #include "tags/FormatTags.h"
+#include "tags/InPlaceAttrs.h"
 #include "tags/TagAttrs.h"
 
 namespace {
@@ -51,12 +53,13 @@ short CTextColorTag::PackData(char*& /*attrs*/) {
 short CFontTag::PackData(char*& attrs) {
   encoder->PushDummyFontStackItem();
   short result = 1;
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("SIZE")) {
       bool relative = false;
-      const int8_t number = ReadSizeValue(walk.value(), &relative);
+      InPlaceValueText value(walk, &encoder->allocationFailed);
+      const int8_t number = ReadSizeValue(value.text(), &relative);
       int8_t size;
       int8_t diff;
       if (relative) {
@@ -73,7 +76,8 @@ short CFontTag::PackData(char*& attrs) {
         if (result < 0) return result;
       }
     } else if (walk.NameIs("COLOR")) {
-      char* value = walk.value();
+      InPlaceValueText text(walk, &encoder->allocationFailed);
+      char* value = text.text();
       ColorType color{};
       if (!ParseColorAttribute(value, &color)) continue;
       result = WriteColorRecord(encoder, color);
@@ -86,12 +90,13 @@ short CFontTag::PackData(char*& attrs) {
 
 short CBaseFontTag::PackData(char*& attrs) {
   short result = 1;
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("SIZE")) {
       bool relative = false;
-      const int8_t number = ReadSizeValue(walk.value(), &relative);
+      InPlaceValueText value(walk, &encoder->allocationFailed);
+      const int8_t number = ReadSizeValue(value.text(), &relative);
       const int8_t size = LimitFontSize(
           relative ? static_cast<int8_t>(encoder->baseFontSize + number)
                    : number);
@@ -103,7 +108,8 @@ short CBaseFontTag::PackData(char*& attrs) {
       }
       encoder->baseFontSize = newBase;
     } else if (walk.NameIs("COLOR")) {
-      char* value = walk.value();
+      InPlaceValueText text(walk, &encoder->allocationFailed);
+      char* value = text.text();
       ColorType color{};
       if (!ParseColorAttribute(value, &color)) continue;
       result = WriteColorRecord(encoder, color);

@@ -1,7 +1,8 @@
 // Lists: OL, UL (DIR, MENU) and LI with its plain and styled records.
+// Attributes are read in place: nothing is copied or allocated.
 #include "frame/KelpEncoder.h"
 #include "tags/ListTableTags.h"
-#include "tags/TagAttrs.h"
+#include "tags/InPlaceAttrs.h"
 
 namespace {
 
@@ -16,16 +17,16 @@ constexpr uint8_t kStyleLowerRoman = 6;
 constexpr uint8_t kStyleUpperRoman = 7;
 
 // Numbering TYPE values, compared whole and with case.
-bool ParseNumberStyle(const char* value, uint8_t* style) {
-  if (TagEquals(value, "1")) {
+bool ParseNumberStyle(const InPlaceAttrWalker& walk, uint8_t* style) {
+  if (walk.ValueIsExactly("1")) {
     *style = kStyleDecimal;
-  } else if (TagEquals(value, "a")) {
+  } else if (walk.ValueIsExactly("a")) {
     *style = kStyleLowerAlpha;
-  } else if (TagEquals(value, "A")) {
+  } else if (walk.ValueIsExactly("A")) {
     *style = kStyleUpperAlpha;
-  } else if (TagEquals(value, "i")) {
+  } else if (walk.ValueIsExactly("i")) {
     *style = kStyleLowerRoman;
-  } else if (TagEquals(value, "I")) {
+  } else if (walk.ValueIsExactly("I")) {
     *style = kStyleUpperRoman;
   } else {
     return false;
@@ -34,12 +35,12 @@ bool ParseNumberStyle(const char* value, uint8_t* style) {
 }
 
 // Bullet TYPE values, compared whole without regard to case.
-bool ParseBulletStyle(const char* value, uint8_t* style) {
-  if (TagEqualsNoCase(value, "DISC")) {
+bool ParseBulletStyle(const InPlaceAttrWalker& walk, uint8_t* style) {
+  if (walk.ValueIs("DISC")) {
     *style = kStyleDisc;
-  } else if (TagEqualsNoCase(value, "SQUARE")) {
+  } else if (walk.ValueIs("SQUARE")) {
     *style = kStyleSquare;
-  } else if (TagEqualsNoCase(value, "CIRCLE")) {
+  } else if (walk.ValueIs("CIRCLE")) {
     *style = kStyleCircle;
   } else {
     return false;
@@ -48,8 +49,8 @@ bool ParseBulletStyle(const char* value, uint8_t* style) {
 }
 
 // A START or VALUE number: 1..65536, handed back minus one.
-bool ParseItemNumber(char* value, uint16_t* minusOne) {
-  const long n = CTag::StrToInt32(value, 0);
+bool ParseItemNumber(const InPlaceAttrWalker& walk, uint16_t* minusOne) {
+  const long n = walk.ValueDecimal();
   if (n < 1 || n > 65536) return false;
   *minusOne = static_cast<uint16_t>(n - 1);
   return true;
@@ -60,13 +61,13 @@ bool ParseItemNumber(char* value, uint16_t* minusOne) {
 short COrderedListTag::PackData(char*& attrs) {
   uint8_t style = kStyleDecimal;
   uint16_t startMinusOne = 0;
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("START")) {
-      ParseItemNumber(walk.value(), &startMinusOne);
+      ParseItemNumber(walk, &startMinusOne);
     } else if (walk.NameIs("TYPE")) {
-      ParseNumberStyle(walk.value(), &style);
+      ParseNumberStyle(walk, &style);
     }
   }
   PackTag();
@@ -77,10 +78,10 @@ short COrderedListTag::PackData(char*& attrs) {
 
 short CUnorderedListTag::PackData(char*& attrs) {
   uint8_t style = kStyleDisc;
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.HasValue() && walk.NameIs("TYPE")) {
-      ParseBulletStyle(walk.value(), &style);
+      ParseBulletStyle(walk, &style);
     }
   }
   PackTag();
@@ -93,14 +94,14 @@ short CListItemTag::PackData(char*& attrs) {
   bool hasValue = false;
   uint8_t style = 0;
   uint16_t valueMinusOne = 0;
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("VALUE")) {
-      if (ParseItemNumber(walk.value(), &valueMinusOne)) hasValue = true;
+      if (ParseItemNumber(walk, &valueMinusOne)) hasValue = true;
     } else if (walk.NameIs("TYPE")) {
-      if (ParseNumberStyle(walk.value(), &style) ||
-          ParseBulletStyle(walk.value(), &style)) {
+      if (ParseNumberStyle(walk, &style) ||
+          ParseBulletStyle(walk, &style)) {
         hasStyle = true;
       }
     }

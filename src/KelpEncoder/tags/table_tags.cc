@@ -1,8 +1,9 @@
 // Tables: TABLE, TR, TD and TH, CAPTION. Values that do not fit their
-// field are ignored one by one; the record is always written.
+// field are ignored one by one; the record is always written. Attributes are
+// read in place: these translators copy and allocate nothing.
 #include "frame/KelpEncoder.h"
 #include "tags/ListTableTags.h"
-#include "tags/TagAttrs.h"
+#include "tags/InPlaceAttrs.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ constexpr uint8_t kCellWidth = 32;
 constexpr uint8_t kCellNoWrap = 64;
 
 // LEFT 0, CENTER 1, RIGHT 2, compared whole without regard to case.
-bool ParseHorizontal(const char* value, uint8_t* out) {
-  if (TagEqualsNoCase(value, "LEFT")) {
+bool ParseHorizontal(const InPlaceAttrWalker& walk, uint8_t* out) {
+  if (walk.ValueIs("LEFT")) {
     *out = 0;
-  } else if (TagEqualsNoCase(value, "CENTER")) {
+  } else if (walk.ValueIs("CENTER")) {
     *out = 1;
-  } else if (TagEqualsNoCase(value, "RIGHT")) {
+  } else if (walk.ValueIs("RIGHT")) {
     *out = 2;
   } else {
     return false;
@@ -39,12 +40,12 @@ bool ParseHorizontal(const char* value, uint8_t* out) {
 }
 
 // TOP 0, CENTER 1, BOTTOM 2, compared whole without regard to case.
-bool ParseVertical(const char* value, uint8_t* out) {
-  if (TagEqualsNoCase(value, "TOP")) {
+bool ParseVertical(const InPlaceAttrWalker& walk, uint8_t* out) {
+  if (walk.ValueIs("TOP")) {
     *out = 0;
-  } else if (TagEqualsNoCase(value, "CENTER")) {
+  } else if (walk.ValueIs("CENTER")) {
     *out = 1;
-  } else if (TagEqualsNoCase(value, "BOTTOM")) {
+  } else if (walk.ValueIs("BOTTOM")) {
     *out = 2;
   } else {
     return false;
@@ -53,23 +54,23 @@ bool ParseVertical(const char* value, uint8_t* out) {
 }
 
 // A decimal number within 0..max.
-bool ParseBounded(char* value, long max, long* out) {
-  const long n = CTag::StrToInt32(value, 0);
+bool ParseBounded(const InPlaceAttrWalker& walk, long max, long* out) {
+  const long n = walk.ValueDecimal();
   if (n < 0 || n > max) return false;
   *out = n;
   return true;
 }
 
-bool ParseByte(char* value, uint8_t* out) {
+bool ParseByte(const InPlaceAttrWalker& walk, uint8_t* out) {
   long n = 0;
-  if (!ParseBounded(value, 255, &n)) return false;
+  if (!ParseBounded(walk, 255, &n)) return false;
   *out = static_cast<uint8_t>(n);
   return true;
 }
 
-bool ParseWord(char* value, uint16_t* out) {
+bool ParseWord(const InPlaceAttrWalker& walk, uint16_t* out) {
   long n = 0;
-  if (!ParseBounded(value, 65535, &n)) return false;
+  if (!ParseBounded(walk, 65535, &n)) return false;
   *out = static_cast<uint16_t>(n);
   return true;
 }
@@ -86,28 +87,27 @@ short CTableTag::PackData(char*& attrs) {
   uint8_t keepRow = 0;
   uint8_t keepCol = 0;
 
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
-    char* value = walk.value();
     if (walk.NameIs("BORDER")) {
       flags |= kTableBorder;
       border = 1;
-      if (value != nullptr) ParseByte(value, &border);
+      if (walk.HasValue()) ParseByte(walk, &border);
       continue;
     }
-    if (value == nullptr) continue;
+    if (!walk.HasValue()) continue;
     if (walk.NameIs("ALIGN")) {
-      if (ParseHorizontal(value, &align)) flags |= kTableAlign;
+      if (ParseHorizontal(walk, &align)) flags |= kTableAlign;
     } else if (walk.NameIs("CELLSPACING")) {
-      if (ParseByte(value, &spacing)) flags |= kTableSpacing;
+      if (ParseByte(walk, &spacing)) flags |= kTableSpacing;
     } else if (walk.NameIs("CELLPADDING")) {
-      if (ParseByte(value, &padding)) flags |= kTablePadding;
+      if (ParseByte(walk, &padding)) flags |= kTablePadding;
     } else if (walk.NameIs("TABLEKEEPROW")) {
-      if (ParseByte(value, &keepRow)) flags |= kTableKeepRow;
+      if (ParseByte(walk, &keepRow)) flags |= kTableKeepRow;
     } else if (walk.NameIs("TABLEKEEPCOL")) {
-      if (ParseByte(value, &keepCol)) flags |= kTableKeepCol;
+      if (ParseByte(walk, &keepCol)) flags |= kTableKeepCol;
     } else if (walk.NameIs("WIDTH")) {
-      if (!TagContains(value, '%') && ParseWord(value, &width)) {
+      if (!walk.ValueHas('%') && ParseWord(walk, &width)) {
         flags |= kTableWidth;
       }
     }
@@ -129,13 +129,13 @@ short CTableRowTag::PackData(char*& attrs) {
   bool hasAlign = false;
   uint8_t align = 1;   // centre
   uint8_t valign = 0;  // top
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("ALIGN")) {
-      if (ParseHorizontal(walk.value(), &align)) hasAlign = true;
+      if (ParseHorizontal(walk, &align)) hasAlign = true;
     } else if (walk.NameIs("VALIGN")) {
-      if (ParseVertical(walk.value(), &valign)) hasAlign = true;
+      if (ParseVertical(walk, &valign)) hasAlign = true;
     }
   }
   PackTag();
@@ -156,28 +156,27 @@ short CTableCellTag::PackData(char*& attrs) {
   uint16_t height = 0;
   uint16_t width = 0;
 
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("NOWRAP")) {
       flags |= kCellNoWrap;
       continue;
     }
-    char* value = walk.value();
-    if (value == nullptr) continue;
+    if (!walk.HasValue()) continue;
     if (walk.NameIs("ALIGN")) {
-      if (ParseHorizontal(value, &align)) flags |= kCellAlign;
+      if (ParseHorizontal(walk, &align)) flags |= kCellAlign;
     } else if (walk.NameIs("VALIGN")) {
-      if (ParseVertical(value, &valign)) flags |= kCellVAlign;
+      if (ParseVertical(walk, &valign)) flags |= kCellVAlign;
     } else if (walk.NameIs("COLSPAN")) {
-      if (ParseByte(value, &colSpan)) flags |= kCellColSpan;
+      if (ParseByte(walk, &colSpan)) flags |= kCellColSpan;
     } else if (walk.NameIs("ROWSPAN")) {
-      if (ParseByte(value, &rowSpan)) flags |= kCellRowSpan;
+      if (ParseByte(walk, &rowSpan)) flags |= kCellRowSpan;
     } else if (walk.NameIs("WIDTH")) {
-      if (!TagContains(value, '%') && ParseWord(value, &width)) {
+      if (!walk.ValueHas('%') && ParseWord(walk, &width)) {
         flags |= kCellWidth;
       }
     } else if (walk.NameIs("HEIGHT")) {
-      if (ParseWord(value, &height)) flags |= kCellHeight;
+      if (ParseWord(walk, &height)) flags |= kCellHeight;
     }
   }
 
@@ -194,7 +193,7 @@ short CTableCellTag::PackData(char*& attrs) {
 
 short CCaptionTag::PackData(char*& attrs) {
   uint8_t position = 1;  // above the table
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("ALIGN") && walk.ValueIs("BOTTOM")) {
       position = 0;

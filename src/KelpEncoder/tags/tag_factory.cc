@@ -1,6 +1,7 @@
 // The tag factory: picks the translator for each HTML start tag.
 #include <cstddef>
 #include <new>
+#include <string_view>
 
 #include "forms/FormTags.h"
 #include "frame/KelpEncoder.h"
@@ -14,7 +15,7 @@
 #include "tags/FormatTags.h"
 #include "tags/HeadTags.h"
 #include "tags/ListTableTags.h"
-#include "tags/TagAttrs.h"
+#include "tags/InPlaceAttrs.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ CTag* Ignored(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder) {
 }
 
 // A: the first attribute named HREF, with or without value, makes a link.
-bool HasAttribute(char* attrs, const char* name) {
-  TagAttrWalker walk(attrs);
+bool HasAttribute(char* attrs, std::string_view upperName) {
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
-    if (walk.NameIs(name)) return true;
+    if (walk.NameIs(upperName)) return true;
   }
   return false;
 }
@@ -62,7 +63,7 @@ bool HasAttribute(char* attrs, const char* name) {
 // BR: the first CLEAR decides; LEFT 0, RIGHT 2, anything else 1. Returns
 // -1 when there is no CLEAR attribute.
 long FindBreakClear(char* attrs) {
-  TagAttrWalker walk(attrs);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("CLEAR")) continue;
     if (walk.ValueIs("LEFT")) return 0;
@@ -75,7 +76,7 @@ long FindBreakClear(char* attrs) {
 CTag* MakeOption(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder,
                  char* attrs) {
   bool selected = false;
-  TagAttrWalker walk(attrs, encoder);
+  InPlaceAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("VALUE") && walk.HasValue()) {
       return Make<COptionValueTag>(in, tag, kelpTagOptionValue, encoder,

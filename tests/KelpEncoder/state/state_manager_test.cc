@@ -185,6 +185,55 @@ TEST(StateTable, AcceptStateSpecial) {
   EXPECT_FALSE(SM::acceptStateSpecial(kelpStateBody, kelpStateBold));
 }
 
+// The special lists are answered from sets built at compile time; they
+// must agree with the lists read entry by entry, for every state and tag
+// and for values outside both tables.
+TEST(StateTable, SpecialSetsAgreeWithTheLists) {
+  using kelp_state_tables::kAnyContentTag;
+  using kelp_state_tables::kSpecialTagCount;
+  using kelp_state_tables::kStateTable;
+  const auto listTakesTag = [](int state, int tag) {
+    const auto& row = kStateTable[state];
+    for (int i = 0; i < kSpecialTagCount && row.special[i] != kNo; ++i) {
+      if (row.special[i] == tag) return true;
+      if (row.special[i] == kAnyContentTag &&
+          SM::htmlToFirstKelpState(static_cast<_HTMLTag>(tag)) >= kelpStateContent) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto listTakesState = [](int state, int wanted) {
+    const auto& row = kStateTable[state];
+    for (int i = 0; i < kSpecialTagCount && row.special[i] != kNo; ++i) {
+      if (SM::htmlToFirstKelpState(row.special[i]) == wanted) return true;
+      if (row.special[i] == kAnyContentTag && wanted >= kelpStateContent) return true;
+    }
+    return false;
+  };
+  for (int s = 0; s < kKelpStateCount; ++s) {
+    const auto state = static_cast<KelpStateEnum>(s);
+    for (int t = -2; t < kHtmlTagCount + 3; ++t) {
+      EXPECT_EQ(SM::acceptTagSpecial(state, static_cast<_HTMLTag>(t)) != 0,
+                t >= 0 && t < kHtmlTagCount && listTakesTag(s, t))
+          << s << " " << t;
+    }
+    for (int w : {-1, 0, 1, 5, 20, 21, 40, 65, 66, 67, 90, 5000}) {
+      EXPECT_EQ(SM::acceptStateSpecial(state, static_cast<KelpStateEnum>(w)) != 0,
+                listTakesState(s, w))
+          << s << " " << w;
+    }
+    EXPECT_FALSE(SM::acceptTagSpecial(state, kelpHtmlTagUnknown));
+  }
+  // A state outside the table reads as the invalid row: it takes nothing.
+  for (int s : {-1, kKelpStateCount, 1000}) {
+    const auto state = static_cast<KelpStateEnum>(s);
+    EXPECT_FALSE(SM::acceptTagSpecial(state, B));
+    EXPECT_FALSE(SM::acceptStateSpecial(state, kelpStateContent));
+    EXPECT_FALSE(SM::acceptStateSpecial(state, static_cast<KelpStateEnum>(100)));
+  }
+}
+
 TEST(TagTable, FirstAndUniqueStates) {
   const struct {
     _HTMLTag tag;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "frame/KelpTypes.h"
+#include "state/CKelpStateManager.h"
+#include "state/state_tables.h"
 
 namespace {
 
@@ -281,3 +285,173 @@ TEST(StateStack, EndTagValidityDepth) {
 }
 
 }  // namespace
+
+// ---- The searches against a plain model of the rules ----------------------
+//
+// The model reads the state table row by row, as the rules are written; the
+// stack's searches read packed forms of the same table and stop early. Both
+// must give the same depth for every tag on many stacks.
+namespace {
+namespace model {
+
+using kelp_state_tables::kAnyContentTag;
+using kelp_state_tables::kSpecialTagCount;
+using kelp_state_tables::kStateTable;
+using SM = CKelpStateManager;
+
+bool TakesTag(KelpStateEnum state, int tag) {
+  if (state < 0 || state >= kKelpStateCount) return false;
+  for (int i = 0; i < kSpecialTagCount; ++i) {
+    const _HTMLTag entry = kStateTable[state].special[i];
+    if (entry == kelpHtmlTagNone) break;
+    if (entry == tag) return true;
+    if (entry == kAnyContentTag &&
+        SM::htmlToFirstKelpState(static_cast<_HTMLTag>(tag)) >= kelpStateContent) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int Nesting(const std::vector<KelpStateEnum>& st, KelpStateEnum state) {
+  const int top = static_cast<int>(st.size()) - 1;
+  int result = top;
+  const KelpPriorityEnum rank = SM::priority(state);
+  if (rank == kelpPriorityOpaque) return result;
+  bool inZone = true;
+  for (int i = top; i >= 0; --i) {
+    const KelpStateEnum e = st[i];
+    if (SM::priority(e) > rank) inZone = false;
+    const KelpNestEnum nest = SM::kelpNest(e);
+    const bool sameNoSelf = e == state && nest == kelpNestNoSelf;
+    if (inZone) {
+      if (nest == kelpNestClosedByPeer || sameNoSelf) result = i - 1;
+    } else if (sameNoSelf) {
+      result = -1;
+    }
+  }
+  return result;
+}
+
+int TagValidity(const std::vector<KelpStateEnum>& st, int tag,
+                KelpStateEnum state) {
+  const int d = Nesting(st, state);
+  if (d < 0) return -1;
+  const KelpStateEnum s = st[d];
+  if (!SM::acceptTagStandard(s)) {
+    if (TakesTag(s, tag) ||
+        (SM::textAccept(s) == kelpTextOpensBody && state == kelpStateContent) ||
+        tag == SMALLSCREENIGNORE) {
+      return d;
+    }
+    return -1;
+  }
+  if (state >= kelpStateContent) return d;
+  const KelpPriorityEnum rank = SM::priority(state);
+  bool inZone = true;
+  for (int i = d; i >= 0; --i) {
+    const KelpStateEnum e = st[i];
+    if (SM::priority(e) > rank) inZone = false;
+    const KelpCascadeEnum cascade = SM::acceptanceCascades(e);
+    const bool accepts = TakesTag(e, tag);
+    if ((i == d || (inZone && cascade == kelpCascadeToContainer)) && accepts) {
+      return i;
+    }
+    if (cascade == kelpCascadeInPlace && accepts) return d;
+  }
+  return -1;
+}
+
+int EndTagValidity(const std::vector<KelpStateEnum>& st, int tag) {
+  const KelpStateEnum s = SM::htmlToFirstKelpState(static_cast<_HTMLTag>(tag));
+  if (s == kelpStateNone || s == kelpStateIgnoredContent) return -1;
+  const KelpPriorityEnum rank = SM::priority(s);
+  for (int i = static_cast<int>(st.size()) - 1; i >= 0; --i) {
+    if (st[i] == s || SM::htmlEndTagType(st[i]) == tag) return i;
+    if (SM::priority(st[i]) > rank) break;
+  }
+  return -1;
+}
+
+}  // namespace model
+}  // namespace
+
+TEST(StateStack, SearchesAgreeWithTheRulesOnManyStacks) {
+  // A small linear congruential generator: the same stacks on every run.
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  // States that real pages stack most, drawn more often than the rest.
+  const KelpStateEnum common[] = {
+      kelpStateBody,      kelpStateTable,        kelpStateTableRows,
+      kelpStateTableRow,  kelpStateTableCell,    kelpStateForm,
+      kelpStateLink,      kelpStateAnchorName,   kelpStateBold,
+      kelpStateFont,      kelpStateUnorderedList, kelpStateListItem,
+      kelpStateDefList,   kelpStateParagraph,    kelpStateDivision,
+      kelpStateSelect,    kelpStateContent,      kelpStateFrameset};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<KelpStateEnum> states;
+    const int depth = 1 + static_cast<int>(next(12));
+    states.push_back(next(2) ? kelpStateHtml : kelpStateHtmlAfterHead);
+    for (int i = 1; i < depth; ++i) {
+      states.push_back(next(3) != 0
+                           ? common[next(std::size(common))]
+                           : static_cast<KelpStateEnum>(next(kKelpStateCount)));
+    }
+    CKelpStateStack stack;
+    stack.InitStateStack(states[0]);
+    for (size_t i = 1; i < states.size(); ++i) stack.PushState(states[i]);
+
+    for (int tag = 0; tag <= kHtmlTagCount; ++tag) {
+      const auto t = static_cast<_HTMLTag>(tag);
+      const KelpStateEnum first = CKelpStateManager::htmlToFirstKelpState(t);
+      ASSERT_EQ(stack.GetTagValidityDepth(t, first),
+                model::TagValidity(states, tag, first))
+          << "round " << round << " tag " << tag;
+      ASSERT_EQ(stack.GetEndTagValidityDepth(t), model::EndTagValidity(states, tag))
+          << "round " << round << " tag " << tag;
+    }
+    // Any state with any tag, the implied-body request included.
+    for (int s = 0; s < kKelpStateCount; s += 1 + static_cast<int>(next(4))) {
+      const auto state = static_cast<KelpStateEnum>(s);
+      const auto t = static_cast<_HTMLTag>(next(kHtmlTagCount + 1));
+      ASSERT_EQ(stack.GetTagValidityDepth(t, state),
+                model::TagValidity(states, t, state))
+          << "round " << round << " state " << s << " tag " << t;
+    }
+  }
+}
+
+TEST(StateStack, SearchesTakeValuesOutsideTheTables) {
+  const auto stack = StackOf({kelpStateHtml, kelpStateContent, kelpStateBody,
+                              kelpStateForm, kelpStateBold});
+  const std::vector<KelpStateEnum> states = {kelpStateHtml, kelpStateContent,
+                                             kelpStateBody, kelpStateForm,
+                                             kelpStateBold};
+  const int tags[] = {-5, kHtmlTagCount, kHtmlTagCount + 1, 500, kelpHtmlTagUnknown};
+  const int wanted[] = {-3, kKelpStateCount, kKelpStateCount + 10, 1000};
+  for (int tag : tags) {
+    for (int s : wanted) {
+      const auto t = static_cast<_HTMLTag>(tag);
+      const auto state = static_cast<KelpStateEnum>(s);
+      EXPECT_EQ(stack->GetTagValidityDepth(t, state),
+                model::TagValidity(states, tag, state))
+          << tag << " " << s;
+    }
+    EXPECT_EQ(stack->GetEndTagValidityDepth(static_cast<_HTMLTag>(tag)), -1);
+  }
+  // A state value pushed from outside the table is read as an invalid row.
+  const auto odd = StackOf({kelpStateHtml, kelpStateBody,
+                            static_cast<KelpStateEnum>(90), kelpStateBold});
+  const std::vector<KelpStateEnum> oddStates = {
+      kelpStateHtml, kelpStateBody, static_cast<KelpStateEnum>(90), kelpStateBold};
+  for (int tag = 0; tag < kHtmlTagCount; ++tag) {
+    const auto t = static_cast<_HTMLTag>(tag);
+    const KelpStateEnum first = CKelpStateManager::htmlToFirstKelpState(t);
+    EXPECT_EQ(odd->GetTagValidityDepth(t, first),
+              model::TagValidity(oddStates, tag, first))
+        << tag;
+  }
+}
