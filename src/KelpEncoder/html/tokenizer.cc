@@ -55,6 +55,47 @@ const char* FindTagTextStop(const char* p, const char* end) {
   return p;
 }
 
+// Reads the text of a one-line tag whose name starts at p into `local`
+// (localSize bytes), sixteen bytes at a time while it is scanned: true, with
+// the text NUL-terminated and `length` its length (the '>' is at p + length),
+// when the tag ends with '>' before any CR, LF or NUL and fits with room to
+// spare. False for any other tag, which the general read then takes. Reads
+// nothing at or past end.
+bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
+                  size_t& length) {
+#if defined(__SSE2__)
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  size_t n = 0;
+  // Room for sixteen more bytes and the NUL.
+  while (end - (p + n) >= 16 && localSize > n + 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + n), v);
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, nul)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) {
+      const auto k = static_cast<size_t>(__builtin_ctz(mask));
+      if (p[n + k] != '>') return false;
+      local[n + k] = 0;
+      length = n + k;
+      return true;
+    }
+    n += 16;
+  }
+#else
+  (void)p;
+  (void)end;
+  (void)local;
+  (void)localSize;
+  (void)length;
+#endif
+  return false;
+}
+
 // KelpIsWhitespace, inline.
 bool IsSpace(char c) { return c == 32 || (c >= 9 && c <= 13); }
 
@@ -65,6 +106,15 @@ constexpr std::array<bool, 256> MakeSpaces() {
   return space;
 }
 constexpr std::array<bool, 256> kSpaces = MakeSpaces();
+
+// Bytes at which a tag's name may start right after "<" or "</": anything
+// but whitespace, NUL and '/'.
+constexpr std::array<bool, 256> MakeTagNameStart() {
+  std::array<bool, 256> start{};
+  for (size_t c = 0; c < 256; ++c) start[c] = !kSpaces[c] && c != 0 && c != '/';
+  return start;
+}
+constexpr std::array<bool, 256> kTagNameStart = MakeTagNameStart();
 
 // The translator of the implied-body request: a content tag that writes
 // nothing, so that the state machine opens an implied body for the text
@@ -102,8 +152,9 @@ struct StepResources {
 
 short KelpEncoder::ParseHTML(char*& cursor) {
   if (stateStack == nullptr) return kelpErrMemory;
+  const KelpTextInputEnum textState = stateStack->GetTextState();
   const bool literalTags =
-      stateStack->GetTextState() == kelpTextPreformatted &&
+      textState == kelpTextPreformatted &&
       (stateStack->GetTopState() == kelpStatePlainText ||
        stateStack->GetTopState() == kelpStateTextArea);
   if (cursor == nullptr) return kelpErrUnexpectedEnd;
@@ -134,7 +185,8 @@ short KelpEncoder::ParseHTML(char*& cursor) {
   }
 
   // The text of an OPTION without VALUE is its value: record the raw run.
-  if (stateStack->GetTextState() == kelpTextOptionValue) {
+  // (Storing text leaves the state stack as it was.)
+  if (textState == kelpTextOptionValue) {
     DeleteLastWhitespaceChar();
     const char* first = textStart;
     const char* last = cursor;
@@ -152,8 +204,27 @@ short KelpEncoder::ParseHTML(char*& cursor) {
   char* const tagStart = cursor;
   StepResources step;
   unsigned char isEndTag = 0;
-  const short parsed =
-      PrvParseTagInto(cursor, step.tagText, isEndTag, step.local, sizeof step.local);
+  // A tag whose name follows "<" or "</" directly is read here; any other
+  // (spaces before the name, comments, declarations, cut or multi-line
+  // tags) by PrvParseTagInto.
+  short parsed = 1;
+  {
+    const char* p = cursor + 1;
+    const bool endTag = p < end && *p == '/';
+    if (endTag) ++p;
+    if (p < end && kTagNameStart[static_cast<unsigned char>(*p)] && (endTag || *p != '!')) {
+      size_t length = 0;
+      if (ReadShortTag(p, end, step.local, sizeof step.local, length)) {
+        isEndTag = endTag ? 1 : 0;
+        cursor += (p - cursor) + static_cast<ptrdiff_t>(length) + 1;
+        step.tagText = step.local;
+        parsed = 0;
+      }
+    }
+  }
+  if (parsed != 0) {
+    parsed = PrvParseTagInto(cursor, step.tagText, isEndTag, step.local, sizeof step.local);
+  }
   // A source that stops right after "</" is cut inside a tag like any other:
   // the page reports an unexpected end, never the internal "nothing found"
   // value that ParseTag gives for it.
@@ -247,38 +318,15 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
     return 0;
   }
 
-#if defined(__SSE2__)
   // The common tag: on one line and short enough for the local buffer.
-  // It is copied sixteen bytes at a time while it is scanned; any other
-  // tag takes the general way below.
   if (local != nullptr) {
-    const __m128i gt = _mm_set1_epi8('>');
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i lf = _mm_set1_epi8(kLineFeed);
-    const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-    size_t n = 0;
-    const char* s = p;
-    // Room for sixteen more bytes and the NUL.
-    while (end - s >= 16 && localSize - n > 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(local + n), v);
-      const __m128i hit =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, nul)),
-                       _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-      if (mask != 0) {
-        const auto k = static_cast<size_t>(__builtin_ctz(mask));
-        if (s[k] != '>') break;
-        local[n + k] = 0;
-        cursor = p + (s - p) + k + 1;
-        tagText = local;
-        return 0;
-      }
-      s += 16;
-      n += 16;
+    size_t length = 0;
+    if (ReadShortTag(p, end, local, localSize, length)) {
+      cursor = p + length + 1;
+      tagText = local;
+      return 0;
     }
   }
-#endif
 
   const char* scan = p;
   bool lineEnds = false;  // a CR or LF inside the tag

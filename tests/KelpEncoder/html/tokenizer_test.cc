@@ -146,6 +146,32 @@ TEST_F(TokenizerTest, BufferedTagReadsMatchTheGeneralRead) {
   }
 }
 
+// A step reads a tag whose name follows "<" or "</" directly on its own;
+// spaces before the name, line ends inside the tag (a line feed reads as a
+// space, a carriage return as nothing) or a tag longer than the step's
+// buffer take the general read. Written either way a page encodes the same.
+TEST_F(TokenizerTest, ShortAndGeneralTagReadsEncodeAlike) {
+  const std::string title(700, 't');
+  const struct {
+    std::string shortForm;
+    std::string generalForm;
+  } pages[] = {
+      {"<html><body><b>x</b><p align=center>y</p></body></html>",
+       "< html>< body>< b>x</ b>< p\nalign=center>y</\tp></ body></ html>"},
+      {"<body><font size=+1 title=\"" + title + "\" color=red>z</font><br></body>",
+       "<body><font\r\nsize=+1 title=\"" + title + "\"\ncolor=red>z</font\n><br\n></body>"},
+      {"<body><ul><li>one<li>two</ul></!x></body>",
+       "<body>< ul>< li>one<li\n>two</ul\n></!x\r></body>"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.shortForm);
+    ASSERT_EQ(pass.Pass(page.shortForm), 0);
+    const std::string shortOutput = pass.Output();
+    ASSERT_EQ(pass.Pass(page.generalForm), 0);
+    EXPECT_EQ(pass.Output(), shortOutput);
+  }
+}
+
 TEST_F(TokenizerTest, EmbeddedNulEndsATag) {
   pass.Start(Bytes("<b\0>x"));
   const Tag tag = ReadTag();
