@@ -13,9 +13,3 @@ bool FormHasAttrWithValue(char* attrs, const char* name,
 // Position of the first occurrence of needle in text, ASCII letters compared
 // without regard to case; null when absent or either is null.
 const char* FormFindNoCase(const char* text, const char* needle);
-// The number in an attribute value span, as the encoder's StrToInt32
-// reads it in decimal from a copy of the value: leading white space (bytes
-// 9..13 and 32) skipped, then the digits up to the first other byte; no
-// sign; 0 without digits; beyond 2147483647 it gives 2147483647. Reads
-// only the span.
-long FormReadNumber(KelpEncoder* encoder, std::string_view value);

@@ -13,18 +13,9 @@ unsigned char Upper(unsigned char c) {
 
 bool FormHasAttrWithValue(char* attrs, const char* name, KelpEncoder*) {
   // Read in place: no value is copied, so nothing can fail.
-  if (name == nullptr) return false;
-  const size_t length = std::strlen(name);
-  char* cursor = attrs;
-  KelpAttrSpan span;
-  while (KelpScanAttr(cursor, span)) {
-    if (span.valueLength == 0 || span.nameLength != length) continue;
-    size_t i = 0;
-    while (i < length && Upper(static_cast<unsigned char>(span.name[i])) ==
-                             Upper(static_cast<unsigned char>(name[i]))) {
-      ++i;
-    }
-    if (i == length) return true;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.HasValue() && walk.NameIs(name)) return true;
   }
   return false;
 }
@@ -42,18 +33,4 @@ const char* FormFindNoCase(const char* text, const char* needle) {
     }
   }
   return nullptr;
-}
-
-long FormReadNumber(KelpEncoder*, std::string_view value) {
-  constexpr long kMax = 2147483647L;
-  size_t i = 0;
-  while (i < value.size() && (value[i] == 32 || (value[i] >= 9 && value[i] <= 13))) {
-    ++i;
-  }
-  long number = 0;
-  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-    const long digit = value[i] - '0';
-    number = number > (kMax - digit) / 10 ? kMax : number * 10 + digit;
-  }
-  return number;
 }

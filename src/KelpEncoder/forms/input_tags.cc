@@ -11,6 +11,7 @@
 #include "forms/FormList.h"
 #include "forms/FormTags.h"
 #include "frame/KelpEncoder.h"
+#include "html/NumberParse.h"
 
 namespace {
 
@@ -215,10 +216,10 @@ short CNamedInputTag::PackTextField(char* attrs, char* typeText) {
   if (!scan.HasName()) return 0;
   // The last valued SIZE and MAXLENGTH decide.
   const long size =
-      sizeText.empty() ? kDefaultTextSize : FormReadNumber(encoder, sizeText);
+      sizeText.empty() ? kDefaultTextSize : KelpParseInt32Decimal(sizeText);
   const long maxLength = maxLengthText.empty()
                              ? kDefaultTextMaxLength
-                             : FormReadNumber(encoder, maxLengthText);
+                             : KelpParseInt32Decimal(maxLengthText);
   const FormFieldType* field = nullptr;
   const short registered =
       Register(encoder, typeText, scan.name, scan.value, field);

@@ -6,6 +6,7 @@
 #include "forms/FormList.h"
 #include "forms/FormTags.h"
 #include "frame/KelpEncoder.h"
+#include "html/NumberParse.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ short CTextAreaTag::PackData(char*& attrs) {
   }
   if (name.data() == nullptr) return 0;
   // The last valued ROWS and COLS decide.
-  const long rows = rowsText.empty() ? kDefaultRows : FormReadNumber(encoder, rowsText);
+  const long rows = rowsText.empty() ? kDefaultRows : KelpParseInt32Decimal(rowsText);
   const long columns =
-      columnsText.empty() ? kDefaultColumns : FormReadNumber(encoder, columnsText);
+      columnsText.empty() ? kDefaultColumns : KelpParseInt32Decimal(columnsText);
   const FormFieldType* field = nullptr;
   const auto registered =
       static_cast<short>(KelpRegisterField(encoder, "TEXTAREA", name, "", &field));
@@ -95,7 +96,7 @@ short CSelectTag::PackData(char*& attrs) {
     encoder->allocationFailed = 1;
     return 0;
   }
-  const long size = sizeText.empty() ? kDefaultSelectSize : FormReadNumber(encoder, sizeText);
+  const long size = sizeText.empty() ? kDefaultSelectSize : KelpParseInt32Decimal(sizeText);
   // The options that follow register under this name.
   KelpFree(encoder->currentSelectName);
   encoder->currentSelectName = name;

@@ -51,3 +51,14 @@ long KelpParseInt32(const char* text, unsigned char hex) {
   if (value < 0) return 0;  // cannot happen without a sign; kept for safety
   return value;
 }
+
+long KelpParseInt32Decimal(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const long digit = text[i] - '0';
+    value = value > (kInt32Max - digit) / 10 ? kInt32Max : value * 10 + digit;
+  }
+  return value;
+}

@@ -2,6 +2,8 @@
 // COLOR=ff0000, and the digits of numeric character references.
 #pragma once
 
+#include <string_view>
+
 // Reads a non-negative number at the start of `text`.
 //   requires: text is null or NUL-terminated.
 //   hex == 0: leading whitespace (bytes 9..13 and 32) is skipped, then the
@@ -14,3 +16,9 @@
 // length are handled (a run that, after its leading zeros, does not fit the
 // buffer is far beyond the 32-bit range and saturates).
 long KelpParseInt32(const char* text, unsigned char hex);
+
+// The decimal form of KelpParseInt32 on a text that need not be
+// NUL-terminated (an attribute value where it stands): leading whitespace
+// skipped, then the decimal digits that follow; 0 without digits; beyond
+// 2147483647 it gives 2147483647. Reads nothing outside `text`.
+long KelpParseInt32Decimal(std::string_view text);

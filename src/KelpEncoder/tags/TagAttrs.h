@@ -7,13 +7,19 @@
 // walker owns that copy until the next Next() unless it is taken; the
 // destructor frees it.
 // It works on its own copy of the cursor, so the caller's attribute pointer
-// is never moved. A null attribute text has no attributes.
+// is never moved. A null attribute text has no attributes. Every in-place
+// answer equals what the same question asked of a NUL-terminated copy of the
+// value would give, and reads nothing outside the attribute text.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "frame/KelpMemory.h"
 #include "html/AttrScan.h"
+#include "html/NumberParse.h"
 
 class KelpEncoder;
 
@@ -87,6 +93,38 @@ class TagAttrWalker {
     }
     return true;
   }
+  // True when the value begins with `keyword`, ASCII case ignored; false
+  // without a value. In place.
+  bool ValueStartsWith(const char* keyword) const {
+    if (keyword == nullptr || span_.valueLength == 0) return false;
+    const size_t length = __builtin_strlen(keyword);
+    if (length > span_.valueLength) return false;
+    for (size_t i = 0; i < length; ++i) {
+      if (!kelp_tag_text::SameLetter(static_cast<unsigned char>(span_.value[i]),
+                                     static_cast<unsigned char>(keyword[i]))) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // True when the value equals `text`, case included; false without a
+  // value. In place.
+  bool ValueIsExactly(std::string_view text) const {
+    return span_.valueLength > 0 && span_.valueLength == text.size() &&
+           std::memcmp(span_.value, text.data(), text.size()) == 0;
+  }
+  // The value where it stands (not NUL-terminated); empty without a value.
+  std::string_view ValueSpan() const {
+    if (span_.valueLength == 0) return {};
+    return {span_.value, span_.valueLength};
+  }
+  // True when the value holds the byte c. In place.
+  bool ValueHas(char c) const {
+    return span_.valueLength > 0 &&
+           std::memchr(span_.value, c, span_.valueLength) != nullptr;
+  }
+  // The value read as KelpParseInt32(value, 0) reads it; 0 without a value.
+  long ValueDecimal() const { return KelpParseInt32Decimal(ValueSpan()); }
   // Hands the value over to the caller (who frees it with KelpFree); the
   // walker forgets it. Null when there is none or its copy failed.
   char* TakeValue();
@@ -101,6 +139,42 @@ class TagAttrWalker {
   mutable bool copyFailed_ = false;
   mutable char failedCopy_[1] = {0};  // what value() gives when a copy fails
   mutable bool copied_ = false;  // value_ made for the current attribute
+};
+
+// The current value of a TagAttrWalker as a NUL-terminated text, for
+// parsers that read one: copied into a buffer on the stack when it fits,
+// else allocated (and freed by the destructor). When that allocation fails,
+// *failed is set to 1 (so that the page ends with a memory error) and the
+// text is empty. The text is this object's own: it may be changed, and
+// stays valid while the object lives.
+class TagValueText {
+ public:
+  TagValueText(const TagAttrWalker& walk, uint8_t* failed) {
+    const std::string_view value = walk.ValueSpan();
+    text_ = local_;
+    local_[0] = 0;
+    if (value.size() < sizeof local_) {
+      if (!value.empty()) std::memcpy(local_, value.data(), value.size());
+      local_[value.size()] = 0;
+      return;
+    }
+    heap_ = KelpStrNDup(value.data(), value.size());
+    if (heap_ == nullptr) {
+      if (failed != nullptr) *failed = 1;
+      return;
+    }
+    text_ = heap_;
+  }
+  ~TagValueText() { KelpFree(heap_); }
+  TagValueText(const TagValueText&) = delete;
+  TagValueText& operator=(const TagValueText&) = delete;
+
+  char* text() { return text_; }
+
+ private:
+  char local_[64];
+  char* heap_ = nullptr;
+  char* text_;
 };
 
 // Whole-string comparison without regard to ASCII case. Null equals nothing.

@@ -3,7 +3,7 @@
 #include "frame/KelpEncoder.h"
 #include "tags/BlockTags.h"
 #include "tags/FormatTags.h"
-#include "tags/InPlaceAttrs.h"
+#include "tags/TagAttrs.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr unsigned char kParagraphBreak = 0x0C;
 constexpr unsigned char kLineBreak = 0x0D;
 
 // LEFT, CENTER, RIGHT compared whole (case ignored); false for others.
-bool ParseAlignKeyword(const InPlaceAttrWalker& walk, uint8_t* align) {
+bool ParseAlignKeyword(const TagAttrWalker& walk, uint8_t* align) {
   if (walk.ValueIs("LEFT")) {
     *align = kelpAlignLeft;
   } else if (walk.ValueIs("CENTER")) {
@@ -62,7 +62,7 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
   uint16_t pixels = 0;
   bool noShade = false;
 
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("ALIGN")) {
       anyAttribute = true;
@@ -111,7 +111,7 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
 short CHeadingTag::PackData(char*& attrs) {
   bool hasAlign = false;
   uint8_t align = kelpAlignLeft;
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN") || !walk.HasValue()) continue;
     if (walk.ValueStartsWith("LEFT")) {

@@ -3,7 +3,6 @@
 #include "frame/KelpEncoder.h"
 #include "tags/BodyTags.h"
 #include "tags/FormatTags.h"
-#include "tags/InPlaceAttrs.h"
 #include "tags/TagAttrs.h"
 
 short CBackgroundColorTag::PackData(char*& colorValue) {
@@ -23,17 +22,17 @@ short CLinkColorTag::PackData(char*& colorValue) {
 
 short CBodyTag::PackData(char*& attrs) {
   short result = 1;
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     short written = 0;  // 0: nothing written for this attribute
     if (walk.NameIs("BGCOLOR")) {
-      InPlaceValueText text(walk, &encoder->allocationFailed);
+      TagValueText text(walk, &encoder->allocationFailed);
       char* value = text.text();
       CBackgroundColorTag record(htmlTag, kelpTagBackgroundColor, encoder);
       written = record.PackData(value);
     } else if (walk.NameIs("TEXT")) {
-      InPlaceValueText text(walk, &encoder->allocationFailed);
+      TagValueText text(walk, &encoder->allocationFailed);
       char* value = text.text();
       ColorType color{};
       if (!ParseColorAttribute(value, &color)) continue;
@@ -47,7 +46,7 @@ short CBodyTag::PackData(char*& attrs) {
       if (walk.NameIs("VLINK")) kind = 1;
       if (walk.NameIs("ALINK")) kind = 2;
       if (kind < 0) continue;
-      InPlaceValueText text(walk, &encoder->allocationFailed);
+      TagValueText text(walk, &encoder->allocationFailed);
       char* value = text.text();
       CLinkColorTag record(htmlTag, kelpTagLinkColor, encoder, kind);
       written = record.PackData(value);

@@ -6,7 +6,6 @@
 #include "html/NumberParse.h"
 #include "state/CKelpStateManager.h"
 #include "tags/CTag.h"
-#include "tags/InPlaceAttrs.h"
 #include "tags/TagAttrs.h"
 
 namespace {
@@ -56,7 +55,7 @@ KelpStateEnum CTag::GetFirstKelpState(char* /*attrs*/) {
 }
 
 KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN")) continue;
     // Only the first ALIGN counts.

@@ -3,7 +3,6 @@
 #include "frame/KelpEncoder.h"
 #include "tags/FontTags.h"
 #include "tags/FormatTags.h"
-#include "tags/InPlaceAttrs.h"
 #include "tags/TagAttrs.h"
 
 namespace {
@@ -53,12 +52,12 @@ short CTextColorTag::PackData(char*& /*attrs*/) {
 short CFontTag::PackData(char*& attrs) {
   encoder->PushDummyFontStackItem();
   short result = 1;
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("SIZE")) {
       bool relative = false;
-      InPlaceValueText value(walk, &encoder->allocationFailed);
+      TagValueText value(walk, &encoder->allocationFailed);
       const int8_t number = ReadSizeValue(value.text(), &relative);
       int8_t size;
       int8_t diff;
@@ -76,7 +75,7 @@ short CFontTag::PackData(char*& attrs) {
         if (result < 0) return result;
       }
     } else if (walk.NameIs("COLOR")) {
-      InPlaceValueText text(walk, &encoder->allocationFailed);
+      TagValueText text(walk, &encoder->allocationFailed);
       char* value = text.text();
       ColorType color{};
       if (!ParseColorAttribute(value, &color)) continue;
@@ -90,12 +89,12 @@ short CFontTag::PackData(char*& attrs) {
 
 short CBaseFontTag::PackData(char*& attrs) {
   short result = 1;
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("SIZE")) {
       bool relative = false;
-      InPlaceValueText value(walk, &encoder->allocationFailed);
+      TagValueText value(walk, &encoder->allocationFailed);
       const int8_t number = ReadSizeValue(value.text(), &relative);
       const int8_t size = LimitFontSize(
           relative ? static_cast<int8_t>(encoder->baseFontSize + number)
@@ -108,7 +107,7 @@ short CBaseFontTag::PackData(char*& attrs) {
       }
       encoder->baseFontSize = newBase;
     } else if (walk.NameIs("COLOR")) {
-      InPlaceValueText text(walk, &encoder->allocationFailed);
+      TagValueText text(walk, &encoder->allocationFailed);
       char* value = text.text();
       ColorType color{};
       if (!ParseColorAttribute(value, &color)) continue;

@@ -2,7 +2,7 @@
 // Attributes are read in place: nothing is copied or allocated.
 #include "frame/KelpEncoder.h"
 #include "tags/ListTableTags.h"
-#include "tags/InPlaceAttrs.h"
+#include "tags/TagAttrs.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr uint8_t kStyleLowerRoman = 6;
 constexpr uint8_t kStyleUpperRoman = 7;
 
 // Numbering TYPE values, compared whole and with case.
-bool ParseNumberStyle(const InPlaceAttrWalker& walk, uint8_t* style) {
+bool ParseNumberStyle(const TagAttrWalker& walk, uint8_t* style) {
   if (walk.ValueIsExactly("1")) {
     *style = kStyleDecimal;
   } else if (walk.ValueIsExactly("a")) {
@@ -35,7 +35,7 @@ bool ParseNumberStyle(const InPlaceAttrWalker& walk, uint8_t* style) {
 }
 
 // Bullet TYPE values, compared whole without regard to case.
-bool ParseBulletStyle(const InPlaceAttrWalker& walk, uint8_t* style) {
+bool ParseBulletStyle(const TagAttrWalker& walk, uint8_t* style) {
   if (walk.ValueIs("DISC")) {
     *style = kStyleDisc;
   } else if (walk.ValueIs("SQUARE")) {
@@ -49,7 +49,7 @@ bool ParseBulletStyle(const InPlaceAttrWalker& walk, uint8_t* style) {
 }
 
 // A START or VALUE number: 1..65536, handed back minus one.
-bool ParseItemNumber(const InPlaceAttrWalker& walk, uint16_t* minusOne) {
+bool ParseItemNumber(const TagAttrWalker& walk, uint16_t* minusOne) {
   const long n = walk.ValueDecimal();
   if (n < 1 || n > 65536) return false;
   *minusOne = static_cast<uint16_t>(n - 1);
@@ -61,7 +61,7 @@ bool ParseItemNumber(const InPlaceAttrWalker& walk, uint16_t* minusOne) {
 short COrderedListTag::PackData(char*& attrs) {
   uint8_t style = kStyleDecimal;
   uint16_t startMinusOne = 0;
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("START")) {
@@ -78,7 +78,7 @@ short COrderedListTag::PackData(char*& attrs) {
 
 short CUnorderedListTag::PackData(char*& attrs) {
   uint8_t style = kStyleDisc;
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.HasValue() && walk.NameIs("TYPE")) {
       ParseBulletStyle(walk, &style);
@@ -94,7 +94,7 @@ short CListItemTag::PackData(char*& attrs) {
   bool hasValue = false;
   uint8_t style = 0;
   uint16_t valueMinusOne = 0;
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("VALUE")) {

@@ -3,7 +3,7 @@
 // read in place: these translators copy and allocate nothing.
 #include "frame/KelpEncoder.h"
 #include "tags/ListTableTags.h"
-#include "tags/InPlaceAttrs.h"
+#include "tags/TagAttrs.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr uint8_t kCellWidth = 32;
 constexpr uint8_t kCellNoWrap = 64;
 
 // LEFT 0, CENTER 1, RIGHT 2, compared whole without regard to case.
-bool ParseHorizontal(const InPlaceAttrWalker& walk, uint8_t* out) {
+bool ParseHorizontal(const TagAttrWalker& walk, uint8_t* out) {
   if (walk.ValueIs("LEFT")) {
     *out = 0;
   } else if (walk.ValueIs("CENTER")) {
@@ -40,7 +40,7 @@ bool ParseHorizontal(const InPlaceAttrWalker& walk, uint8_t* out) {
 }
 
 // TOP 0, CENTER 1, BOTTOM 2, compared whole without regard to case.
-bool ParseVertical(const InPlaceAttrWalker& walk, uint8_t* out) {
+bool ParseVertical(const TagAttrWalker& walk, uint8_t* out) {
   if (walk.ValueIs("TOP")) {
     *out = 0;
   } else if (walk.ValueIs("CENTER")) {
@@ -54,21 +54,21 @@ bool ParseVertical(const InPlaceAttrWalker& walk, uint8_t* out) {
 }
 
 // A decimal number within 0..max.
-bool ParseBounded(const InPlaceAttrWalker& walk, long max, long* out) {
+bool ParseBounded(const TagAttrWalker& walk, long max, long* out) {
   const long n = walk.ValueDecimal();
   if (n < 0 || n > max) return false;
   *out = n;
   return true;
 }
 
-bool ParseByte(const InPlaceAttrWalker& walk, uint8_t* out) {
+bool ParseByte(const TagAttrWalker& walk, uint8_t* out) {
   long n = 0;
   if (!ParseBounded(walk, 255, &n)) return false;
   *out = static_cast<uint8_t>(n);
   return true;
 }
 
-bool ParseWord(const InPlaceAttrWalker& walk, uint16_t* out) {
+bool ParseWord(const TagAttrWalker& walk, uint16_t* out) {
   long n = 0;
   if (!ParseBounded(walk, 65535, &n)) return false;
   *out = static_cast<uint16_t>(n);
@@ -87,7 +87,7 @@ short CTableTag::PackData(char*& attrs) {
   uint8_t keepRow = 0;
   uint8_t keepCol = 0;
 
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("BORDER")) {
       flags |= kTableBorder;
@@ -129,7 +129,7 @@ short CTableRowTag::PackData(char*& attrs) {
   bool hasAlign = false;
   uint8_t align = 1;   // centre
   uint8_t valign = 0;  // top
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
     if (walk.NameIs("ALIGN")) {
@@ -156,7 +156,7 @@ short CTableCellTag::PackData(char*& attrs) {
   uint16_t height = 0;
   uint16_t width = 0;
 
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("NOWRAP")) {
       flags |= kCellNoWrap;
@@ -193,7 +193,7 @@ short CTableCellTag::PackData(char*& attrs) {
 
 short CCaptionTag::PackData(char*& attrs) {
   uint8_t position = 1;  // above the table
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("ALIGN") && walk.ValueIs("BOTTOM")) {
       position = 0;

@@ -15,7 +15,7 @@
 #include "tags/FormatTags.h"
 #include "tags/HeadTags.h"
 #include "tags/ListTableTags.h"
-#include "tags/InPlaceAttrs.h"
+#include "tags/TagAttrs.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ CTag* Ignored(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder) {
 }
 
 // A: the first attribute named HREF, with or without value, makes a link.
-bool HasAttribute(char* attrs, std::string_view upperName) {
-  InPlaceAttrWalker walk(attrs);
+bool HasAttribute(char* attrs, const char* name) {
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
-    if (walk.NameIs(upperName)) return true;
+    if (walk.NameIs(name)) return true;
   }
   return false;
 }
@@ -63,7 +63,7 @@ bool HasAttribute(char* attrs, std::string_view upperName) {
 // BR: the first CLEAR decides; LEFT 0, RIGHT 2, anything else 1. Returns
 // -1 when there is no CLEAR attribute.
 long FindBreakClear(char* attrs) {
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("CLEAR")) continue;
     if (walk.ValueIs("LEFT")) return 0;
@@ -76,7 +76,7 @@ long FindBreakClear(char* attrs) {
 CTag* MakeOption(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder,
                  char* attrs) {
   bool selected = false;
-  InPlaceAttrWalker walk(attrs);
+  TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (walk.NameIs("VALUE") && walk.HasValue()) {
       return Make<COptionValueTag>(in, tag, kelpTagOptionValue, encoder,

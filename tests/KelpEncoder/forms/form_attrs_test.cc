@@ -83,29 +83,6 @@ TEST(FormAttrsTest, WalkReadsValuesInPlace) {
   EXPECT_FALSE(none.Next(read));
 }
 
-TEST(FormAttrsTest, NumbersAreReadWithinTheValue) {
-  // The number read in place equals the one read from a copy of the value,
-  // whatever follows the value in the tag text.
-  KelpEncoder e(nullptr, 0, nullptr, 0);
-  const char* texts[] = {" size=12 34",     " size=\"12\"34",   " size=\" 7 \"9",
-                         " size=5<6",       " size=\"x1\"",    " size=\"-3\"",
-                         " size=\"1 2\"",   " size=99999999999",
-                         " size=2147483647", " size=2147483648",
-                         " size=\"\t\n 42\"", " size=0x10",
-                         " size=+5",        " size=\"\xB2\"3"};
-  std::vector<std::string> all(std::begin(texts), std::end(texts));
-  all.push_back(" size=" + std::string(300, '0') + "12");  // zeros do not count
-  all.push_back(" size=" + std::string(300, '9'));
-  for (const std::string& text : all) {
-    std::string attrs = text;
-    FormAttrWalk walk(attrs.data());
-    FormAttrRead read;
-    ASSERT_TRUE(walk.Next(read)) << text;
-    std::string copy(read.value);
-    EXPECT_EQ(FormReadNumber(&e, read.value), e.StrToInt32(copy.data(), 0)) << text;
-  }
-}
-
 TEST(FormAttrsTest, FindNoCase) {
   const char* text = "zip=%ZipCode&x";
   EXPECT_EQ(FormFindNoCase(text, "%ZIPCODE"), text + 4);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,23 @@ TEST(KelpParseInt32Test, SaturatesAtTheSignedMaximum) {
   EXPECT_EQ(KelpParseInt32("123456789012", 0), 2147483647L);
   EXPECT_EQ(KelpParseInt32(std::string(300, '5').c_str(), 0), 2147483647L);
   EXPECT_EQ(KelpParseInt32(std::string(300, 'f').c_str(), 1), 2147483647L);
+}
+
+TEST(KelpParseInt32DecimalTest, ReadsAsTheNulTerminatedReaderDoesWithinTheSpan) {
+  // The span reader must give what KelpParseInt32 gives for a copy of the
+  // span, whatever lies after the span in memory.
+  const char* values[] = {"12",    "12 34",      " 7 ",        "5<6",
+                          "x1",    "-3",         "1 2",        "99999999999",
+                          "2147483647",          "2147483648", "\t\n 42",
+                          "0x10",  "+5",         "\xB2",       ""};
+  std::vector<std::string> all(std::begin(values), std::end(values));
+  all.push_back(std::string(300, '0') + "12");  // leading zeros do not count
+  all.push_back(std::string(300, '9'));
+  for (const std::string& value : all) {
+    const std::string followed = value + "987";  // digits right after the span
+    const std::string_view span(followed.data(), value.size());
+    EXPECT_EQ(KelpParseInt32Decimal(span), KelpParseInt32(value.c_str(), 0)) << value;
+  }
 }
 
 }  // namespace
