@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
-#include "html/AttrScan.h"
 #include "links/AnchorTags.h"
 #include "links/LinkLists.h"
 #include "links/UrlResolve.h"
+#include "tags/TagAttrs.h"
 
 namespace {
 
@@ -51,23 +51,6 @@ constexpr std::string_view kTextSchemes[] = {
     "mailto:",
     "mac:",
 };
-
-// Attribute names are letters only: a byte matches a letter of `upper` in
-// either case when it equals it once bit 0x20 is cleared.
-template <size_t N>
-bool NameIs(const KelpAttrSpan& attr, const char (&upper)[N]) {
-  if (attr.nameLength != N - 1) return false;
-  for (size_t i = 0; i + 1 < N; ++i) {
-    if ((static_cast<unsigned char>(attr.name[i]) & 0xDF) != static_cast<unsigned char>(upper[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string_view ValueOf(const KelpAttrSpan& attr) {
-  return attr.valueLength > 0 ? std::string_view(attr.value, attr.valueLength) : std::string_view();
-}
 
 template <size_t N>
 bool HasScheme(std::string_view target, const std::string_view (&schemes)[N]) {
@@ -112,35 +95,25 @@ class Scratch {
 using LinkAttrs = CLinkTag::LinkAttrs;
 
 void ReadLinkAttrs(char* attrs, LinkAttrs& found) {
-  char* cursor = attrs;
-  KelpAttrSpan attr;
-  while (KelpScanAttr(cursor, attr)) {
-    switch (attr.nameLength) {
-      case 4:
-        // Only the first HREF counts.
-        if (!found.haveHref && NameIs(attr, "HREF")) {
-          found.haveHref = true;
-          found.href = ValueOf(attr);
-        }
-        break;
-      case 5:
-        if (attr.valueLength > 0 && NameIs(attr, "TITLE")) {
-          found.haveTitle = true;
-          found.title = ValueOf(attr);
-        }
-        break;
-      case 6:
-        if (NameIs(attr, "BUTTON")) found.linkFlags |= kLinkButton;
-        break;
-      case 10:
-        if (NameIs(attr, "FAKEREMOTE")) {
-          found.linkFlags |= kLinkFakeRemote;
-        } else if (NameIs(attr, "TERNBINARY")) {
-          found.targetFlags |= kTargetBinary;
-        }
-        break;
-      default:
-        break;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.NameIs("HREF")) {
+      // Only the first HREF counts.
+      if (!found.haveHref) {
+        found.haveHref = true;
+        found.href = walk.ValueSpan();
+      }
+    } else if (walk.NameIs("TITLE")) {
+      if (walk.HasValue()) {
+        found.haveTitle = true;
+        found.title = walk.ValueSpan();
+      }
+    } else if (walk.NameIs("BUTTON")) {
+      found.linkFlags |= kLinkButton;
+    } else if (walk.NameIs("FAKEREMOTE")) {
+      found.linkFlags |= kLinkFakeRemote;
+    } else if (walk.NameIs("TERNBINARY")) {
+      found.targetFlags |= kTargetBinary;
     }
   }
 }
@@ -368,11 +341,10 @@ short CAnchorTag::PackData(char*& attrs) {
   // The last NAME with a value names the anchor.
   std::string_view name;
   bool haveName = false;
-  char* cursor = attrs;
-  KelpAttrSpan attr;
-  while (KelpScanAttr(cursor, attr)) {
-    if (attr.valueLength > 0 && NameIs(attr, "NAME")) {
-      name = ValueOf(attr);
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.HasValue() && walk.NameIs("NAME")) {
+      name = walk.ValueSpan();
       haveName = true;
     }
   }
@@ -386,10 +358,9 @@ short CAnchorTag::PackData(char*& attrs) {
 }
 
 unsigned char CAnchorTag::CheckValidity(char* attrs) {
-  char* cursor = attrs;
-  KelpAttrSpan attr;
-  while (KelpScanAttr(cursor, attr)) {
-    if (attr.valueLength > 0 && NameIs(attr, "NAME")) return 1;
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (walk.HasValue() && walk.NameIs("NAME")) return 1;
   }
   return 0;
 }
@@ -399,11 +370,10 @@ KelpStateEnum CAnchorTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateA
 // ---- CBaseTag ----------------------------------------------------------------
 
 short CBaseTag::PackData(char*& attrs) {
-  char* cursor = attrs;
-  KelpAttrSpan attr;
-  while (KelpScanAttr(cursor, attr)) {
-    if (attr.valueLength == 0 || !NameIs(attr, "HREF")) continue;
-    const std::string_view value = ValueOf(attr);
+  TagAttrWalker walk(attrs);
+  while (walk.Next()) {
+    if (!walk.HasValue() || !walk.NameIs("HREF")) continue;
+    const std::string_view value = walk.ValueSpan();
     // A BASE always names a directory.
     const bool addSlash = value.back() != '/';
     Scratch directory;
