@@ -183,12 +183,15 @@ void* CFormList::AllocateInNewBlock(size_t size) {
     }
     return reinterpret_cast<char*>(own) + kHeader;
   }
-  const size_t blockSize = nextBlockSize_ == 0 ? kFirstBlock : nextBlockSize_;
+  const size_t usual = nextBlockSize_ == 0 ? kFirstBlock : nextBlockSize_;
+  // A piece larger than the usual block (up to kOwnBlockAbove) gets a block
+  // that holds it whole.
+  const size_t blockSize = size > usual ? size : usual;
   auto* block = static_cast<Block*>(KelpMalloc(kHeader + blockSize));
   if (block == nullptr) return nullptr;
   block->next = blocks_;
   blocks_ = block;
-  nextBlockSize_ = blockSize < kLargestBlock ? blockSize * 2 : kLargestBlock;
+  nextBlockSize_ = usual < kLargestBlock ? usual * 2 : kLargestBlock;
   char* at = reinterpret_cast<char*>(block) + kHeader;
   blockNext_ = at + size;
   blockLeft_ = blockSize - size;

@@ -191,6 +191,30 @@ TEST(FormListTest, LongTextsAndManyFormsKeepEveryString) {
   }
 }
 
+TEST(FormListTest, PiecesLargerThanTheUsualBlockFitTheirBlock) {
+  // Blocks start at 1 KB and double; a piece between the usual block size
+  // and the size that gets a block of its own must still fit whole (ASan
+  // catches a write past its block).
+  for (const size_t size : {900u, 1000u, 1024u, 1100u, 1500u, 2100u, 4000u,
+                            5000u, 8100u, 8192u, 8300u}) {
+    SCOPED_TRACE(size);
+    KelpEncoder e(nullptr, 0, nullptr, 0);
+    const std::string text(size, 'x');
+    ASSERT_EQ(AddForm(e, text.c_str(), "", "GET"), 0);
+    e.currentFormIndex = 0;
+    ASSERT_EQ(AddField(e, "TEXT", "n", text.c_str()), 0);
+    ASSERT_EQ(AddForm(e, "b", text.c_str(), "POST"), 1);
+    char* action = nullptr;
+    char* encType = nullptr;
+    char* method = nullptr;
+    ASSERT_EQ(e.KelpGetFormInfo(0, &action, &encType, &method), 0u);
+    EXPECT_EQ(std::string(action), text);
+    EXPECT_EQ(Field(e, 0, 0), (FieldText{"TEXT", "n", text}));
+    ASSERT_EQ(e.KelpGetFormInfo(1, &action, &encType, &method), 0u);
+    EXPECT_EQ(std::string(encType), text);
+  }
+}
+
 TEST(FormListTest, SpanRegistrationCopiesExactlyTheSpans) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   const FormRecordType* form = nullptr;
