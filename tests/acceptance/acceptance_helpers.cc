@@ -229,6 +229,12 @@ Bytes EncodeOne(std::string_view html, SessionOptions options,
   return s.FinishPage();
 }
 
+void ExpectPages(std::initializer_list<PageCase> cases) {
+  for (const PageCase& c : cases) {
+    EXPECT_EQ(EncodeOne(c.html), Page(c.content)) << c.html;
+  }
+}
+
 std::vector<Form> Forms(KelpEncoder& e) {
   std::vector<Form> forms;
   for (unsigned long f = 0;; ++f) {

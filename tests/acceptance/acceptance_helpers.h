@@ -132,6 +132,16 @@ class Session {
 Bytes EncodeOne(std::string_view html, SessionOptions options = {},
                 std::string_view name = "http://server/d/a.htm");
 
+// An HTML page and the content its encoding must hold between the empty
+// title and the end-of-page record.
+struct PageCase {
+  const char* html;
+  Bytes content;
+};
+// Encodes each page with EncodeOne and expects exactly Page(content); a
+// mismatch names the page's HTML.
+void ExpectPages(std::initializer_list<PageCase> cases);
+
 // Registry of the page just encoded, as the host reads it.
 struct Field {
   std::string type, name, value;

@@ -8,17 +8,6 @@
 namespace acceptance {
 namespace {
 
-struct PageCase {
-  const char* html;
-  Bytes content;  // between the empty title and the end-of-page record
-};
-
-void ExpectPages(std::initializer_list<PageCase> cases) {
-  for (const PageCase& c : cases) {
-    EXPECT_EQ(EncodeOne(c.html), Page(c.content)) << c.html;
-  }
-}
-
 TEST(FormattingPages, BodyColoursInAttributeOrder) {
   ExpectPages({
       {"<body bgcolor=white text=#000080 link=red>a",

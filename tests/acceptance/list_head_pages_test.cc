@@ -10,17 +10,6 @@
 namespace acceptance {
 namespace {
 
-struct PageCase {
-  const char* html;
-  Bytes content;  // between the empty title and the end-of-page record
-};
-
-void ExpectPages(std::initializer_list<PageCase> cases) {
-  for (const PageCase& c : cases) {
-    EXPECT_EQ(EncodeOne(c.html), Page(c.content)) << c.html;
-  }
-}
-
 TEST(ListPages, OrderedLists) {
   ExpectPages({
       {"<ol><li>x</ol>", {0x01, 26, 3, 0, 0, 0x01, 30, 'x', 0x00}},

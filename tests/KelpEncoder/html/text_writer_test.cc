@@ -11,6 +11,16 @@
 
 namespace {
 
+// A small deterministic generator for the randomised comparisons: the
+// same sequence on every machine and run.
+struct Lcg {
+  uint32_t seed;
+  uint32_t operator()() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fffu;
+  }
+};
+
 // An encoder with an output buffer of its own and a chosen state on the
 // stack; the writer's flags start clear.
 class TextWriterTest : public ::testing::Test {
@@ -502,11 +512,7 @@ TEST_F(TextWriterTest, LongTextGrowsATinyBuffer) {
 // Both must give the same bytes, flags, line count and stop for every byte
 // value at every place of a block, at every buffer size.
 TEST_F(TextWriterTest, BlockRunsMatchTheByteRule) {
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7fffu;
-  };
+  Lcg next{12345};
   struct Result {
     std::string out;
     StoreTextEnum stop;
@@ -567,11 +573,7 @@ TEST_F(TextWriterTest, BlockRunsMatchTheByteRule) {
 // StoreTextChar gives byte by byte, in every state, with every flag, at
 // every buffer size.
 TEST_F(TextWriterTest, StoreTextRunsMatchTheByteRule) {
-  uint32_t seed = 777;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7fffu;
-  };
+  Lcg next{777};
   struct Result {
     std::string out;
     unsigned char last, isText, docStart, dropLead;

@@ -93,6 +93,20 @@ class AnchorTagsTest : public ::testing::Test {
 
   Bytes Output() const { return {e->outputBuffer, e->outputBuffer + e->outputLength}; }
 
+  // Link() on a fresh encoder whose failAt-th allocation fails; the output
+  // has room for the whole record, so only the link's own allocations can
+  // fail. *made is the number of allocations the call made.
+  short LinkFailingAt(const std::string& attrs, size_t failAt, size_t* made) {
+    Make(0);
+    KelpFree(e->outputBuffer);
+    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(4096));
+    e->outputCapacity = 4096;
+    KelpSetAllocFailAt(failAt);
+    const short result = Link(attrs);
+    *made = KelpSetAllocFailAt(0);
+    return result;
+  }
+
   short Link(const std::string& attrs) {
     CLinkTag tag(A, kelpTagLink, e);
     std::string text = attrs;
@@ -342,14 +356,8 @@ TEST_F(AnchorTagsTest, AllocationFailuresWriteNothing) {
   const Bytes complete = Cat({{0x01, 0x11, 0x00, 0x0A, 0x00, 0x00, 0x43, 0x91}, Z("Next")});
   for (size_t failAt = 1;; ++failAt) {
     SCOPED_TRACE(failAt);
-    Make(0);
-    // Output room for the whole record: only the link's own allocations fail.
-    KelpFree(e->outputBuffer);
-    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(4096));
-    e->outputCapacity = 4096;
-    KelpSetAllocFailAt(failAt);
-    const short result = Link(attrs);
-    const size_t made = KelpSetAllocFailAt(0);
+    size_t made = 0;
+    const short result = LinkFailingAt(attrs, failAt, &made);
     if (made < failAt) {  // no allocation failed: the whole record
       EXPECT_EQ(result, 1);
       EXPECT_EQ(Output(), complete);
@@ -400,14 +408,8 @@ TEST_F(AnchorTagsTest, LongTextAllocationFailuresWriteNothing) {
   const std::string attrs = " HREF=\"" + dir + "#f\" TITLE=\"" + dir + "\"";
   for (size_t failAt = 1;; ++failAt) {
     SCOPED_TRACE(failAt);
-    Make(0);
-    // Output room for the whole record: only the link's own allocations fail.
-    KelpFree(e->outputBuffer);
-    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(4096));
-    e->outputCapacity = 4096;
-    KelpSetAllocFailAt(failAt);
-    const short result = Link(attrs);
-    const size_t made = KelpSetAllocFailAt(0);
+    size_t made = 0;
+    const short result = LinkFailingAt(attrs, failAt, &made);
     if (made < failAt) {
       EXPECT_EQ(result, 1);
       break;
