@@ -5,6 +5,7 @@
 
 #include "kelp5bit/Kelp5Bit.h"
 #include "kelp5bit_helpers.h"
+#include "reference_helpers.h"
 
 using kelp5bit_test::Bytes;
 
@@ -38,6 +39,9 @@ Bytes Decompress(const Bytes& stream, bool* ok) {
   *ok = Kelp5BitCompressedBitsToRawTern(stream.data(), stream.size(),
                                         out.data(), &size) != 0 &&
         size == original;
+  // The reference decoder must read every stream the packer makes alike.
+  kelp5bit_test::ExpectReferenceDecoderAgrees(kelp5bit_test::StreamKind::kBitmap,
+                                              stream);
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "frame/KelpEncoder.h"
 #include "kelp5bit/Kelp5Bit.h"
+#include "reference_helpers.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ TEST(EncoderRoundTrip, PackedPagesUnpackToTheUnpackedPage) {
                                  out.data(), &size),
               0);
     EXPECT_EQ(out, plain.stored);
+    kelp5bit_test::ExpectReferenceDecoderAgrees(
+        kelp5bit_test::StreamKind::kPage, packed.stored);
   }
 }
 
@@ -113,6 +116,8 @@ TEST(EncoderRoundTrip, PackedBitmapsUnpackToTheDeviceBitmap) {
             packed.stored.data(), packed.stored.size(), out.data(), &size),
         0);
     EXPECT_EQ(out, plain.stored);
+    kelp5bit_test::ExpectReferenceDecoderAgrees(
+        kelp5bit_test::StreamKind::kBitmap, packed.stored);
   }
 }
 
