@@ -381,19 +381,22 @@ int main(int argc, char** argv) {
     }
   }
 
-  // kelp5bit: mode byte, slack byte, payload.
+  // kelp5bit and its reference decoder read the same inputs: mode byte,
+  // slack byte, payload.
   const Bytes page = Bytes("Title\0Some text \x01\x02\x05" "bold\0\x0c" "more\x01\x71", 31);
   const Bytes bitmap = DeviceBitmap(20, 6);
-  Write(corpus / "kelp5bit_fuzz" / "page", Bytes("\x00\x00", 2) + page);
-  Write(corpus / "kelp5bit_fuzz" / "page-slack", Bytes("\x00\x09", 2) + page);
-  Write(corpus / "kelp5bit_fuzz" / "bitmap", Bytes("\x01\x00", 2) + bitmap);
-  Write(corpus / "kelp5bit_fuzz" / "packed-page", Bytes("\x02\x40", 2) + PackPage(page));
-  Write(corpus / "kelp5bit_fuzz" / "packed-text",
-        Bytes("\x02\x10", 2) + PackPage(Bytes(300, 'a') + "abcabcabcabc"));
-  Write(corpus / "kelp5bit_fuzz" / "packed-bitmap",
-        Bytes("\x03\x40", 2) + PackBitmap(bitmap));
-  Write(corpus / "kelp5bit_fuzz" / "packed-flat-bitmap",
-        Bytes("\x03\x40", 2) + PackBitmap(Bytes(16, '\0').replace(3, 1, "\x08").replace(5, 1, "\x04") + Bytes(32, '\0')));
+  for (const char* target : {"kelp5bit_fuzz", "kelp5bit_reference_fuzz"}) {
+    Write(corpus / target / "page", Bytes("\x00\x00", 2) + page);
+    Write(corpus / target / "page-slack", Bytes("\x00\x09", 2) + page);
+    Write(corpus / target / "bitmap", Bytes("\x01\x00", 2) + bitmap);
+    Write(corpus / target / "packed-page", Bytes("\x02\x40", 2) + PackPage(page));
+    Write(corpus / target / "packed-text",
+          Bytes("\x02\x10", 2) + PackPage(Bytes(300, 'a') + "abcabcabcabc"));
+    Write(corpus / target / "packed-bitmap",
+          Bytes("\x03\x40", 2) + PackBitmap(bitmap));
+    Write(corpus / target / "packed-flat-bitmap",
+          Bytes("\x03\x40", 2) + PackBitmap(Bytes(16, '\0').replace(3, 1, "\x08").replace(5, 1, "\x04") + Bytes(32, '\0')));
+  }
 
   // KLB files.
   const Bytes packedPage = PackPage(page);
