@@ -313,3 +313,83 @@ TEST(Build, RootOptionAndStartOutsideIt) {
 
 }  // namespace
 }  // namespace kelp::test
+
+namespace kelp::test {
+namespace {
+
+// One whole file as `kelp build` writes it, byte for byte, its CRC-32
+// computed outside this code base (so that a reader of another make accepts
+// it): a page "T" holding "Hi", filed bit-packed (here in the packer's
+// stored mode, the page being too small to pack).
+TEST(Build, TinySiteByteForByte) {
+  TempDir site, out;
+  WriteFile(site / "index.html", "<title>T</title>Hi");
+  const RunResult r = RunKelp({"build", site / "index.html", "-o", out / "t.klb"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<uint8_t> expected = {
+      0x89, 'K', 'L', 'B', 0x0D, 0x0A, 0x1A, 0x0A,  // magic
+      0x00, 0x01, 0x00, 0x60,                       // version 1, header 96
+      0x00, 0x00, 0x00, 0xA0,                       // file size 160
+      0x80, 0x01, 0x00, 0x01,                       // encoder, local files
+      0x00, 0x99, 0x00, 0xA0, 0x01, 0x02, 0x00, 0x00,  // 153 x 160, 1, 2
+      0x00, 0x00, 0x00, 0x01,                       // one resource
+      0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x00, 0x2B,  // table 96, 43
+      0x00, 0x00, 0x00, 0x8B, 0x00, 0x00, 0x00, 0x06,  // pages 139, 6
+      0x00, 0x00, 0x00, 0x91, 0x00, 0x00, 0x00, 0x0B,  // data 145, 11
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // reserved
+  };
+  std::vector<uint8_t> name(32, 0x00);
+  name[0] = 't';
+  expected.insert(expected.end(), name.begin(), name.end());
+  const std::vector<uint8_t> rest = {
+      0x04, 0x01, 0x00, 0x00,                       // page, packed
+      0x00, 0x00, 0x00, 0x06,                       // 6 bytes unpacked
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0B,  // at 0, 11 stored
+      0x00, 0x0A, 'i', 'n', 'd', 'e', 'x', '.', 'h', 't', 'm', 'l',
+      0x00, 0x0A, 'i', 'n', 'd', 'e', 'x', '.', 'h', 't', 'm', 'l',
+      0x00, 0x01, '1',                              // revision
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00,           // no links, forms, notes
+      0x00, 0x00, 0x00, 0x00, 0x06,                 // stored mode, 6 bytes
+      'T', 0x00, 'H', 'i', 0x01, 0x71,              // the page
+      0x34, 0x45, 0x0D, 0x0E,                       // CRC-32
+  };
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  EXPECT_EQ(ReadBytes(out / "t.klb"), expected)
+      << "the KLB file kelp build writes differs from the checked one";
+}
+
+// The near miss of root confinement: a sibling folder whose name starts
+// with the root's name (site2 next to site) is outside the root however it
+// is reached.
+TEST(Build, SiblingFolderSharingTheRootsNameIsOutside) {
+  TempDir top;
+  WriteFile(top / "site2/secret.html", "<p>secret");
+  WriteBytes(top / "site2/secret.gif", GifOf(10, 10));
+  WriteFile(top / "site/index.html", "");
+  std::filesystem::create_symlink(top / "site2/secret.html", top / "site/s.html");
+  std::filesystem::create_symlink("../site2/secret.gif", top / "site/p.gif");
+  struct Case {
+    const char* what;
+    std::string page;
+  };
+  const Case cases[] = {
+      {"a link by absolute path",
+       "<a href=\"" + (top / "site2/secret.html") + "\">x</a>"},
+      {"a symbolic link", "<a href=\"s.html\">x</a>"},
+      {"a relative symbolic link to an image",
+       std::string(kPlatform) + "<img src=\"p.gif\">"},
+      {"climbing with ..", "<a href=\"../site2/secret.html\">x</a>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(top / "site/index.html", c.page);
+    const std::string klbPath = top / "out.klb";
+    const RunResult r = RunKelp({"build", top / "site/index.html", "-o", klbPath});
+    EXPECT_EQ(r.status, 1) << c.what << " let a file of site2 into the KLB of site";
+    EXPECT_NE(r.err.find("outside the site root"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(klbPath));
+  }
+}
+
+}  // namespace
+}  // namespace kelp::test

@@ -309,3 +309,84 @@ TEST(KlbFile, BitPackedResourcesUnpack) {
 
 }  // namespace
 }  // namespace klb
+
+namespace klb {
+namespace {
+
+// The CRC-32 every reader computes (the ISO-HDLC one zlib, PNG and ZIP
+// use), by answers known outside this code base.
+TEST(KlbFile, Crc32KnownAnswers) {
+  const struct {
+    std::string text;
+    uint32_t crc;
+  } cases[] = {
+      {"", 0x00000000},
+      {"a", 0xE8B7BE43},
+      {"123456789", 0xCBF43926},
+      {"The quick brown fox jumps over the lazy dog", 0x414FA339},
+  };
+  for (const auto& c : cases) {
+    const std::span<const uint8_t> bytes(
+        reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
+    EXPECT_EQ(KlbCrc32(bytes), c.crc)
+        << "wrong CRC-32 of \"" << c.text << "\": KLB files would be "
+           "refused as damaged by other readers";
+  }
+}
+
+// Both sides of every edge the offset checks guard: sections against the
+// header, the CRC and each other, 32-bit wrap-around, and a resource's range
+// against the data block. Values are relative to TwoResources' layout.
+TEST(KlbFile, OffsetChecksOnBothSidesOfEachEdge) {
+  const Bytes good = Write(TwoResources());
+  const auto get = [&](size_t at) {
+    return (uint32_t{good[at]} << 24) | (uint32_t{good[at + 1]} << 16) |
+           (uint32_t{good[at + 2]} << 8) | good[at + 3];
+  };
+  const uint32_t table = get(32), tableSize = get(36);
+  const uint32_t pages = get(40), dataSize = get(52);
+  const size_t entry0 = table;  // resource 0: data offset at +8, size at +12
+  const uint32_t size0 = get(entry0 + 12);
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    const char* message;  // null: the file is read
+  };
+  const Case cases[] = {
+      {"table right after the header", 32, table, nullptr},
+      {"table one byte into the header", 32, table - 1, "lies outside the file"},
+      {"data ending at the CRC", 52, dataSize, nullptr},
+      {"data one byte into the CRC", 52, dataSize + 1, "lies outside the file"},
+      {"page information right after the table", 40, pages, nullptr},
+      {"page information one byte into the table", 40, table + tableSize - 1,
+       "overlap"},
+      {"page information one byte into the data", 40, pages + 1, "overlap"},
+      {"data offset wrapping 32 bits", 48, 0xFFFFFFFF, "lies outside the file"},
+      {"data size wrapping 32 bits", 52, 0xFFFFFFFF, "lies outside the file"},
+      {"resource ending at the block's end", entry0 + 8, dataSize - size0,
+       nullptr},
+      {"resource one byte past the block", entry0 + 8, dataSize - size0 + 1,
+       "outside the data block"},
+      {"resource offset wrapping 32 bits", entry0 + 8, 0xFFFFFFFF,
+       "outside the data block"},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = good;
+    Put32(bytes, c.at, c.value);
+    Reseal(bytes);
+    KlbFile f;
+    std::string error;
+    const bool read = ReadKlb(bytes, &f, &error);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(read) << c.what << " is refused: " << error;
+    } else {
+      EXPECT_FALSE(read) << c.what << " is accepted";
+      EXPECT_NE(error.find(c.message), std::string::npos)
+          << c.what << ": " << error;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace klb

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "forms_test_helpers.h"
@@ -401,3 +402,51 @@ TEST(FormListTest, FailedAllocationsReportMemoryAndLeaveEmptySlots) {
 }
 
 }  // namespace
+
+// The form list and a form's field list grow exactly when an entry arrives
+// while they are full, before it is stored: the count never passes the
+// capacity, and the capacity stays put while there is room.
+TEST(FormListTest, ListsGrowWhenFullBeforeStoring) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  ASSERT_EQ(AddForm(e, "http://x/0", "", "GET"), 0);
+  const struct {
+    const char* name;
+    std::function<short(int)> add;
+    std::function<uint32_t()> count;
+    std::function<uint32_t()> capacity;
+  } lists[] = {
+      {"form list",
+       [&](int i) {
+         const std::string action = "http://x/" + std::to_string(i);
+         return AddForm(e, action.c_str(), "", "GET");
+       },
+       [&] { return e.formList->formCount; },
+       [&] { return e.formList->formCapacity; }},
+      {"field list",
+       [&](int i) {
+         const std::string name = "f" + std::to_string(i);
+         return AddField(e, "TEXT", name.c_str(), "");
+       },
+       [&] { return e.formList->GetForm(e.currentFormIndex)->fields.fieldCount; },
+       [&] {
+         return e.formList->GetForm(e.currentFormIndex)->fields.fieldCapacity;
+       }},
+  };
+  for (const auto& list : lists) {
+    for (int i = 1; i < 200; ++i) {
+      const uint32_t count = list.count();
+      const uint32_t capacity = list.capacity();
+      ASSERT_GE(list.add(i), 0) << list.name;
+      ASSERT_EQ(list.count(), count + 1) << list.name;
+      if (count == capacity) {
+        EXPECT_GT(list.capacity(), capacity)
+            << list.name << " full at " << capacity << " did not grow";
+      } else {
+        EXPECT_EQ(list.capacity(), capacity)
+            << list.name << " grew with room left (" << count << " of "
+            << capacity << ")";
+      }
+      ASSERT_LE(list.count(), list.capacity()) << list.name;
+    }
+  }
+}

@@ -630,3 +630,30 @@ TEST_F(TextWriterTest, FailedGrowthDropsTheByte) {
 }
 
 }  // namespace
+
+// Both sides of every edge of the values a numeric reference may give, in
+// preformatted text so that whitespace is kept: what is stored between x
+// and y.
+TEST_F(TextWriterTest, NumericReferenceBoundaries) {
+  struct Case {
+    int value;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {8, ""},        {9, "\t"},      {10, " "},      {11, ""},
+      {12, ""},       {13, "\r"},     {14, ""},       {31, ""},
+      {32, " "},      {33, "!"},      {126, "~"},     {127, ""},
+      {129, ""},      {130, "\x82"},  {140, "\x8c"},  {141, ""},
+      {144, ""},      {145, "\x91"},  {156, "\x9c"},  {157, ""},
+      {158, ""},      {159, "\x9f"},  {160, "\xa0"},  {255, "\xff"},
+      {256, ""},      {0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string source = "x&#" + std::to_string(c.value) + ";y";
+    Reset(kelpStatePreformatted);
+    Feed(source);
+    EXPECT_EQ(Out(), "x" + c.stored + "y")
+        << "the reference &#" << c.value << "; is "
+        << (c.stored.empty() ? "not dropped" : "not stored as its byte");
+  }
+}

@@ -400,3 +400,26 @@ TEST_F(TokenizerTest, ControlBytesNeverReachTheText) {
 }
 
 }  // namespace
+
+// A comment ends at the first "-->" and nowhere else: dashes, "->", "--x>"
+// and "--!>" inside it are comment text.
+TEST_F(TokenizerTest, CommentsEndOnlyAtDashDashGreaterThan) {
+  const struct {
+    const char* html;
+    const char* out;
+  } cases[] = {
+      {"a<!-- one - dash -->b", "ab"},
+      {"a<!-- note -> hidden -->shown", "ashown"},
+      {"a<!-- x --x> hidden -->b", "ab"},
+      {"a<!-- x --!> hidden -->b", "ab"},
+      {"a<!-- x - -> hidden -->b", "ab"},
+      {"a<!-- x --->b", "ab"},
+      {"a<!-- x -- >hidden -->b", "ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    ASSERT_EQ(pass.Pass(c.html), 0);
+    EXPECT_EQ(pass.Output(), c.out)
+        << "the comment in " << c.html << " ends somewhere other than at -->";
+  }
+}

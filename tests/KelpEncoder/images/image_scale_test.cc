@@ -130,3 +130,87 @@ TEST(ImageScaleTest, ShapeMustFitItsBytes) {
 }
 
 }  // namespace
+
+// Where the steps truncate: the sizes one side gives the other, and which
+// source row and column each destination row and column takes, with the
+// fractions just below and above a half and whole numbers.
+TEST(ImageScaleTest, RoundingOfSizesRowsAndColumns) {
+  const struct {
+    uint16_t w, h, reqW, reqH, outW, outH;
+  } sizes[] = {
+      {3, 1000, 2, 0, 2, 666},     // 666.67
+      {7, 10, 5, 0, 5, 7},         // 7.14
+      {10, 7, 0, 5, 7, 5},         // 7.14
+      {200, 10, 30, 0, 30, 1},     // 1.5
+      {10, 200, 0, 30, 1, 30},     // 1.5
+      {3, 7, 2, 0, 2, 4},          // 4.67
+      {9, 5, 0, 4, 7, 4},          // 7.2
+      {16, 9, 0, 100, 177, 100},   // 177.78
+      {153, 120, 100, 0, 100, 78}, // 78.43
+  };
+  for (const auto& c : sizes) {
+    uint16_t w = 0, h = 0;
+    ASSERT_TRUE(imagescale::TargetSize(c.w, c.h, c.reqW, c.reqH, &w, &h));
+    EXPECT_EQ(w, c.outW) << c.w << "x" << c.h << " to width " << c.reqW;
+    EXPECT_EQ(h, c.outH) << c.w << "x" << c.h << " to width " << c.reqW
+                         << ": the height is not truncated";
+  }
+
+  // Rows: source row y is filled with the byte y.
+  const struct {
+    uint16_t from, to;
+    std::vector<int> rows;
+  } rowCases[] = {
+      {3, 2, {0, 1}},
+      {2, 5, {0, 0, 0, 1, 1}},
+      {5, 3, {0, 1, 3}},
+      {7, 3, {0, 2, 4}},
+      {3, 9, {0, 0, 0, 1, 1, 1, 2, 2, 2}},
+      {10, 4, {0, 2, 5, 7}},
+      {9, 3, {0, 3, 6}},
+      {4, 7, {0, 0, 1, 1, 2, 2, 3}},
+  };
+  for (const auto& c : rowCases) {
+    Bytes rows;
+    for (int y = 0; y < c.from; ++y) rows.insert(rows.end(), 2, static_cast<unsigned char>(y));
+    const Bytes scaled = Scale(MakeBitmap(8, c.from, 2, 1, rows), 8, c.to);
+    ASSERT_EQ(scaled.size(), 16u + 2u * c.to);
+    std::vector<int> taken;
+    for (int y = 0; y < c.to; ++y) taken.push_back(scaled[16 + 2 * y]);
+    EXPECT_EQ(taken, c.rows) << "rows " << c.from << " to " << c.to;
+  }
+
+  // Columns of 2-bit pixels: source column x holds x in base 4 over two
+  // rows (row 0 the low digit), so each destination column names its source.
+  const struct {
+    uint16_t from, to;
+    std::vector<int> columns;
+  } columnCases[] = {
+      {4, 6, {0, 0, 1, 2, 2, 3}},
+      {6, 4, {0, 1, 3, 4}},
+      {5, 2, {0, 2}},
+      {3, 7, {0, 0, 0, 1, 1, 2, 2}},
+      {8, 3, {0, 2, 5}},
+      {7, 8, {0, 0, 1, 2, 3, 4, 5, 6}},
+  };
+  const auto pixel = [](const unsigned char* row, int x) {
+    return (row[x / 4] >> (6 - 2 * (x % 4))) & 3;
+  };
+  for (const auto& c : columnCases) {
+    const uint16_t rowBytes = imagescale::ScaledRowBytes(c.from, 2);
+    Bytes rows(2u * rowBytes, 0);
+    for (int x = 0; x < c.from; ++x) {
+      rows[x / 4] |= static_cast<unsigned char>((x & 3) << (6 - 2 * (x % 4)));
+      rows[rowBytes + x / 4] |=
+          static_cast<unsigned char>(((x >> 2) & 3) << (6 - 2 * (x % 4)));
+    }
+    const Bytes scaled = Scale(MakeBitmap(c.from, 2, rowBytes, 2, rows), c.to, 2);
+    const uint16_t outRowBytes = imagescale::ScaledRowBytes(c.to, 2);
+    ASSERT_EQ(scaled.size(), 16u + 2u * outRowBytes);
+    std::vector<int> taken;
+    for (int x = 0; x < c.to; ++x) {
+      taken.push_back(pixel(&scaled[16], x) + 4 * pixel(&scaled[16 + outRowBytes], x));
+    }
+    EXPECT_EQ(taken, c.columns) << "columns " << c.from << " to " << c.to;
+  }
+}

@@ -457,3 +457,16 @@ TEST_F(AnchorTagsTest, PackingAfterTheValidityCheck) {
 }
 
 }  // namespace
+
+// A link to the page itself spelled in the other case is a self link, for
+// every letter: on zoo.html, ZOO.html#top is this page.
+TEST_F(AnchorTagsTest, SelfLinksInTheOtherCaseForEveryLetter) {
+  for (char upper = 'A'; upper <= 'Z'; ++upper) {
+    const char lower = static_cast<char>(upper - 'A' + 'a');
+    const std::string page = std::string("http://server/d/") + lower + "oo.html";
+    Make(0, page.c_str());
+    EXPECT_EQ(Link(std::string(" HREF=") + upper + "OO.HTML#top"), 1);
+    EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x00, 0x48}, Z("top")}))
+        << upper << "OO.HTML#top on " << page << " is not a self link";
+  }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -425,3 +426,46 @@ TEST_F(LinkListsTest, IndexGrowthOnSmallListsAddsNothingWhenItFails) {
 }
 
 }  // namespace
+
+// Each registry grows exactly when a record arrives while it is full, to
+// the next capacity of the sequence, before the record is stored: the count
+// never passes the capacity.
+TEST(LinkListGrowthTest, EachListGrowsWhenFullBeforeStoring) {
+  struct Registry {
+    const char* name;
+    std::function<short(KelpEncoder&, int)> add;
+    std::function<int32_t(const KelpEncoder&)> count;
+    std::function<int32_t(const KelpEncoder&)> capacity;
+  };
+  const Registry registries[] = {
+      {"internal list",
+       [](KelpEncoder& e, int i) {
+         std::string url = "http://s/d/page" + std::to_string(i) + ".htm";
+         return e.AddToInternalList(url.data(), 0, 0, 0, 0);
+       },
+       [](const KelpEncoder& e) { return e.internalList->count; },
+       [](const KelpEncoder& e) { return e.internalList->capacity; }},
+      {"external list",
+       [](KelpEncoder& e, int i) {
+         std::string url = "http://x/" + std::to_string(i);
+         unsigned short hash = 0;
+         return e.AddToExternalList(url.data(), &hash);
+       },
+       [](const KelpEncoder& e) { return e.externalList->count; },
+       [](const KelpEncoder& e) { return e.externalList->capacity; }},
+  };
+  for (const Registry& r : registries) {
+    KelpEncoder e(nullptr, 0, nullptr, 0);
+    int32_t capacity = kLinkListInitialCapacity;
+    for (int i = 0; i < 450; ++i) {
+      const int32_t before = i == 0 ? capacity : r.capacity(e);
+      if (i > 0 && r.count(e) == before) capacity = NextLinkListCapacity(before);
+      ASSERT_EQ(r.add(e, i), i) << r.name;
+      ASSERT_EQ(r.count(e), i + 1) << r.name;
+      ASSERT_EQ(r.capacity(e), capacity)
+          << r.name << " holding " << i + 1 << " records has capacity "
+          << r.capacity(e) << ", expected " << capacity
+          << (r.capacity(e) < i + 1 ? ": it did not grow when full" : "");
+    }
+  }
+}
