@@ -74,6 +74,16 @@ unsigned long Callback(char* resourceName, void* userData,
       FUZZ_CHECK(p1 != nullptr);
       FUZZ_CHECK(*static_cast<unsigned char*>(p1) <= 1);
       return 0;
+    case kelpCBCmdProblem: {
+      FUZZ_CHECK(p1 != nullptr && p2 == nullptr && p3 == nullptr);
+      const auto* problem = static_cast<const KelpProblemType*>(p1);
+      FUZZ_CHECK(problem->kind >= kelpProblemTagDropped &&
+                 problem->kind <= kelpProblemNameRenamed);
+      FUZZ_CHECK(problem->target != nullptr && problem->detail != nullptr);
+      (void)std::strlen(problem->target);
+      (void)std::strlen(problem->detail);
+      return 0;
+    }
   }
   FUZZ_CHECK(false);
   return 1;

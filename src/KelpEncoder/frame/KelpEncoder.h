@@ -201,6 +201,11 @@ class KelpEncoder {
   uint16_t currentFormIndex;
   char* currentSelectName;
   uint8_t localFileMode;  // set by the host before encoding
+  // Set by the host before encoding; 0 (the default) is strict. In local
+  // file mode it turns the faults a real site holds (a rejected tag, a
+  // missing link target or image, an image too wide, a clashing base name)
+  // into kelpCBCmdProblem reports and carries on.
+  uint8_t forgivingMode;
   uint8_t contentKind;
   uint8_t compressionType;
   KelpAlignEnum currentAlign;
