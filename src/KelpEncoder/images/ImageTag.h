@@ -59,8 +59,9 @@ class CImageTag : public CTag {
   void PrvPackAltOnly();
   // Forgiving option: narrows a WIDTH beyond the content width to it, the
   // height in proportion, and reports it for `url`. False (reported as too
-  // large) when even narrowed the bitmap cannot fit a record.
-  bool PrvFitWidth(const char* url);
+  // large) when WIDTH and HEIGHT ask for a bitmap that even narrowed cannot
+  // fit a record.
+  bool PrvFitRequest(const char* url);
   // Makes the copy that waits for the image and names the image to the
   // pipeline. Returns 1 or kelpErrMemory.
   short PrvRequestEmbedding(const char* url);

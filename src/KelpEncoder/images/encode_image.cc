@@ -169,18 +169,20 @@ void KelpEncoder::MakeImageDataBigEndian(unsigned char* bitmap) {
 short KelpEncoder::PrvImageTarget(const imagescale::BitmapShape& shape, unsigned short width,
                                   unsigned short height, uint16_t* targetWidth,
                                   uint16_t* targetHeight) {
-  if (!imagescale::TargetSize(shape.width, shape.height, width, height, targetWidth,
-                              targetHeight)) {
-    return kelpErrImageProcessing;
-  }
-  if (width == 0 && height != 0 && *targetWidth > screen.contentWidth) {
+  const bool fromHeight = width == 0 && height != 0;
+  const double derivedWidth = static_cast<double>(height) / shape.height * shape.width;
+  if (fromHeight && localFileMode && derivedWidth > screen.contentWidth) {
     // A width derived from the height alone obeys the same limit as a width
-    // asked for. A page that embeds the image drops it, as one too wide; a
-    // separate image resource, which a page already refers to, is narrowed
-    // to the content width in proportion instead of failing.
-    if (!localFileMode) return kelpErrImageTooLarge;
-    imagescale::FitSize(*targetWidth, *targetHeight, screen.contentWidth, ~0ul,
-                        shape.bitsPerPixel, targetWidth, targetHeight);
+    // asked for. A separate image resource, which a page already refers to,
+    // is narrowed to the content width in proportion instead of failing.
+    imagescale::FitSize(derivedWidth, height, screen.contentWidth, ~0ul, shape.bitsPerPixel,
+                        targetWidth, targetHeight);
+  } else if (!imagescale::TargetSize(shape.width, shape.height, width, height, targetWidth,
+                                     targetHeight)) {
+    return kelpErrImageProcessing;
+  } else if (fromHeight && *targetWidth > screen.contentWidth) {
+    // A page that embeds the image drops it, as one too wide.
+    return kelpErrImageTooLarge;
   }
   // A scaled bitmap is bounded by the record it must fit in before it is
   // made (a few bytes of HTML may ask for an image of any height).

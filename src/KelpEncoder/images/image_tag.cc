@@ -103,8 +103,8 @@ short CImageTag::PackData(char*& attrs) {
   // fit its width; otherwise the ALT text stands in for them. The forgiving
   // option narrows an image too wide instead.
   const bool tooWide = width > encoder->screen.contentWidth;
-  if (!encoder->ternDadorizuzPlatform || src == nullptr ||
-      (tooWide && !encoder->PrvForgiving())) {
+  const bool forgiving = encoder->PrvForgiving();
+  if (!encoder->ternDadorizuzPlatform || src == nullptr || (tooWide && !forgiving)) {
     KelpFree(src);
     PrvPackAltOnly();
     return 1;
@@ -114,7 +114,7 @@ short CImageTag::PackData(char*& attrs) {
   KelpFree(src);
   if (url == nullptr) return kelpErrMemory;
   short result = 1;
-  if (tooWide && !PrvFitWidth(url)) {
+  if (forgiving && !PrvFitRequest(url)) {
     PrvPackAltOnly();
   } else if (TagStartsWithNoCase(url, "file:")) {
     PrvPackRecord(-1, url);
@@ -146,33 +146,36 @@ void CImageTag::PrvPackAltOnly() {
   }
 }
 
-bool CImageTag::PrvFitWidth(const char* url) {
+bool CImageTag::PrvFitRequest(const char* url) {
   const uint16_t contentWidth = encoder->screen.contentWidth;
   char detail[64];
   if (height == 0) {
+    if (width <= contentWidth) return true;
     // The height follows from the image's own proportions when it is read.
     std::snprintf(detail, sizeof detail, "%ux? to %ux?", static_cast<unsigned>(width),
                   static_cast<unsigned>(contentWidth));
     width = contentWidth;
-  } else {
-    uint16_t fitWidth = 0;
-    uint16_t fitHeight = 0;
-    // Sized at the converters' depth, the deepest a bitmap has.
-    const bool fits = imagescale::FitSize(width, height, contentWidth, ~0ul, imagescale::kConverterDepth,
-                                          &fitWidth, &fitHeight) &&
-                      imagescale::ScaledSize(fitWidth, fitHeight, imagescale::kConverterDepth) <=
-                          kKelpMaxResourceSize;
-    std::snprintf(detail, sizeof detail, "%ux%u to %ux%u", static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), static_cast<unsigned>(fitWidth),
-                  static_cast<unsigned>(fitHeight));
-    if (!fits) {
-      encoder->PrvReportProblem(kelpProblemImageTooLarge, url, detail, encoder->lineNumber);
-      return false;
-    }
+    encoder->PrvReportProblem(kelpProblemImageScaled, url, detail, encoder->lineNumber);
+    return true;
+  }
+  if (width == 0) return true;  // the width follows from the image
+  uint16_t fitWidth = 0;
+  uint16_t fitHeight = 0;
+  // Sized at the converters' depth, the deepest a bitmap has.
+  constexpr uint8_t kDepth = imagescale::kConverterDepth;
+  imagescale::FitSize(width, height, contentWidth, ~0ul, kDepth, &fitWidth, &fitHeight);
+  std::snprintf(detail, sizeof detail, "%ux%u to %ux%u", static_cast<unsigned>(width),
+                static_cast<unsigned>(height), static_cast<unsigned>(fitWidth),
+                static_cast<unsigned>(fitHeight));
+  if (imagescale::ScaledSize(fitWidth, fitHeight, kDepth) > kKelpMaxResourceSize) {
+    encoder->PrvReportProblem(kelpProblemImageTooLarge, url, detail, encoder->lineNumber);
+    return false;
+  }
+  if (fitWidth != width || fitHeight != height) {
     width = fitWidth;
     height = fitHeight;
+    encoder->PrvReportProblem(kelpProblemImageScaled, url, detail, encoder->lineNumber);
   }
-  encoder->PrvReportProblem(kelpProblemImageScaled, url, detail, encoder->lineNumber);
   return true;
 }
 
