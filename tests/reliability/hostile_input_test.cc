@@ -267,7 +267,8 @@ std::string JpegCutAfterHeader() {
 
 TEST(HostileInputTest, ImagesDeclaringHugeSizesFailBeforeAllocating) {
   const std::string gif = GifDeclaring(65535, 65535);
-  const std::string jpeg = JpegDeclaring(65535, 65535);
+  // (libjpeg itself refuses sides above 65500 as a broken file.)
+  const std::string jpeg = JpegDeclaring(65500, 65500);
   ASSERT_NE(jpeg, DataFile("small.jpg"));
   const auto* g = reinterpret_cast<const unsigned char*>(gif.data());
   const auto* j = reinterpret_cast<const unsigned char*>(jpeg.data());
