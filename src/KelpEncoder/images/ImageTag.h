@@ -65,7 +65,9 @@ class CImageTag : public CTag {
   // Makes the copy that waits for the image and names the image to the
   // pipeline. Returns 1 or kelpErrMemory.
   short PrvRequestEmbedding(const char* url);
-  // Local file mode: asks the host whether the file exists and registers
-  // it. Returns the registry index or an error code.
-  short PrvRegisterLocalImage(char* url);
+  // Local file mode: asks the host whether the file exists, registers it
+  // and writes the record with its index (in the forgiving option: the
+  // ALT-only record for a file the host lacks or an image that cannot fit).
+  // Returns 1 or an error code.
+  short PrvPackLocalImage(char* url);
 };

@@ -73,15 +73,17 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
   const bool sized =
       isGif ? GifGetSizePbm(input, length, &converterSize, kConverterDepth) != 0
             : JpgGetSizePbm(input, length, &converterSize, kConverterDepth) == 0;
+  // The image's own size, as the converter reads it; false when unknown.
+  unsigned short ownWidth = 0;
+  unsigned short ownHeight = 0;
+  const auto readOwnSize = [&]() {
+    return isGif ? GifGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0
+                 : JpgGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0;
+  };
   if (!sized) {
     // An image the converters refuse for its size alone is too large, not
     // broken: the codes of a bitmap too big for a record or too wide.
-    unsigned short ownWidth = 0;
-    unsigned short ownHeight = 0;
-    const bool known =
-        isGif ? GifGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0
-              : JpgGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0;
-    if (known && ownWidth > 0 && ownHeight > 0 &&
+    if (readOwnSize() && ownWidth > 0 && ownHeight > 0 &&
         !devbitmap::DimensionsAccepted(ownWidth, ownHeight)) {
       const bool tooWide = wrap && width == 0 && ownWidth > screen.contentWidth;
       return fail(tooWide ? kelpErrImageTooLarge : kelpErrResourceTooBig);
@@ -93,12 +95,7 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
     return fail(kelpErrResourceTooBig);
   }
   if (width == 0 && !fit) {
-    unsigned short ownWidth = 0;
-    unsigned short ownHeight = 0;
-    const bool known =
-        isGif ? GifGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0
-              : JpgGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0;
-    if (!known) return fail(kelpErrImageProcessing);
+    if (!readOwnSize()) return fail(kelpErrImageProcessing);
     if (ownWidth > screen.contentWidth) return fail(kelpErrImageTooLarge);
   }
 

@@ -114,26 +114,41 @@ short CImageTag::PackData(char*& attrs) {
   KelpFree(src);
   if (url == nullptr) return kelpErrMemory;
   short result = 1;
-  if (forgiving && !PrvFitRequest(url)) {
-    PrvPackAltOnly();
-  } else if (TagStartsWithNoCase(url, "file:")) {
+  if (TagStartsWithNoCase(url, "file:")) {
     PrvPackRecord(-1, url);
   } else if (!encoder->localFileMode) {
     result = PrvRequestEmbedding(url);
   } else {
-    const short index = PrvRegisterLocalImage(url);
-    if (index == kelpErrImageNotFound && encoder->PrvForgiving()) {
-      encoder->PrvReportProblem(kelpProblemImageMissing, url, "", encoder->lineNumber);
-      PrvPackAltOnly();
-    } else if (index < 0) {
-      result = index;
-    } else {
-      hasSrc = 0;  // the resource index replaces the URL
-      PrvPackRecord(index, nullptr);
-    }
+    result = PrvPackLocalImage(url);
   }
   KelpFree(url);
   return result;
+}
+
+short CImageTag::PrvPackLocalImage(char* url) {
+  if (encoder->hostCallback == nullptr) return kelpErrInternalApp;
+  unsigned long exists = 0;
+  unsigned long flagSize = 4;
+  const unsigned long answer = encoder->hostCallback(
+      encoder->currentResourceName, encoder->currentUserData,
+      kelpCBCmdFileExists, url, &exists, &flagSize);
+  if (answer != 0) return kelpErrInternalApp;
+  const bool forgiving = encoder->PrvForgiving();
+  if (exists == 0) {
+    if (!forgiving) return kelpErrImageNotFound;
+    encoder->PrvReportProblem(kelpProblemImageMissing, url, "", encoder->lineNumber);
+    PrvPackAltOnly();
+    return 1;
+  }
+  if (forgiving && !PrvFitRequest(url)) {
+    PrvPackAltOnly();
+    return 1;
+  }
+  const short index = encoder->AddToInternalList(url, 0, 1, width, height);
+  if (index < 0) return index;
+  hasSrc = 0;  // the resource index replaces the URL
+  PrvPackRecord(index, nullptr);
+  return 1;
 }
 
 void CImageTag::PrvPackAltOnly() {
@@ -207,18 +222,6 @@ short CImageTag::PrvRequestEmbedding(const char* url) {
   encoder->pendingImageTag = pending;
   encoder->awaitingEmbeddedImage = 1;
   return 1;
-}
-
-short CImageTag::PrvRegisterLocalImage(char* url) {
-  if (encoder->hostCallback == nullptr) return kelpErrInternalApp;
-  unsigned long exists = 0;
-  unsigned long flagSize = 4;
-  const unsigned long answer = encoder->hostCallback(
-      encoder->currentResourceName, encoder->currentUserData,
-      kelpCBCmdFileExists, url, &exists, &flagSize);
-  if (answer != 0) return kelpErrInternalApp;
-  if (exists == 0) return kelpErrImageNotFound;
-  return encoder->AddToInternalList(url, 0, 1, width, height);
 }
 
 void CImageTag::PrvPackRecord(short index, char* url) {

@@ -133,6 +133,8 @@ TEST_F(ProblemsTest, PageProblemsAreToleratedAndReported) {
        {}},
       {kDeclared + "<img src=no.gif alt=N>", kelpErrImageNotFound, B("\x01\x34\x40N\0"),
        {{page, kelpProblemImageMissing, 1, "c:/web/no.gif", ""}}},
+      {kDeclared + "<img src=no.gif width=306 alt=N>", 0, B("\x01\x34\x40N\0"),
+       {{page, kelpProblemImageMissing, 1, "c:/web/no.gif", ""}}},
       {kDeclared + "<img src=a.gif width=153 height=50>", 0, B("\x01\x34\x80\x00\x01"),
        {}, "153x50"},
       {kDeclared + "<img src=a.gif width=306 height=100>", 0,
