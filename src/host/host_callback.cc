@@ -67,6 +67,8 @@ unsigned long KelpHostCallbackFn(char* /*resourceName*/, void* userData,
     case kelpCBCmdRedirect:
       if (p1 != nullptr) ctx->notes.push_back({3, static_cast<const char*>(p1)});
       return 0;
+    case kelpCBCmdProblem:
+      return 0;
   }
   return 1;
 }

@@ -64,6 +64,8 @@ unsigned long Callback(char*, void* userData, KelpCBCmdEnum command, void* p1,
     case kelpCBCmdRedirect:
       host->notes->push_back(text);
       return 0;
+    case kelpCBCmdProblem:
+      return 0;
   }
   return 1;
 }

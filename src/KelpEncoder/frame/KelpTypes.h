@@ -19,7 +19,32 @@ enum KelpCBCmdEnum : int32_t {
   kelpCBCmdFileExists = 0,     // p1 target, p2 unsigned long flag, p3 unsigned long 4
   kelpCBCmdHttpEquiv = 1,      // p1 "equiv\ncontent"
   kelpCBCmdPlatformState = 2,  // p1 pointer to one byte 1 or 0
-  kelpCBCmdRedirect = 3        // p1 the redirect target
+  kelpCBCmdRedirect = 3,       // p1 the redirect target
+  kelpCBCmdProblem = 4         // p1 const KelpProblemType*, p2 null, p3 null;
+                               // sent only when forgivingMode is set; result
+                               // ignored
+};
+
+// A problem the encoder tolerated in forgiving mode instead of failing.
+enum KelpProblemEnum : int32_t {
+  kelpProblemTagDropped = 0,     // target: the tag's name as written ("A")
+  kelpProblemLinkAsText = 1,     // target: the absolute link target, as text
+  kelpProblemImageMissing = 2,   // target: the image's absolute name; ALT only
+  kelpProblemImageScaled = 3,    // target: the image name; detail "WxH to wxh"
+  kelpProblemImageTooLarge = 4,  // target: the image name; even scaled it
+                                 // cannot fit: ALT-only record
+  kelpProblemNameRenamed = 5     // target: the resource's name; detail: the
+                                 // distinct base name given in the table
+};
+
+// What the host receives with kelpCBCmdProblem. The callback's resource name
+// is the page being encoded, or for kelpProblemNameRenamed (sent from
+// KelpTerminateEncoding) the renamed resource's name.
+struct KelpProblemType {
+  KelpProblemEnum kind;
+  uint32_t line;       // source line on the page (0 when not from a page line)
+  const char* target;  // never null; valid only during the call
+  const char* detail;  // never null, may be ""; valid only during the call
 };
 
 // The host callback: (resource name, host pointer, command, p1, p2, p3).

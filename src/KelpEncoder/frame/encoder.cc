@@ -17,6 +17,7 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       currentFormIndex(0),
       currentSelectName(nullptr),
       localFileMode(0),
+      forgivingMode(0),
       contentKind(0),
       compressionType(0),
       currentAlign(kelpAlignLeft),

@@ -70,6 +70,41 @@ uint16_t ScaledRowBytes(uint16_t width, uint8_t bitsPerPixel) {
   return static_cast<uint16_t>(bytes & ~1ul);
 }
 
+unsigned long ScaledSize(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+  return kHeaderSize + static_cast<unsigned long>(height) * ScaledRowBytes(width, bitsPerPixel);
+}
+
+bool FitSize(double width, double height, uint16_t maxWidth, unsigned long maxSize,
+             uint8_t bitsPerPixel, uint16_t* fitWidth, uint16_t* fitHeight) {
+  // The side that is cut is set exactly, the other one in proportion.
+  if (width > maxWidth) {
+    height = height * maxWidth / width;
+    width = maxWidth;
+  }
+  if (height > 65535.0) {
+    width = width * 65535.0 / height;
+    height = 65535.0;
+  }
+  const auto side = [](double value) {
+    return value < 1.0 ? uint16_t{1} : static_cast<uint16_t>(value);
+  };
+  uint16_t w = side(width);
+  uint16_t h = side(height);
+  if (ScaledSize(w, h, bitsPerPixel) > maxSize) {
+    // As many rows as the size allows; the narrower width needs no more
+    // bytes per row.
+    const unsigned long rowBytes = ScaledRowBytes(w, bitsPerPixel);
+    if (maxSize < kHeaderSize || rowBytes == 0) return false;
+    const unsigned long rows = (maxSize - kHeaderSize) / rowBytes;
+    if (rows == 0) return false;
+    w = side(static_cast<double>(w) * static_cast<double>(rows) / h);
+    h = static_cast<uint16_t>(rows);
+  }
+  *fitWidth = w;
+  *fitHeight = h;
+  return true;
+}
+
 unsigned char* ScaleBitmap(const unsigned char* source,
                            const BitmapShape& shape, uint16_t targetWidth,
                            uint16_t targetHeight, unsigned long* size) {
