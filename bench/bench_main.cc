@@ -6,6 +6,9 @@
 //   --kelp_write_site=DIR[,N]   writes a generated site of N pages (default
 //                               10000) into DIR and exits, for
 //                               scripts/bench-memory.sh.
+//   --kelp_pack_sizes           prints the packed size of every benchmark
+//                               page and bitmap (bench/pack_sizes.cc) and
+//                               exits.
 //
 // The summary is computed from CPU time per iteration (every benchmark runs
 // on one thread, and CPU time is what stays comparable on a busy machine);
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "corpus.h"
 
 namespace {
@@ -272,6 +276,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]).rfind(writeFlag, 0) == 0) {
       return WriteSite(argv[i] + writeFlag.size());
     }
+    if (std::string(argv[i]) == "--kelp_pack_sizes") return kelp_bench::PrintPackSizes();
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
