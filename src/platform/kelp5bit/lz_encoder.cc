@@ -13,10 +13,6 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kRepeatMark = 0xFFFFFFFFu;  // fromDistance of a repeat
 constexpr size_t kBlock = 16384;       // positions per optimal-parse block
 constexpr uint32_t kNiceLength = 192;  // a match this long is taken at once
-// Candidates a position's search visits on its hash chain. The chains link
-// positions with the same 4-byte hash; the nearest position with the same
-// three bytes is looked at besides.
-constexpr int kMaxChain = 16;
 // Inside a match at least kCarryLength long found by a full search, later
 // positions get that match's continuation for free and look at only
 // kShallowChain chain candidates of their own; inside a match at least
@@ -262,7 +258,7 @@ int CeilLog2(size_t n) {
 
 PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
                         LzCodes codes, uint32_t initialRepeat,
-                        LzTokenStats* stats) {
+                        int searchDepth, LzTokenStats* stats) {
   if (n == 0) return PackResult::kOk;
   const int windowBits = std::clamp(CeilLog2(n), 10, kMaxWindowBits);
   const int hashBits = std::clamp(CeilLog2(n) + 1, 10, kMaxHashBits);
@@ -317,7 +313,7 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
           found[count++] = {carried, carryDistance};
         }
       } else {
-        count = finder.Find(i, toEnd, kMaxChain, found);
+        count = finder.Find(i, toEnd, searchDepth, found);
         if (count > 0 && found[count - 1].length >= kCarryLength) {
           carryEnd = i + found[count - 1].length;
           carryDistance = found[count - 1].distance;
