@@ -126,6 +126,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                   kelp, xml, gumbo, two, Ratio(kelp, xml).c_str(),
                   Ratio(kelp, gumbo).c_str(), Ratio(kelp, two).c_str());
     }
+    std::printf("goals: /libxml2 >= 3x, /gumbo >= 8x, /2-pass towards 0.25x\n");
     if (!Keys("html/kelppack/").empty()) {
       std::printf(
           "\nEnd to end, encoding and bit-packing, MB/s of source (CPU time) "
@@ -149,8 +150,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                     xml, gumbo, Ratio(both, xml).c_str(),
                     Ratio(both, gumbo).c_str(), share);
       }
+      std::printf("goals: kelp+pack >= 100 MB/s on real pages and >= 2x libxml2\n");
     }
-    std::printf("goals: /libxml2 >= 3x, /gumbo >= 8x, /2-pass towards 0.25x\n");
   }
 
   void PrintScale() const {
