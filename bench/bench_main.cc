@@ -6,6 +6,9 @@
 //   --kelp_write_site=DIR[,N]   writes a generated site of N pages (default
 //                               10000) into DIR and exits, for
 //                               scripts/bench-memory.sh.
+//   --kelp_pack_sizes           prints the packed size of every benchmark
+//                               page and bitmap (bench/pack_sizes.cc) and
+//                               exits.
 //
 // The summary is computed from CPU time per iteration (every benchmark runs
 // on one thread, and CPU time is what stays comparable on a busy machine);
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "corpus.h"
 
 namespace {
@@ -123,6 +127,31 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                   Ratio(kelp, gumbo).c_str(), Ratio(kelp, two).c_str());
     }
     std::printf("goals: /libxml2 >= 3x, /gumbo >= 8x, /2-pass towards 0.25x\n");
+    if (!Keys("html/kelppack/").empty()) {
+      std::printf(
+          "\nEnd to end, encoding and bit-packing, MB/s of source (CPU time) "
+          "beside the parsers\n");
+      std::printf("%-8s %10s %9s %9s %10s %10s %9s\n", "corpus", "kelp+pack",
+                  "libxml2", "gumbo", "/libxml2", "/gumbo", "packing");
+      for (const std::string& c : corpora) {
+        const Result* packed = Find("html/kelppack/" + c);
+        const Result* plain = Find("html/kelp/" + c);
+        if (packed == nullptr) continue;
+        const double both = Rate(packed, "bytes");
+        const double xml = Rate(Find("html/libxml2/" + c), "bytes");
+        const double gumbo = Rate(Find("html/gumbo/" + c), "bytes");
+        // The share of the time spent packing.
+        char share[16] = "-";
+        if (plain != nullptr && packed->Median() > 0) {
+          std::snprintf(share, sizeof share, "%.0f%%",
+                        100 * (1 - plain->Median() / packed->Median()));
+        }
+        std::printf("%-8s %10.1f %9.1f %9.1f %10s %10s %9s\n", c.c_str(), both,
+                    xml, gumbo, Ratio(both, xml).c_str(),
+                    Ratio(both, gumbo).c_str(), share);
+      }
+      std::printf("goals: kelp+pack >= 100 MB/s on real pages and >= 2x libxml2\n");
+    }
   }
 
   void PrintScale() const {
@@ -209,12 +238,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
     if (corpora.empty()) return;
     std::printf(
-        "\nPage compression of encoded Kelp pages: ratio (uncompressed / "
-        "compressed) and MB/s of uncompressed data\n");
+        "\nCompression of encoded Kelp pages and device bitmaps: ratio "
+        "(uncompressed / compressed) and MB/s of uncompressed data\n");
     std::printf("%-8s %-9s %8s %12s %12s\n", "corpus", "codec", "ratio",
                 "compress", "decompress");
     for (const std::string& c : corpora) {
-      for (const char* codec : {"kelp5bit", "zlib9", "lz4hc"}) {
+      for (const char* codec : {"kelp5bit", "zlib6", "zlib9", "lz4hc"}) {
         const Result* comp = Find(std::string("pack/") + codec + "/" + c + "/compress");
         const Result* dec = Find(std::string("pack/") + codec + "/" + c + "/decompress");
         if (comp == nullptr && dec == nullptr) continue;
@@ -272,6 +301,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]).rfind(writeFlag, 0) == 0) {
       return WriteSite(argv[i] + writeFlag.size());
     }
+    if (std::string(argv[i]) == "--kelp_pack_sizes") return kelp_bench::PrintPackSizes();
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,22 @@ size_t CorpusBytes(const Corpus& corpus);
 
 // The folder of the source tree's examples/site.
 std::string ExampleSiteDir();
+
+// A 2-bit device bitmap of 153 x 120 pixels (big-endian header, then rows):
+// style 0 line art (frames, boxes, text-like strokes on white), style 1 a
+// photo-like shading error-diffused to four levels. Same seed, same bytes.
+std::vector<uint8_t> SyntheticBitmap(int style, uint32_t seed);
+
+// The device bitmaps (2 bits, as the library makes them for an image
+// resource; wider images scaled to 150 pixels) of every .gif, .jpg and
+// .jpeg file below the folder named by the environment variable
+// KELP_BENCH_IMAGES, when it is set; files the library refuses are skipped.
+// Loaded on the first call.
+const std::vector<std::vector<uint8_t>>& ImageBitmaps();
+
+// --kelp_pack_sizes (bench/pack_sizes.cc): prints the packed size of every
+// encoded page of the corpora above and of every benchmark bitmap, each
+// checked to unpack to itself. Returns the exit status.
+int PrintPackSizes();
 
 }  // namespace kelp_bench

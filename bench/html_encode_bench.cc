@@ -4,6 +4,8 @@
 //                          per page, URL mode, no compression): the title
 //                          pre-scan, the main pass and the filing of the
 //                          Kelp markup stream.
+//   html/kelppack/<corpus> the same with bit-packing (compression type 1):
+//                          the whole work of a build on the page.
 //   html/libxml2/<corpus>  htmlReadMemory (recover, no errors, no warnings,
 //                          no network) and xmlFreeDoc.
 //   html/gumbo/<corpus>    gumbo_parse and gumbo_destroy_output.
@@ -28,7 +30,8 @@ namespace {
 
 using kelp_bench::Corpus;
 
-void KelpEncode(benchmark::State& state, const Corpus* corpus) {
+void KelpEncode(benchmark::State& state, const Corpus* corpus,
+                unsigned char compression) {
   char type[] = "text/html";
   char encoding[] = "";
   std::string name;
@@ -38,7 +41,8 @@ void KelpEncode(benchmark::State& state, const Corpus* corpus) {
       name = page.name;
       char* next = nullptr;
       const short r = e.KelpEncodeResource(name.data(), nullptr, type, encoding,
-                                           0, const_cast<char*>(page.html.data()),
+                                           compression,
+                                           const_cast<char*>(page.html.data()),
                                            page.html.size(), &next);
       if (r < 0) {
         state.SkipWithError(("encoding failed: " + page.name).c_str());
@@ -107,7 +111,8 @@ void TwoPasses(benchmark::State& state, const Corpus* corpus) {
 const bool kRegistered = [] {
   xmlInitParser();
   for (const kelp_bench::NamedCorpus& c : kelp_bench::Corpora()) {
-    benchmark::RegisterBenchmark(("html/kelp/" + c.name).c_str(), KelpEncode, c.pages);
+    benchmark::RegisterBenchmark(("html/kelp/" + c.name).c_str(), KelpEncode, c.pages, 0);
+    benchmark::RegisterBenchmark(("html/kelppack/" + c.name).c_str(), KelpEncode, c.pages, 1);
     benchmark::RegisterBenchmark(("html/libxml2/" + c.name).c_str(), Libxml2Parse, c.pages);
     benchmark::RegisterBenchmark(("html/gumbo/" + c.name).c_str(), GumboParse, c.pages);
     benchmark::RegisterBenchmark(("html/twopass/" + c.name).c_str(), TwoPasses, c.pages);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "frame/KelpEncoder.h"
 #include "kelp5bit/Kelp5Bit.h"
 
@@ -252,70 +253,6 @@ std::filesystem::path ExampleSite() {
          "examples" / "site";
 }
 
-// ---- Device bitmaps ---------------------------------------------------------
-
-Bytes Bitmap(int style, uint32_t seed) {
-  constexpr uint16_t kWidth = 153;
-  constexpr uint16_t kHeight = 120;
-  constexpr uint16_t kRowBytes = ((2 * kWidth + 15) / 8) & ~1;
-  std::mt19937 rng(seed);
-  Bytes out(16 + kRowBytes * kHeight, 0);
-  const uint16_t fields[3] = {kWidth, kHeight, kRowBytes};
-  for (int k = 0; k < 3; ++k) {
-    out[2 * k] = static_cast<uint8_t>(fields[k] >> 8);
-    out[2 * k + 1] = static_cast<uint8_t>(fields[k]);
-  }
-  out[8] = 2;
-  const auto set = [&](int x, int y, int v) {
-    const int bit = x * 2;
-    uint8_t& b = out[16 + y * kRowBytes + bit / 8];
-    const int shift = 6 - bit % 8;
-    b = static_cast<uint8_t>((b & ~(3 << shift)) | (v << shift));
-  };
-  if (style == 0) {
-    // Line art: frames, filled boxes and text-like strokes on white.
-    for (int box = 0; box < 8; ++box) {
-      const int x0 = static_cast<int>(rng() % 120),
-                y0 = static_cast<int>(rng() % 100);
-      const int w = 8 + static_cast<int>(rng() % 30),
-                h = 5 + static_cast<int>(rng() % 20);
-      const int v = 1 + static_cast<int>(rng() % 3);
-      for (int y = y0; y < std::min<int>(y0 + h, kHeight); ++y) {
-        for (int x = x0; x < std::min<int>(x0 + w, kWidth); ++x) {
-          if (box % 2 == 0 || y == y0 || x == x0) set(x, y, v);
-        }
-      }
-    }
-    for (int y = 100; y < 118; y += 6) {
-      for (int x = 4; x < 150; ++x) {
-        if (rng() % 3 != 0 && (x / 5) % 4 != 3)
-          set(x, y + static_cast<int>(rng() % 4), 3);
-      }
-    }
-  } else {
-    // Photo-like: smooth shading with noise, error-diffused to 4 levels.
-    std::vector<double> row(kWidth + 2, 0), next(kWidth + 2, 0);
-    for (int y = 0; y < kHeight; ++y) {
-      std::fill(next.begin(), next.end(), 0);
-      for (int x = 0; x < kWidth; ++x) {
-        const double base =
-            1.5 + 1.2 * std::sin(x / 17.0) * std::cos(y / 23.0) +
-            std::uniform_real_distribution<double>(-0.2, 0.2)(rng);
-        const double want = base + row[x + 1];
-        const int v = std::clamp(static_cast<int>(want + 0.5), 0, 3);
-        const double err = want - v;
-        row[x + 2] += err * 7 / 16;
-        next[x] += err * 3 / 16;
-        next[x + 1] += err * 5 / 16;
-        next[x + 2] += err / 16;
-        set(x, y, v);
-      }
-      row.swap(next);
-    }
-  }
-  return out;
-}
-
 // ---- Corpora ----------------------------------------------------------------
 
 const Corpus& PageCorpus(const std::string& name) {
@@ -360,7 +297,7 @@ const Corpus& BitmapCorpus(const std::string& name) {
   if (found != corpora.end()) return found->second;
   Corpus c;
   for (uint32_t k = 0; k < 8; ++k)
-    c.push_back(Bitmap(name == "lineart" ? 0 : 1, k + 1));
+    c.push_back(kelp_bench::SyntheticBitmap(name == "lineart" ? 0 : 1, k + 1));
   return corpora[name] = std::move(c);
 }
 

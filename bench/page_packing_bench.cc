@@ -1,8 +1,10 @@
-// Compression of encoded Kelp pages: kelp5bit beside zlib at level 9 and
-// LZ4 HC at its highest level, on the same pages (each generated corpus of
-// bench_support.h, encoded through KelpEncodeResource without compression).
-// kelp5bit_bench.cc has the kelp5bit engineer's own, wider comparison with
-// zlib (bitmaps included).
+// Compression of encoded Kelp pages and device bitmaps: kelp5bit beside
+// zlib at levels 6 and 9 and LZ4 HC at its highest level, on the same data:
+// the encoded pages (through KelpEncodeResource without compression) of
+// the text, mixed and dir corpora of bench_support.h, and the bitmaps
+// "lineart" and "photo" (8 synthetic bitmaps each) and "images" (those of
+// KELP_BENCH_IMAGES), which kelp5bit packs as bitmaps. kelp5bit_bench.cc
+// has the kelp5bit engineer's own, wider comparison with zlib.
 //
 //   pack/<codec>/<corpus>/compress     every page compressed once
 //   pack/<codec>/<corpus>/decompress   every page decompressed once
@@ -14,6 +16,8 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,11 +29,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Codec { kKelp5bit, kZlib9, kLz4Hc };
+enum class Codec { kKelp5bit, kZlib6, kZlib9, kLz4Hc };
 
 const char* CodecName(Codec c) {
   switch (c) {
     case Codec::kKelp5bit: return "kelp5bit";
+    case Codec::kZlib6: return "zlib6";
     case Codec::kZlib9: return "zlib9";
     case Codec::kLz4Hc: return "lz4hc";
   }
@@ -39,22 +44,29 @@ const char* CodecName(Codec c) {
 size_t Bound(Codec c, size_t n) {
   switch (c) {
     case Codec::kKelp5bit: return Kelp5BitMaxCompressBufsiz(n);
+    case Codec::kZlib6:
     case Codec::kZlib9: return compressBound(n);
     case Codec::kLz4Hc: return static_cast<size_t>(LZ4_compressBound(static_cast<int>(n)));
   }
   return 0;
 }
 
-// Compresses src into dst (sized by Bound); returns the size or 0.
-size_t Compress(Codec c, const Bytes& src, Bytes& dst) {
+// Compresses src into dst (sized by Bound); returns the size or 0. kelp5bit
+// packs bitmaps with its bitmap format.
+size_t Compress(Codec c, const Bytes& src, Bytes& dst, bool bitmap) {
   switch (c) {
     case Codec::kKelp5bit: {
       unsigned long size = dst.size();
-      return Kelp5bitCompress(src.data(), src.size(), dst.data(), &size) ? size : 0;
+      const int ok = bitmap ? Kelp5BitRawTernToCompressedBits(src.data(), src.size(),
+                                                              dst.data(), &size)
+                            : Kelp5bitCompress(src.data(), src.size(), dst.data(), &size);
+      return ok ? size : 0;
     }
+    case Codec::kZlib6:
     case Codec::kZlib9: {
       uLongf size = dst.size();
-      return compress2(dst.data(), &size, src.data(), src.size(), 9) == Z_OK ? size : 0;
+      const int level = c == Codec::kZlib6 ? 6 : 9;
+      return compress2(dst.data(), &size, src.data(), src.size(), level) == Z_OK ? size : 0;
     }
     case Codec::kLz4Hc: {
       const int n = LZ4_compress_HC(reinterpret_cast<const char*>(src.data()),
@@ -69,13 +81,16 @@ size_t Compress(Codec c, const Bytes& src, Bytes& dst) {
 
 // Decompresses src into dst (sized to the original); true when it restores
 // exactly dst.size() bytes.
-bool Decompress(Codec c, const Bytes& src, Bytes& dst) {
+bool Decompress(Codec c, const Bytes& src, Bytes& dst, bool bitmap) {
   switch (c) {
     case Codec::kKelp5bit: {
       unsigned long size = dst.size();
-      return Kelp5bitDecompress(src.data(), src.size(), dst.data(), &size) &&
-             size == dst.size();
+      const int ok = bitmap ? Kelp5BitCompressedBitsToRawTern(src.data(), src.size(),
+                                                              dst.data(), &size)
+                            : Kelp5bitDecompress(src.data(), src.size(), dst.data(), &size);
+      return ok && size == dst.size();
     }
+    case Codec::kZlib6:
     case Codec::kZlib9: {
       uLongf size = dst.size();
       return uncompress(dst.data(), &size, src.data(), src.size()) == Z_OK &&
@@ -107,22 +122,34 @@ size_t Total(const std::vector<Bytes>& pages) {
   return n;
 }
 
-void Run(benchmark::State& state, Codec codec, const kelp_bench::Corpus* corpus,
-         bool compress) {
-  static std::vector<std::pair<const kelp_bench::Corpus*, std::vector<Bytes>>> cache;
-  const std::vector<Bytes>* pages = nullptr;
-  for (const auto& [c, p] : cache) {
-    if (c == corpus) pages = &p;
+// What one benchmark packs: pages or bitmaps, made on first use.
+struct DataSet {
+  std::string name;
+  bool bitmap = false;
+  std::function<std::vector<Bytes>()> make;
+  std::vector<Bytes> items;
+  bool made = false;
+
+  const std::vector<Bytes>& Items() {
+    if (!made) {
+      items = make();
+      made = true;
+    }
+    return items;
   }
-  if (pages == nullptr) {
-    cache.emplace_back(corpus, Encoded(*corpus));
-    pages = &cache.back().second;
+};
+
+void Run(benchmark::State& state, Codec codec, DataSet* data, bool compress) {
+  const std::vector<Bytes>& items = data->Items();
+  if (items.empty()) {
+    state.SkipWithError("no data");
+    return;
   }
-  std::vector<Bytes> packed(pages->size());
+  std::vector<Bytes> packed(items.size());
   size_t packedTotal = 0;
-  for (size_t i = 0; i < pages->size(); ++i) {
-    packed[i].resize(Bound(codec, (*pages)[i].size()));
-    const size_t n = Compress(codec, (*pages)[i], packed[i]);
+  for (size_t i = 0; i < items.size(); ++i) {
+    packed[i].resize(Bound(codec, items[i].size()));
+    const size_t n = Compress(codec, items[i], packed[i], data->bitmap);
     if (n == 0) {
       state.SkipWithError("compression failed");
       return;
@@ -133,20 +160,20 @@ void Run(benchmark::State& state, Codec codec, const kelp_bench::Corpus* corpus,
   Bytes scratch;
   Bytes restored;
   for (auto _ : state) {
-    for (size_t i = 0; i < pages->size(); ++i) {
+    for (size_t i = 0; i < items.size(); ++i) {
       if (compress) {
-        scratch.resize(Bound(codec, (*pages)[i].size()));
-        benchmark::DoNotOptimize(Compress(codec, (*pages)[i], scratch));
+        scratch.resize(Bound(codec, items[i].size()));
+        benchmark::DoNotOptimize(Compress(codec, items[i], scratch, data->bitmap));
       } else {
-        restored.resize((*pages)[i].size());
-        if (!Decompress(codec, packed[i], restored)) {
+        restored.resize(items[i].size());
+        if (!Decompress(codec, packed[i], restored, data->bitmap)) {
           state.SkipWithError("decompression failed");
           return;
         }
       }
     }
   }
-  const size_t total = Total(*pages);
+  const size_t total = Total(items);
   state.counters["bytes"] = static_cast<double>(total);
   state.counters["ratio"] = static_cast<double>(total) / static_cast<double>(packedTotal);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -154,12 +181,32 @@ void Run(benchmark::State& state, Codec codec, const kelp_bench::Corpus* corpus,
 }
 
 const bool kRegistered = [] {
+  static std::deque<DataSet> sets;
   for (const kelp_bench::NamedCorpus& c : kelp_bench::Corpora()) {
     if (c.name != "text" && c.name != "mixed" && c.name != "dir") continue;
-    for (const Codec codec : {Codec::kKelp5bit, Codec::kZlib9, Codec::kLz4Hc}) {
-      const std::string base = std::string("pack/") + CodecName(codec) + "/" + c.name;
-      benchmark::RegisterBenchmark((base + "/compress").c_str(), Run, codec, c.pages, true);
-      benchmark::RegisterBenchmark((base + "/decompress").c_str(), Run, codec, c.pages, false);
+    const kelp_bench::Corpus* pages = c.pages;
+    sets.push_back({c.name, false, [pages] { return Encoded(*pages); }, {}, false});
+  }
+  for (const int style : {0, 1}) {
+    sets.push_back({style == 0 ? "lineart" : "photo", true,
+                    [style] {
+                      std::vector<Bytes> bitmaps;
+                      for (uint32_t k = 0; k < 8; ++k) {
+                        bitmaps.push_back(kelp_bench::SyntheticBitmap(style, k + 1));
+                      }
+                      return bitmaps;
+                    },
+                    {}, false});
+  }
+  if (!kelp_bench::ImageBitmaps().empty()) {
+    sets.push_back({"images", true, [] { return kelp_bench::ImageBitmaps(); }, {}, false});
+  }
+  for (DataSet& set : sets) {
+    for (const Codec codec :
+         {Codec::kKelp5bit, Codec::kZlib6, Codec::kZlib9, Codec::kLz4Hc}) {
+      const std::string base = std::string("pack/") + CodecName(codec) + "/" + set.name;
+      benchmark::RegisterBenchmark((base + "/compress").c_str(), Run, codec, &set, true);
+      benchmark::RegisterBenchmark((base + "/decompress").c_str(), Run, codec, &set, false);
     }
   }
   return true;

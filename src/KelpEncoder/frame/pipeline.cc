@@ -206,6 +206,11 @@ short KelpEncoder::PrvFileResource(char** next) {
     if (uncompressed > 0) std::memcpy(stored, outputBuffer, uncompressed);
     storedSize = uncompressed;
   } else if (compressionType == 1) {
+    // What no packing could bring under a record's limit is refused before
+    // the packing work.
+    if (Kelp5bitSmallestCompressedSize(uncompressed) > kKelpMaxResourceSize) {
+      return kelpErrResourceTooBig;
+    }
     unsigned long bound;
     if (contentKind == kKelpStoredBitmap) {
       if (uncompressed < kBitmapHeaderSize) return kelpErrBitPacking;

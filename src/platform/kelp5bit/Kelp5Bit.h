@@ -41,6 +41,12 @@ unsigned long Kelp5BitMaxCompressBufsiz(unsigned long size);
 int Kelp5bitCompress(const unsigned char* src, unsigned long srcSize,
                      unsigned char* dst, unsigned long* dstSize);
 
+// The fewest bytes that Kelp5bitCompress or Kelp5BitRawTernToCompressedBits
+// can turn size bytes into, whatever they hold (the best ratio of the
+// formats' codes, header included; size + 5 for the smallest sizes). Lets a
+// caller with a limit refuse, before any work, what can never fit it.
+unsigned long Kelp5bitSmallestCompressedSize(unsigned long size);
+
 // Reads the original size recorded in a compressed page stream's header.
 // Returns non-zero when srcSize covers a valid header. Lets a reader size its
 // output buffer before Kelp5bitDecompress.

@@ -55,7 +55,7 @@ int Kelp5BitRawTernToCompressedBits(const unsigned char* bitmap,
     BitWriter out(dst + fixed, room);
     const PackResult result =
         PackLzTokens(bitmap + kBitmapHeaderSize, body, out, BitmapCodes(),
-                     initialRepeat, nullptr);
+                     initialRepeat, kBitmapSearchDepth, nullptr);
     size_t packed = 0;
     if (result == PackResult::kOk && out.Finish(&packed)) {
       WriteHeader(dst, kModeBitmapPacked, static_cast<uint32_t>(size));

@@ -1,6 +1,7 @@
 #include "kelp5bit/lz_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +13,17 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kRepeatMark = 0xFFFFFFFFu;  // fromDistance of a repeat
 constexpr size_t kBlock = 16384;       // positions per optimal-parse block
 constexpr uint32_t kNiceLength = 192;  // a match this long is taken at once
-constexpr int kMaxChain = 32;          // hash chain candidates per position
-// Inside a match at least this long, later positions are not searched for
-// matches of their own (they are still reached by literals and repeats).
+// Inside a match at least kCarryLength long found by a full search, later
+// positions get that match's continuation for free and look at only
+// kShallowChain chain candidates of their own; inside a match at least
+// kSkipLength long they are not searched at all (they are still reached by
+// literals and repeats).
+constexpr uint32_t kCarryLength = 16;
+constexpr int kShallowChain = 2;
 constexpr uint32_t kSkipLength = 32;
 constexpr int kMaxWindowBits = 17;
 constexpr int kMaxHashBits = 16;
+constexpr int kNearHashBits = 14;
 constexpr uint32_t kInfinity = 0xFFFFFFFFu;
 
 struct Candidate {
@@ -46,34 +52,49 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
   return len;
 }
 
-// Hash chains over 3-byte prefixes within a sliding window.
+// Hash chains over 4-byte prefixes within a sliding window, and a table of
+// the last position of each 3-byte hash (the nearest, so cheapest, 3-byte
+// match).
 class MatchFinder {
  public:
   MatchFinder(const uint8_t* src, size_t n, uint32_t* head, int hashBits,
-              uint32_t* prev, int windowBits)
+              uint32_t* near, uint32_t* prev, int windowBits)
       : src_(src),
         n_(n),
         head_(head),
         hashBits_(hashBits),
+        near_(near),
         prev_(prev),
         windowMask_((1u << windowBits) - 1) {
     std::memset(head_, 0xFF, sizeof(uint32_t) << hashBits_);
+    std::memset(near_, 0xFF, sizeof(uint32_t) << kNearHashBits);
   }
 
   // Inserts position i (positions must be inserted in increasing order)
-  // and returns in out[] the matches found there, each longer than the one
-  // before, at most maxLength long. Returns their number.
-  int Find(uint32_t i, uint32_t maxLength, Candidate* out) {
-    if (size_t{i} + 3 > n_) return 0;
-    const uint32_t h = Hash(i);
+  // and returns in out[] the matches found there within depth chain
+  // candidates, each longer than the one before, at most maxLength long.
+  // Returns their number.
+  int Find(uint32_t i, uint32_t maxLength, int depth, Candidate* out) {
+    if (size_t{i} + 4 > n_) return 0;
+    const uint32_t nearHash = Hash3(i);
+    const uint32_t nearest = near_[nearHash];
+    near_[nearHash] = i;
+    const uint32_t h = Hash4(i);
     uint32_t candidate = head_[h];
     head_[h] = i;
     prev_[i & windowMask_] = candidate;
     int found = 0;
     uint32_t best = kMinMatch;  // only lengths of 3 and more come from here
     const uint8_t* here = src_ + i;
-    for (int steps = 0; steps < kMaxChain && candidate != kNone; ++steps) {
-      if (candidate >= i || i - candidate > windowMask_) break;
+    if (InWindow(nearest, i)) {
+      const uint8_t* there = src_ + nearest;
+      if (there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
+        best = CommonLength(there, here, maxLength);
+        out[found++] = {best, i - nearest};
+        if (best >= kNiceLength || best >= maxLength) return found;
+      }
+    }
+    for (int steps = 0; steps < depth && InWindow(candidate, i); ++steps) {
       const uint8_t* there = src_ + candidate;
       if (there[best] == here[best] && there[0] == here[0] &&
           there[1] == here[1]) {
@@ -92,26 +113,61 @@ class MatchFinder {
   }
 
   void Insert(uint32_t i) {
-    if (size_t{i} + 3 > n_) return;
-    const uint32_t h = Hash(i);
+    if (size_t{i} + 4 > n_) return;
+    near_[Hash3(i)] = i;
+    const uint32_t h = Hash4(i);
     prev_[i & windowMask_] = head_[h];
     head_[h] = i;
   }
 
  private:
-  uint32_t Hash(uint32_t i) const {
-    const uint32_t v =
-        (uint32_t{src_[i]} << 16) | (uint32_t{src_[i + 1]} << 8) | src_[i + 2];
+  bool InWindow(uint32_t candidate, uint32_t i) const {
+    return candidate != kNone && candidate < i && i - candidate <= windowMask_;
+  }
+
+  // Both read 4 bytes at i (i + 4 <= n).
+  uint32_t Hash4(uint32_t i) const {
+    uint32_t v;
+    std::memcpy(&v, src_ + i, 4);
     return (v * 2654435761u) >> (32 - hashBits_);
+  }
+  uint32_t Hash3(uint32_t i) const {
+    uint32_t v;
+    std::memcpy(&v, src_ + i, 4);
+    if constexpr (std::endian::native == std::endian::little) {
+      v <<= 8;
+    } else {
+      v >>= 8;
+    }
+    return (v * 2654435761u) >> (32 - kNearHashBits);
   }
 
   const uint8_t* src_;
   size_t n_;
   uint32_t* head_;
   int hashBits_;
+  uint32_t* near_;
   uint32_t* prev_;
   uint32_t windowMask_;
 };
+
+// The match lengths the parse weighs: every length up to the last direct
+// slot, and above it only the last length of each slot (within a slot a
+// longer match costs the same bits and reaches further). kNextWeighed[len]
+// is the first weighed length >= len.
+constexpr auto kNextWeighed = [] {
+  std::array<uint16_t, kNiceLength + 1> next{};
+  uint32_t following = kNiceLength;
+  for (uint32_t len = kNiceLength; len-- > kMinMatch;) {
+    const bool direct = len - kMinMatch < (1u << kLengthDirectBits);
+    const bool slotEnd = ToSlot(len - kMinMatch, kLengthDirectBits).slot !=
+                         ToSlot(len + 1 - kMinMatch, kLengthDirectBits).slot;
+    if (direct || slotEnd) following = len;
+    next[len] = static_cast<uint16_t>(following);
+  }
+  next[kNiceLength] = kNiceLength;
+  return next;
+}();
 
 // Coded sizes in bits under the given codes. Lengths below kNiceLength (all
 // the optimal parse weighs) come from tables filled once per call.
@@ -202,28 +258,33 @@ int CeilLog2(size_t n) {
 
 PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
                         LzCodes codes, uint32_t initialRepeat,
-                        LzTokenStats* stats) {
+                        int searchDepth, LzTokenStats* stats) {
   if (n == 0) return PackResult::kOk;
   const int windowBits = std::clamp(CeilLog2(n), 10, kMaxWindowBits);
   const int hashBits = std::clamp(CeilLog2(n) + 1, 10, kMaxHashBits);
   const size_t block = std::min(n, kBlock);
   const size_t bytes =
-      (sizeof(uint32_t) << hashBits) + (sizeof(uint32_t) << windowBits) +
-      sizeof(Node) * (block + 1) + sizeof(Candidate) * (block + 1);
+      (sizeof(uint32_t) << hashBits) + (sizeof(uint32_t) << kNearHashBits) +
+      (sizeof(uint32_t) << windowBits) + sizeof(Node) * (block + 1) +
+      sizeof(Candidate) * (block + 1);
   void* memory = std::malloc(bytes);
   if (memory == nullptr) return PackResult::kNoMemory;
   auto* head = static_cast<uint32_t*>(memory);
-  uint32_t* prev = head + (size_t{1} << hashBits);
+  uint32_t* near = head + (size_t{1} << hashBits);
+  uint32_t* prev = near + (size_t{1} << kNearHashBits);
   auto* nodes = reinterpret_cast<Node*>(prev + (size_t{1} << windowBits));
   auto* path = reinterpret_cast<Candidate*>(nodes + block + 1);
 
-  MatchFinder finder(src, n, head, hashBits, prev, windowBits);
+  MatchFinder finder(src, n, head, hashBits, near, prev, windowBits);
   const Costs costs(codes.main, codes.distance);
   TokenWriter writer(out, codes.main, codes.distance, stats);
   Candidate found[kNiceLength + 2];
 
   uint32_t repeat = initialRepeat;
   size_t pos = 0;
+  // The last long match a full search found: where it ends and its distance.
+  size_t carryEnd = 0;
+  uint32_t carryDistance = 0;
   while (pos < n) {
     if (out.Overflowed()) {
       std::free(memory);
@@ -245,8 +306,18 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
       int count = 0;
       if (j < searchFrom) {
         finder.Insert(i);
+      } else if (i + kMinMatch < carryEnd) {
+        count = finder.Find(i, toEnd, kShallowChain, found);
+        const uint32_t carried = static_cast<uint32_t>(carryEnd - i);
+        if (count == 0 || found[count - 1].length < carried) {
+          found[count++] = {carried, carryDistance};
+        }
       } else {
-        count = finder.Find(i, toEnd, found);
+        count = finder.Find(i, toEnd, searchDepth, found);
+        if (count > 0 && found[count - 1].length >= kCarryLength) {
+          carryEnd = i + found[count - 1].length;
+          carryDistance = found[count - 1].distance;
+        }
       }
 
       uint32_t repeatLength = 0;
@@ -277,18 +348,25 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
         }
       };
       relax(1, 0, here.price + costs.Literal(src[i]));
-      for (uint32_t len = kMinMatch; len <= std::min(repeatLength, room);
-           ++len) {
+      const uint32_t repeatTop = std::min(repeatLength, room);
+      for (uint32_t len = kNextWeighed[kMinMatch]; len < repeatTop;
+           len = kNextWeighed[len + 1]) {
         relax(len, kRepeatMark, here.price + costs.Repeat(len));
+      }
+      if (repeatTop >= kMinMatch) {
+        relax(repeatTop, kRepeatMark, here.price + costs.Repeat(repeatTop));
       }
       uint32_t shorter = kMinMatch;
       for (int c = 0; c < count; ++c) {
         const uint32_t top = std::min(found[c].length, room);
+        if (top <= shorter) continue;
         const uint32_t base = here.price + costs.Distance(found[c].distance);
-        for (uint32_t len = shorter + 1; len <= top; ++len) {
+        for (uint32_t len = kNextWeighed[shorter + 1]; len < top;
+             len = kNextWeighed[len + 1]) {
           relax(len, found[c].distance, base + costs.MatchLength(len));
         }
-        shorter = std::max(shorter, top);
+        relax(top, found[c].distance, base + costs.MatchLength(top));
+        shorter = top;
       }
     }
 

@@ -1,5 +1,6 @@
 // The packing half of the token stream: finds repeats and chooses, block by
-// block, the token sequence of least coded size under the given codes.
+// block, the token sequence of least coded size under the given codes
+// among the matches its search finds.
 #pragma once
 
 #include <cstddef>
@@ -18,13 +19,20 @@ struct LzTokenStats {
 
 enum class PackResult { kOk, kNoRoom, kNoMemory };
 
+// Hash chain candidates a position's search looks at (besides the nearest
+// position with the same first three bytes): more finds longer and nearer
+// matches, at a cost in time nearly proportional to it. Bitmaps, short
+// and full of short matches, take the deeper search.
+inline constexpr int kPageSearchDepth = 16;
+inline constexpr int kBitmapSearchDepth = 32;
+
 // Writes the token bit stream of the n bytes at src (n < 2^32) to out, using
-// the given codes (every symbol must have a code) and starting repeat
-// distance. Stops early with kNoRoom once out has overflowed. Allocates its
+// the given codes (every symbol must have a code), starting repeat distance
+// and search depth (at least 0). Stops early with kNoRoom once out has overflowed. Allocates its
 // working memory with malloc and releases it before returning (kNoMemory
 // when it cannot be had). stats, when not null, receives symbol counts.
 PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
                         LzCodes codes, uint32_t initialRepeat,
-                        LzTokenStats* stats);
+                        int searchDepth, LzTokenStats* stats);
 
 }  // namespace kelp5bit

@@ -27,7 +27,8 @@ int Kelp5bitCompress(const unsigned char* src, unsigned long srcSize,
                                    : srcSize - 1;
     BitWriter out(dst + kHeaderSize, room);
     const PackResult result = PackLzTokens(src, srcSize, out, PageCodes(),
-                                           kPageInitialRepeat, nullptr);
+                                           kPageInitialRepeat,
+                                           kPageSearchDepth, nullptr);
     size_t packed = 0;
     if (result == PackResult::kOk && out.Finish(&packed)) {
       WriteHeader(dst, kModePagePacked, static_cast<uint32_t>(srcSize));

@@ -24,7 +24,7 @@ Packed Pack(const Bytes& input, LzCodes codes = PageCodes(),
   p.bits.resize(input.size() * 2 + 16);
   BitWriter out(p.bits.data(), p.bits.size());
   EXPECT_EQ(PackLzTokens(input.data(), input.size(), out, codes, initialRepeat,
-                         &p.stats),
+                         kPageSearchDepth, &p.stats),
             PackResult::kOk);
   size_t size = 0;
   EXPECT_TRUE(out.Finish(&size));
@@ -113,7 +113,7 @@ TEST(LzEncoder, StopsOnceTheWriterOverflows) {
   Bytes small(100);
   BitWriter out(small.data(), small.size());
   EXPECT_EQ(PackLzTokens(noise.data(), noise.size(), out, PageCodes(),
-                         kPageInitialRepeat, nullptr),
+                         kPageInitialRepeat, kPageSearchDepth, nullptr),
             PackResult::kNoRoom);
 }
 
