@@ -101,8 +101,10 @@ short KelpEncoder::PopKelpState() {
       const FontStateType closed = *GetCurrentFontState();
       const FontStateType restored = *PopFontStack();
       if (restored.sizeDiff != closed.sizeDiff) {
-        const auto size = static_cast<unsigned char>(
-            baseFontSize + static_cast<unsigned char>(restored.sizeDiff));
+        // The base size plus the restored difference as an 8-bit sum,
+        // limited like every size written.
+        const auto size = static_cast<unsigned char>(KelpLimitFontSize(
+            static_cast<int8_t>(baseFontSize + restored.sizeDiff)));
         result = PackOwnRecord(new (std::nothrow) CFontSizeTag(
             kelpHtmlTagNone, kelpTagFontSize, this, size));
         if (result < 0) return result;
