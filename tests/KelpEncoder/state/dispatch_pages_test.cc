@@ -75,6 +75,11 @@ TEST(DispatchPages, IgnoredContentKeepsItsText) {
        B("\x00\x01\x14" "abc\x00\x0C") + kEnd},
       {"script inside PLAINTEXT", "x<plaintext>a<script>b</script>c",
        B("\x00x\x0C\x01\x14" "ac") + kEnd},
+      {"ignored content inside TEXTAREA",
+       "<form action=x><textarea name=t>a<smallscreenignore>b"
+       "</smallscreenignore>c</textarea></form>",
+       B("\x00\x01\x21\x00\x00\x00\x01\x29\x00\x02\x00\x14\x00"
+         "ac\x00\x00") + kEnd},
   });
 }
 
