@@ -12,6 +12,10 @@ constexpr unsigned long kEpochYear = 1904;
 constexpr uint32_t kSecondsPerDay = 86400;
 constexpr uint32_t kDaysPerFourYears = 1461;
 constexpr uint32_t kHalfDay = 43200;
+// The last year whose midnights the 32-bit count can reach, and the days
+// from the epoch to the last midnight it holds.
+constexpr unsigned long kLastYear = 2040;
+constexpr unsigned long kLastDayIndex = UINT32_MAX / kSecondsPerDay;
 
 // Month names as they are searched for, January first.
 constexpr const char* kMonthNames[] = {
@@ -116,17 +120,24 @@ char* FindChar(char* text, char c) {
 
 long KelpEncoder::MakeSkiffTimeFromDay(unsigned long year, unsigned long month,
                                        unsigned long day, unsigned long* out) {
-  if (year < kEpochYear) return -1;
-  const unsigned long years = year - kEpochYear;
-  const unsigned long cycles = years / 4;
-  const unsigned long yearInCycle = years % 4;  // 0: a leap year
-  // The device counts in unsigned 32 bits: everything below wraps there.
-  auto days = static_cast<uint32_t>(cycles * kDaysPerFourYears);
-  if (yearInCycle > 0) days += static_cast<uint32_t>(365 * yearInCycle + 1);
+  // The device counts seconds in unsigned 32 bits, which end early in 2040.
+  // A midnight it cannot hold, after that or before the epoch (day 0 of
+  // January 1904), is refused like a year before 1904 instead of wrapping
+  // into another date. Years and days far beyond it are not counted at all.
+  if (year < kEpochYear || year > kLastYear || day > kLastDayIndex + 1) {
+    return -1;
+  }
+  const auto years = static_cast<int64_t>(year - kEpochYear);
+  const int64_t cycles = years / 4;
+  const int64_t yearInCycle = years % 4;  // 0: a leap year
+  int64_t days = cycles * kDaysPerFourYears;
+  if (yearInCycle > 0) days += 365 * yearInCycle + 1;
   if (month < 1 || month > 12 || out == nullptr) return -1;
-  days += kDaysBeforeMonth[month - 1] + static_cast<uint32_t>(day) - 1;
+  days += kDaysBeforeMonth[month - 1] + static_cast<int64_t>(day) - 1;
   if (month >= 3 && yearInCycle == 0) days += 1;
-  *out = static_cast<uint32_t>(days * kSecondsPerDay);
+  const int64_t seconds = days * kSecondsPerDay;
+  if (seconds < 0 || seconds > UINT32_MAX) return -1;
+  *out = static_cast<unsigned long>(seconds);
   return 0;
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 constexpr unsigned char kParagraphBreak = 0x0C;
 constexpr unsigned char kLineBreak = 0x0D;
+constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
 
@@ -229,9 +230,10 @@ void KelpEncoder::PrvStoreTextCharIn(unsigned char c, unsigned char isControl,
       if (lastTextChar == kLineBreak) return;
       c = ' ';
     }
+    // Elsewhere a whitespace run is one space, tabs included.
     if (textState != kelpTextPreformatted) {
       if (IsSpace(c) && IsSpace(lastTextChar)) return;
-      if (c == kCarriageReturn) c = ' ';
+      if (c == kCarriageReturn || c == kTab) c = ' ';
     }
   }
 
@@ -281,8 +283,8 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
     unsigned char c = ByteAt(cursor, limit);
     // A run of text stored straight while there is room and no flag asks
     // for anything else: plain bytes as they are and, where whitespace
-    // folds, whitespace after a stored non-space as one character (line
-    // feed and carriage return as a space) and dropped after a space.
+    // folds, whitespace after a stored non-space as one space and dropped
+    // after a space.
     // This is StoreTextChar's rule for exactly these bytes and flags.
     if ((kPlainBytes[c] || (folds && kRunSpace[c])) && atDocumentStart == 0 &&
         dropLeadingSpace == 0 && !opensBody && outputLength < outputCapacity) {
@@ -296,11 +298,10 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
       do {
 #if defined(__SSE2__)
         // Sixteen bytes at a time while both the source and the output have
-        // room for them: all sixteen are written (line feeds and carriage
-        // returns as spaces where whitespace folds), and those up to the
-        // first byte that needs more than that are kept: a byte that is
-        // neither plain nor, where whitespace folds, a space after a
-        // non-space.
+        // room for them: all sixteen are written (whitespace as spaces where
+        // it folds), and those up to the first byte that needs more than
+        // that are kept: a byte that is neither plain nor, where whitespace
+        // folds, a space after a non-space.
         if (limit != nullptr && limit - p >= 16 && capacity - length >= 16) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
           unsigned stop = NonPlainMask(v);
@@ -308,17 +309,15 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
           __m128i stored = v;
           if (folds) {
             const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed));
-            const __m128i lineEnd =
-                _mm_or_si128(lf, _mm_cmpeq_epi8(v, _mm_set1_epi8(kCarriageReturn)));
             const __m128i space = _mm_set1_epi8(' ');
-            const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space),
-                                          _mm_cmpeq_epi8(v, _mm_set1_epi8(9))),
-                             lineEnd)));
+            const __m128i white = _mm_or_si128(
+                _mm_or_si128(lf, _mm_cmpeq_epi8(v, _mm_set1_epi8(kCarriageReturn))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, _mm_set1_epi8(kTab))));
+            const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(white));
             const unsigned afterSpace = (spaces << 1) | (IsSpace(last) ? 1u : 0u);
             stop = (stop & ~spaces) | (spaces & afterSpace);
             lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(lf));
-            stored = _mm_or_si128(_mm_andnot_si128(lineEnd, v), _mm_and_si128(lineEnd, space));
+            stored = _mm_or_si128(_mm_andnot_si128(white, v), _mm_and_si128(white, space));
           }
           _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), stored);
           const unsigned kept = stop != 0 ? static_cast<unsigned>(__builtin_ctz(stop)) : 16u;
@@ -342,7 +341,7 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
         } else if (folds && kRunSpace[c]) {
           if (c == kLineFeed) ++lines;
           if (!IsSpace(last)) {
-            last = (c == kLineFeed || c == kCarriageReturn) ? ' ' : c;
+            last = ' ';
             out[length++] = last;
           }
         } else {

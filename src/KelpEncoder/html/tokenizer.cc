@@ -153,10 +153,11 @@ struct StepResources {
 short KelpEncoder::ParseHTML(char*& cursor) {
   if (stateStack == nullptr) return kelpErrMemory;
   const KelpTextInputEnum textState = stateStack->GetTextState();
+  const KelpStateEnum topState = stateStack->GetTopState();
+  const int topDepth = stateStack->GetDepth();
   const bool literalTags =
       textState == kelpTextPreformatted &&
-      (stateStack->GetTopState() == kelpStatePlainText ||
-       stateStack->GetTopState() == kelpStateTextArea);
+      (topState == kelpStatePlainText || topState == kelpStateTextArea);
   if (cursor == nullptr) return kelpErrUnexpectedEnd;
 
   if (sourceBuffer == nullptr) {
@@ -184,9 +185,10 @@ short KelpEncoder::ParseHTML(char*& cursor) {
     return r;
   }
 
-  // The text of an OPTION without VALUE is its value: record the raw run.
-  // (Storing text leaves the state stack as it was.)
-  if (textState == kelpTextOptionValue) {
+  // The text of an OPTION without VALUE is its value: record the raw run,
+  // also inside a preformatted element. (Storing text leaves the state
+  // stack as it was.)
+  if (topState == kelpStateOptionText) {
     DeleteLastWhitespaceChar();
     const char* first = textStart;
     const char* last = cursor;
@@ -252,11 +254,18 @@ short KelpEncoder::ParseHTML(char*& cursor) {
   }
 
   // Inside TEXTAREA and PLAINTEXT the tag itself is also shown as text,
-  // unless it closed the element.
-  if (literalTags && stateStack->GetTextState() == kelpTextPreformatted) {
+  // unless it closed the element (a preformatted element around it keeps
+  // the text state) or opened ignored content. Its line feeds were counted
+  // when it was read.
+  const bool literalStillOpen = stateStack->GetDepth() >= topDepth &&
+                                stateStack->GetStateAt(topDepth) == topState;
+  if (literalTags && literalStillOpen &&
+      stateStack->GetTextState() == kelpTextPreformatted) {
     char* copy = KelpStrNDup(tagStart, static_cast<size_t>(cursor - tagStart));
     if (copy == nullptr) return kelpErrMemory;
+    const auto lines = lineNumber;
     StoreText(copy, 1);
+    lineNumber = lines;
     KelpFree(copy);
   }
   return 0;

@@ -26,9 +26,13 @@ class CKelpStateStack : public KelpHeapObject {
   // (nothing changed) when depth is outside 0..top.
   KelpStateEnum ChangeState(KelpStateEnum s, int depth);
   KelpStateEnum ChangeTopState(KelpStateEnum s);
+  // Preformatted while any preformatted element is open, except that
+  // ignored content on top hides its text wherever it stands.
   KelpTextInputEnum GetTextState() const {
     if (top < 0) return kelpTextIgnore;
-    if (preformattedCount > 0) return kelpTextPreformatted;
+    if (preformattedCount > 0 && states[top] != kelpStateIgnoredContent) {
+      return kelpTextPreformatted;
+    }
     return CKelpStateManager::textAccept(states[top]);
   }
   KelpStateEnum GetStateAt(int depth) const {

@@ -33,6 +33,16 @@ bool IsInlinePriority(KelpPriorityEnum p) {
          p == kelpPriorityQuote || p == kelpPriorityAnchor;
 }
 
+// Whether the stack has room for one more element of `state`. Elements that
+// do not fit are dropped, not failed; ordinary elements leave the last entry
+// free, so that ignored content (a SCRIPT, a STYLE) met at the deepest
+// nesting is still entered and its text stays hidden.
+bool HasRoomFor(const CKelpStateStack& stack, KelpStateEnum state) {
+  const int last = CKelpStateStack::kCapacity - 1;
+  const int limit = state == kelpStateIgnoredContent ? last : last - 1;
+  return stack.GetDepth() < limit;
+}
+
 }  // namespace
 
 short KelpEncoder::PushKelpState(KelpStateEnum state) {
@@ -91,8 +101,10 @@ short KelpEncoder::PopKelpState() {
       const FontStateType closed = *GetCurrentFontState();
       const FontStateType restored = *PopFontStack();
       if (restored.sizeDiff != closed.sizeDiff) {
-        const auto size = static_cast<unsigned char>(
-            baseFontSize + static_cast<unsigned char>(restored.sizeDiff));
+        // The base size plus the restored difference as an 8-bit sum,
+        // limited like every size written.
+        const auto size = static_cast<unsigned char>(KelpLimitFontSize(
+            static_cast<int8_t>(baseFontSize + restored.sizeDiff)));
         result = PackOwnRecord(new (std::nothrow) CFontSizeTag(
             kelpHtmlTagNone, kelpTagFontSize, this, size));
         if (result < 0) return result;
@@ -156,15 +168,22 @@ short KelpEncoder::ReadyStackForState(KelpStateEnum state, _HTMLTag tag) {
     short r = 0;
     switch (action) {
       case pushOrPopChange:
-        stateStack->ChangeTopState(next);
+        // After a HEAD the bottom state stays below a body (not below a
+        // frameset), so that text after the body's end opens a new body
+        // instead of being lost.
+        if (top == kelpStateHtmlAfterHead && next == kelpStateContent &&
+            state != kelpStateFrameset) {
+          r = stateStack->PushState(next);
+        } else {
+          stateStack->ChangeTopState(next);
+        }
         break;
       case pushOrPopPush:
-        // A silent list item on top of another one changes nothing but the
-        // depth; when the stack is nearly full it is left out, so that long
-        // list items with many inline tags do not exhaust the stack.
-        if (next == kelpStateListItem && top == kelpStateListItem &&
-            stateStack->GetDepth() >= CKelpStateStack::kCapacity - 2) {
-          break;
+        if (!HasRoomFor(*stateStack, next)) {
+          // A silent list item changes nothing but the depth and is left
+          // out; an implied element with a record of its own drops the tag.
+          if (next == kelpStateListItem) break;
+          return 1;
         }
         r = PushKelpState(next);
         break;
@@ -200,9 +219,7 @@ short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
   // the page, and the page is not failed for markup nested hundreds deep.
   const bool opensElement =
       first != kelpStateEmptyElement && first != kelpStateContent;
-  if (opensElement && stateStack->GetDepth() >= CKelpStateStack::kCapacity - 1) {
-    return 1;
-  }
+  if (opensElement && !HasRoomFor(*stateStack, first)) return 1;
 
   if (first == kelpStateIgnoredContent) ignoredContentTag = htmlTag;
 
@@ -240,12 +257,12 @@ short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
 
 short KelpEncoder::DoEndTag(_HTMLTag tag) {
   if (stateStack == nullptr) return kelpErrMemory;
-  int d = stateStack->GetEndTagValidityDepth(tag);
-
-  if (stateStack->GetTopState() == kelpStateIgnoredContent &&
-      tag == ignoredContentTag) {
-    return PopKelpState();
+  // Inside ignored content only its own end tag closes anything: a
+  // "</body>" in the text of a script is part of the script.
+  if (stateStack->GetTopState() == kelpStateIgnoredContent) {
+    return tag == ignoredContentTag ? PopKelpState() : 1;
   }
+  int d = stateStack->GetEndTagValidityDepth(tag);
 
   if (d < 0) {
     if (tag != P) return 1;

@@ -27,5 +27,11 @@ enum KelpAlignEnum : int32_t {
   kelpAlignRight = 2
 };
 
+// The font sizes the device shows are 1 to 7: every size record is limited
+// to them, whatever the base size and the size difference add up to.
+inline constexpr int KelpLimitFontSize(int size) {
+  return size > 7 ? 7 : (size < 1 ? 1 : size);
+}
+
 inline constexpr int kFontStackSize = 126;
 inline constexpr int kAlignStackSize = 126;

@@ -7,13 +7,6 @@
 
 namespace {
 
-// The size limit of the device: 1 to 7.
-int8_t LimitFontSize(int8_t size) {
-  if (size > 7) return 7;
-  if (size < 1) return 1;
-  return size;
-}
-
 // A SIZE value: relative ("+n", "-n") or absolute ("n"), as an 8-bit
 // number. `relative` tells which.
 int8_t ReadSizeValue(const char* value, bool* relative) {
@@ -71,7 +64,7 @@ short CFontTag::PackData(char*& attrs) {
       const int8_t before = encoder->GetCurrentFontDiff();
       encoder->AlterFontStackSize(diff);
       if (before != diff) {
-        result = WriteSizeRecord(encoder, LimitFontSize(size));
+        result = WriteSizeRecord(encoder, KelpLimitFontSize(size));
         if (result < 0) return result;
       }
     } else if (walk.NameIs("COLOR")) {
@@ -96,10 +89,10 @@ short CBaseFontTag::PackData(char*& attrs) {
       bool relative = false;
       TagValueText value(walk, &encoder->allocationFailed);
       const int8_t number = ReadSizeValue(value.text(), &relative);
-      const int8_t size = LimitFontSize(
+      const int size = KelpLimitFontSize(
           relative ? static_cast<int8_t>(encoder->baseFontSize + number)
                    : number);
-      const uint8_t newBase = static_cast<uint8_t>(size);
+      const auto newBase = static_cast<uint8_t>(size);
       if (encoder->GetCurrentFontDiff() == 0 &&
           newBase != encoder->baseFontSize) {
         result = WriteSizeRecord(encoder, newBase);

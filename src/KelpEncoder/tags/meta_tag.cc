@@ -23,9 +23,14 @@ struct MetaValues {
   }
 };
 
-void Keep(char** slot, char* value) {
+// Keeps the copy of the current value in *slot; false when the copy could
+// not be made.
+bool Keep(char** slot, TagAttrWalker& walk) {
+  char* value = walk.TakeValue();
+  if (value == nullptr) return false;
   KelpFree(*slot);
   *slot = value;
+  return true;
 }
 
 unsigned long CallHost(KelpEncoder* encoder, KelpCBCmdEnum command, void* p1,
@@ -104,15 +109,19 @@ short RegisterLocalIcon(KelpEncoder* encoder, char* content) {
 short CMetaTag::PackData(char*& attrs) {
   MetaValues meta;
   TagAttrWalker walk(attrs, encoder);
+  // A value that cannot be copied ends META before anything is done with
+  // the others: the host only ever hears of complete values.
   while (walk.Next()) {
     if (!walk.HasValue()) continue;
+    char** slot = nullptr;
     if (walk.NameIs("NAME")) {
-      Keep(&meta.name, walk.TakeValue());
+      slot = &meta.name;
     } else if (walk.NameIs("CONTENT")) {
-      Keep(&meta.content, walk.TakeValue());
+      slot = &meta.content;
     } else if (walk.NameIs("HTTP-EQUIV")) {
-      Keep(&meta.httpEquiv, walk.TakeValue());
+      slot = &meta.httpEquiv;
     }
+    if (slot != nullptr && !Keep(slot, walk)) return kelpErrMemory;
   }
 
   if (meta.httpEquiv != nullptr) return SendHttpEquiv(encoder, meta);

@@ -91,17 +91,16 @@ CTag* MakeOption(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder,
   return Make<COptionTag>(in, tag, kelpTagOption, encoder);
 }
 
-// BIG: one size up in 8 bits; as an unsigned byte above 7 (a negative sum
-// included) it becomes 7.
+// BIG: one size up in 8 bits, limited to 1..7 as an unsigned byte (a
+// negative sum becomes 7).
 long BigSize(signed char baseFontSize, signed char fontDiff) {
-  const auto size = static_cast<uint8_t>(baseFontSize + fontDiff + 1);
-  return size > 7 ? 7 : size;
+  return KelpLimitFontSize(static_cast<uint8_t>(baseFontSize + fontDiff + 1));
 }
 
-// SMALL: one size down in 8 bits; as a signed byte below 1 it becomes 1.
+// SMALL: one size down in 8 bits, limited to 1..7 as a signed byte (a
+// negative sum becomes 1).
 long SmallSize(signed char baseFontSize, signed char fontDiff) {
-  const auto size = static_cast<int8_t>(baseFontSize + fontDiff - 1);
-  return size < 1 ? 1 : size;
+  return KelpLimitFontSize(static_cast<int8_t>(baseFontSize + fontDiff - 1));
 }
 
 CTag* Choose(_HTMLTag tag, const FactoryInput& in) {

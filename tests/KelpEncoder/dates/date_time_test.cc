@@ -66,15 +66,42 @@ TEST_F(DateTimeTest, DayToDeviceTimeRejectsEarlyYearsAndBadMonths) {
   EXPECT_EQ(e.MakeSkiffTimeFromDay(2000, 1, 1, nullptr), -1);
 }
 
-TEST_F(DateTimeTest, DayToDeviceTimeWrapsIn32Bits) {
-  unsigned long out = 0;
-  // 2040-02-07 06:28:16 is 2^32 seconds: later days wrap.
-  ASSERT_EQ(e.MakeSkiffTimeFromDay(2041, 1, 1, &out), 0);
-  EXPECT_EQ(out, Midnight(2041, 1, 1));
-  EXPECT_LT(out, 0x100000000UL);
-  // Day 0 is the last day of the month before.
-  ASSERT_EQ(e.MakeSkiffTimeFromDay(1999, 3, 0, &out), 0);
-  EXPECT_EQ(out, Midnight(1999, 2, 28));
+// The count of seconds ends at 2040-02-07 06:28:16: a midnight past it, or
+// before the epoch, is refused like a year before 1904 (-1, nothing stored),
+// never wrapped into another date.
+TEST_F(DateTimeTest, DayToDeviceTimeKeepsToTheCount) {
+  const struct {
+    unsigned long year, month, day;
+    long result;
+    unsigned long stored;
+  } cases[] = {
+      {2040, 2, 6, 0, 4294944000UL},  // the last midnight that fits
+      {2040, 2, 7, -1, 777},
+      {2041, 1, 1, -1, 777},
+      {2100, 1, 1, -1, 777},
+      {4294967295UL, 1, 1, -1, 777},
+      {2040, 1, 37, 0, 4294944000UL},  // the day is not checked
+      {2040, 1, 38, -1, 777},
+      {2000, 1, 4294967295UL, -1, 777},
+      {1904, 1, 49711, 0, 4294944000UL},  // day 49711 of 1904 is 2040-02-06
+      {1904, 1, 49712, -1, 777},
+      {1999, 3, 0, 0, Midnight(1999, 2, 28)},  // day 0: the day before
+      {1904, 1, 0, -1, 777},                   // the day before the epoch
+  };
+  for (const auto& c : cases) {
+    unsigned long out = 777;
+    EXPECT_EQ(e.MakeSkiffTimeFromDay(c.year, c.month, c.day, &out), c.result)
+        << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(out, c.stored) << c.year << "-" << c.month << "-" << c.day;
+  }
+  // Dates in text past the count give 0, as those before 1904 do.
+  const std::pair<const char*, unsigned long> texts[] = {
+      {"2/6/2040", 4294944000UL}, {"2/7/2040", 0},       {"1/1/2041", 0},
+      {"Jan 1, 2041", 0},         {"1/99999999/2000", 0},
+  };
+  for (const auto& [text, expected] : texts) {
+    EXPECT_EQ(Date(text), expected) << text;
+  }
 }
 
 TEST_F(DateTimeTest, TextTable) {

@@ -101,6 +101,10 @@ TEST_F(TextWriterTest, NormalTextFoldsWhitespace) {
       {"a\rb", "a b"},
       {"a\n\nb", "a b"},
       {"a\x0b\x0c b", "a b"},  // vertical tab and form feed are whitespace too
+      {"a\t\tb", "a b"},       // a run starting with a tab is one space too
+      {"a\tb\t", "a b "},
+      {"a\t b \tc", "a b c"},
+      {"0123456789abcdef\t\tghijklmnopqrstu\tv", "0123456789abcdef ghijklmnopqrstu v"},
       {" lead", " lead"},      // no flag set: one leading space is kept
       {"trail  ", "trail "},
   };

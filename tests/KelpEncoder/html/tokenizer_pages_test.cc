@@ -80,6 +80,59 @@ TEST(TokenizerPages, OptionValues) {
                         "SELECT/colour/B", "SELECT/colour/C"}));
 }
 
+// Form controls inside PRE: options still record their text, and the end
+// tag of a text area closes it without being shown.
+TEST(TokenizerPages, FormControlsInsidePre) {
+  const struct {
+    const char* what;
+    std::string html;
+    std::string bytes;
+    std::vector<std::string> fields;  // type/name/value
+  } cases[] = {
+      {"option text", "<pre><form action=x><select name=s><option>Red</select></form></pre>",
+       B("\x00\x01\x14\x01\x21\x00\x00\x00\x01\x2A\x00\x00\x00"
+         "\x01\x2BRed\x00\x00\x00\x00\x0C") + kEnd,
+       {"SELECT/s/Red"}},
+      {"text area end tag", "<pre><form action=x><textarea name=t>a</textarea>b</form></pre>",
+       B("\x00\x01\x14\x01\x21\x00\x00\x00\x01\x29\x00\x02\x00\x14\x00"
+         "a\x00" "b\x00\x00\x0C") + kEnd,
+       {"TEXTAREA/t/"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KelpEncoder e(nullptr, 0, nullptr, 0);
+    const Page page = EncodePage(e, c.html);
+    ASSERT_EQ(page.code, 0);
+    EXPECT_EQ(page.bytes, c.bytes);
+    std::vector<std::string> fields;
+    char *type, *name, *value;
+    for (unsigned long i = 0;
+         e.KelpGetFormFieldInfo(0, i, &type, &name, &value) == 0; ++i) {
+      fields.push_back(std::string(type) + "/" + name + "/" + value);
+    }
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
+// Line feeds are counted once, also inside tags shown as text area content:
+// the line number stands at the last line of each page.
+TEST(TokenizerPages, LineFeedsCountOnceInLiteralTags) {
+  const struct {
+    const char* html;
+    int lines;
+  } cases[] = {
+      {"<form action=x><textarea name=t><b\nc></textarea></form>", 2},
+      {"<form action=x><textarea name=t>\n<b\n\nc>\n</textarea></form>\n", 6},
+      {"x<plaintext>a<i\n>b", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    KelpEncoder e(nullptr, 0, nullptr, 0);
+    ASSERT_EQ(EncodePage(e, c.html).code, 0);
+    EXPECT_EQ(e.lineNumber, c.lines);
+  }
+}
+
 TEST(TokenizerPages, TruncatedSourcesFail) {
   EXPECT_EQ(EncodePage("text<b").code, kelpErrUnexpectedEnd);
   EXPECT_EQ(EncodePage("text<").code, kelpErrUnexpectedEnd);

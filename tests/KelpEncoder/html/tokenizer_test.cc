@@ -386,9 +386,9 @@ TEST_F(TokenizerTest, ControlBytesNeverReachTheText) {
   for (int c = 127; c < 160; ++c) page += static_cast<char>(c);
   page += "b";
   ASSERT_EQ(pass.Pass(page), 0);
-  // The tab is kept, the line feed and carriage return fold into it, and
-  // only 130..140, 145..156 and 159 of the high bytes are text.
-  std::string expected = "a\t";
+  // The tab becomes a space, the line feed and carriage return fold into
+  // it, and only 130..140, 145..156 and 159 of the high bytes are text.
+  std::string expected = "a ";
   for (int c = 130; c <= 140; ++c) expected += static_cast<char>(c);
   for (int c = 145; c <= 156; ++c) expected += static_cast<char>(c);
   expected += "\x9F" "b";

@@ -62,6 +62,78 @@ TEST(DispatchPages, TitlePreScanAndBody) {
   });
 }
 
+TEST(DispatchPages, IgnoredContentKeepsItsText) {
+  ExpectPages({
+      {"a body end tag inside a script",
+       "<html><head><title>T</title></head><body>a<script>x='</body>'"
+       "</script>more</body></html>",
+       B("T\x00" "amore") + kEnd},
+      {"an html end tag inside a style after a head",
+       "<head></head>a<style>p{}</html></style>b", B("\x00" "ab") + kEnd},
+      {"script and style inside PRE",
+       "<pre>a<script>alert(1)</script>b<style>p{}</style>c</pre>",
+       B("\x00\x01\x14" "abc\x00\x0C") + kEnd},
+      {"script inside PLAINTEXT", "x<plaintext>a<script>b</script>c",
+       B("\x00x\x0C\x01\x14" "ac") + kEnd},
+      {"ignored content inside TEXTAREA",
+       "<form action=x><textarea name=t>a<smallscreenignore>b"
+       "</smallscreenignore>c</textarea></form>",
+       B("\x00\x01\x21\x00\x00\x00\x01\x29\x00\x02\x00\x14\x00"
+         "ac\x00\x00") + kEnd},
+  });
+}
+
+TEST(DispatchPages, TextAfterTheBodyEnds) {
+  ExpectPages({
+      {"after a head", "<head><title>T</title></head><body>a</body>b",
+       B("T\x00" "ab") + kEnd},
+      {"after a head, then the html end",
+       "<head></head><body>a</body> <b>b</b></html>c",
+       B("\x00" "a\x01\x05" "b\x00") + kEnd},
+      {"script after the body", "<head></head><body>a</body><script>s</script>",
+       B("\x00" "a") + kEnd},
+  });
+}
+
+// Pages nested to the depth of the state stack: "a", then `depth` I or FONT
+// elements, then `rest`. Elements that do not fit are dropped; none of these
+// pages fails, and ignored content met at that depth stays hidden.
+TEST(DispatchPages, DeepNestingAtTheEndOfTheStack) {
+  const struct {
+    const char* what;
+    int depth;
+    const char* element;
+    const char* rest;
+    std::string tail;  // the end of the stored page
+  } cases[] = {
+      {"list with an image", 252, "<i>", "<ul><img alt=x>", B("x\x00") + kEnd},
+      {"list with an image", 253, "<i>", "<ul><img alt=x>z",
+       B("x\x00z") + kEnd},
+      {"cell without a row", 252, "<i>", "<table><td>y", kEnd},
+      {"cell without a row", 253, "<i>", "<table><td>y", B("y") + kEnd},
+      {"definition without a term", 252, "<i>", "<dl><dd>y", kEnd},
+      {"script", 253, "<font>", "<script>alert(1)</script>b",
+       B("\x00" "ab") + kEnd},
+      {"script", 254, "<font>", "<script>alert(1)</script>b",
+       B("\x00" "ab") + kEnd},
+      {"script holding tags", 300, "<font>",
+       "<script><b>x</b></html></script>b", B("\x00" "ab") + kEnd},
+      {"title", 254, "<font>", "<title>t</title>b", B("t\x00" "ab") + kEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.depth));
+    std::string html = "a";
+    for (int i = 0; i < c.depth; ++i) html += c.element;
+    const Page page = EncodePage(html + c.rest);
+    ASSERT_EQ(page.code, 0);
+    ASSERT_GE(page.bytes.size(), c.tail.size());
+    EXPECT_EQ(page.bytes.substr(page.bytes.size() - c.tail.size()), c.tail);
+    if (std::string(c.element) == "<font>") {
+      EXPECT_EQ(page.bytes, c.tail);  // fonts without attributes write nothing
+    }
+  }
+}
+
 TEST(DispatchPages, Tables) {
   ExpectPages({
       {"second row closes cell and row",

@@ -178,11 +178,15 @@ TEST_F(DispatchTest, BodyEndEndsThePassWithoutHead) {
   EXPECT_TRUE(pass.enc.endOfSource);
   EXPECT_EQ(pass.enc.stateStack->GetDepth(), -1);
 
-  // With HEAD still open, the bottom state survives and text after the
-  // body's end opens a new body.
+  // After a HEAD, open or closed, the bottom state survives below the body
+  // and text after the body's end opens a new body.
   ASSERT_EQ(pass.Pass("<head><body>a</body>b"), 0);
   EXPECT_EQ(pass.Output(), "ab");
-  EXPECT_EQ(pass.Stack(), (States{C, Bd}));
+  EXPECT_EQ(pass.Stack(), (States{kelpStateHtmlAfterHead, C, Bd}));
+  ASSERT_EQ(pass.Pass("<head></head><body>a</body>b</html>c"), 0);
+  EXPECT_EQ(pass.Output(), "ab");
+  EXPECT_TRUE(pass.enc.endOfSource);
+  EXPECT_EQ(pass.enc.stateStack->GetDepth(), -1);
 }
 
 TEST_F(DispatchTest, TitlePreScan) {
@@ -307,12 +311,13 @@ TEST_F(DispatchTest, DeepNestingDropsTheElementsThatDoNotFit) {
   for (int i = 0; i < 10000; ++i) html += "<b>";
   html += "x";
   ASSERT_EQ(pass.Pass(html), 0);
-  EXPECT_EQ(pass.enc.stateStack->GetDepth(), CKelpStateStack::kCapacity - 1);
+  EXPECT_EQ(pass.enc.stateStack->GetDepth(), CKelpStateStack::kCapacity - 2);
   const std::string out = pass.Output();
   EXPECT_EQ(out.back(), 'x');
   // Only the bold records that opened an element were written: the stack
-  // holds the content placeholder, the implied body and 254 bold elements.
-  EXPECT_EQ(out.size(), 2u * (CKelpStateStack::kCapacity - 2) + 1);
+  // holds the content placeholder, the implied body and 253 bold elements;
+  // its last entry is kept for ignored content.
+  EXPECT_EQ(out.size(), 2u * (CKelpStateStack::kCapacity - 3) + 1);
 }
 
 }  // namespace

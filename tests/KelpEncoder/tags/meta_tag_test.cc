@@ -201,4 +201,30 @@ TEST_F(MetaTagTest, OutOfMemoryIsReportedOrLosesOnlyAttributes) {
   }
 }
 
+// A value whose copy fails ends META with a memory error before the host
+// hears of it: the host never gets a cut or missing value.
+TEST_F(MetaTagTest, FailedCopyNeverReachesTheHost) {
+  UseRecorder();
+  for (const char* attrs : {" http-equiv=refresh content=5",
+                            " name=TernDadorizuzRedirect content=http://x/y",
+                            " name=TernDadorizuzPlatform content=true"}) {
+    SCOPED_TRACE(attrs);
+    CMetaTag meta(META, kelpTagMeta, &e);
+    KelpSetAllocFailAt(0);
+    Pack(meta, attrs);
+    const size_t needed = KelpSetAllocFailAt(0);
+    ASSERT_GE(needed, 2u);
+    for (size_t n = 1; n <= needed; ++n) {
+      recorder.calls.clear();
+      e.ternDadorizuzPlatform = 0;
+      KelpSetAllocFailAt(n);
+      const short result = Pack(meta, attrs);
+      KelpSetAllocFailAt(0);
+      EXPECT_EQ(result, kelpErrMemory) << n;
+      EXPECT_TRUE(recorder.calls.empty()) << n;
+      EXPECT_EQ(e.ternDadorizuzPlatform, 0) << n;
+    }
+  }
+}
+
 }  // namespace

@@ -254,9 +254,10 @@ TEST_F(FactoryTest, BigAndSmallSizesIn8Bits) {
   const Case cases[] = {
       {BIG, 3, 0, 4},      {BIG, 3, 4, 7},     // four nested BIGs
       {BIG, 3, 3, 7},      {BIG, 3, -10, 7},   // negative sum: unsigned, so 7
-      {BIG, 3, -4, 0},     {BIG, 3, 125, 7},   // 129 as a byte is above 7
+      {BIG, 3, -4, 1},     {BIG, 3, 125, 7},   // 129 as a byte is above 7
+      {BIG, 3, -5, 7},     // -1 as a byte is above 7
       {SMALL, 3, 0, 2},    {SMALL, 3, -3, 1},  // three nested SMALLs
-      {SMALL, 3, 10, 12},  // no upper limit
+      {SMALL, 3, 5, 7},    {SMALL, 3, 10, 7},  // limited to 7 too
       {SMALL, 3, 127, 1},  // 129 wraps to a negative byte
       {SMALL, 7, -100, 1},
   };

@@ -85,6 +85,30 @@ TEST(TranslatedPagesTest, FontSizesAndColours) {
             Page({0x01, 4, 5, 'a', 0x01, 4, 6, 'b', 0x01, 4, 5, 'c'}));
 }
 
+// Every size record holds a size from 1 to 7, however far FONT, BIG and
+// SMALL move the size difference and whatever an element's end restores.
+TEST(TranslatedPagesTest, FontSizesStayWithinOneToSeven) {
+  const struct {
+    const char* html;
+    Bytes content;
+  } cases[] = {
+      {"<font size=+5>a<big>b</big>c</font>",
+       {0x01, 4, 7, 'a', 0x01, 4, 7, 'b', 0x01, 4, 7, 'c', 0x01, 4, 3}},
+      {"<font size=-5>a<font size=+1>b</font>c</font>",
+       {0x01, 4, 1, 'a', 0x01, 4, 4, 'b', 0x01, 4, 1, 'c', 0x01, 4, 3}},
+      {"<font size=-4><big>a</big></font>",
+       {0x01, 4, 1, 0x01, 4, 1, 'a', 0x01, 4, 1, 0x01, 4, 3}},
+      {"<font size=+9><small>a</small></font>",
+       {0x01, 4, 7, 0x01, 4, 7, 'a', 0x01, 4, 7, 0x01, 4, 3}},
+      {"<small><small><small><small>a</small></small></small></small>",
+       {0x01, 4, 2, 0x01, 4, 1, 0x01, 4, 1, 0x01, 4, 1, 'a',  //
+        0x01, 4, 1, 0x01, 4, 1, 0x01, 4, 2, 0x01, 4, 3}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodePage(c.html), Page(c.content)) << c.html;
+  }
+}
+
 TEST(TranslatedPagesTest, Lists) {
   EXPECT_EQ(EncodePage("<ul type=square><li value=3>a<li>b</ul>"
                        "<ol start=5><li type=i>c</ol><dl><dt>t<dd>d</dl>"),
