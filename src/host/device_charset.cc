@@ -624,9 +624,22 @@ class DeviceWriter {
     text_.bytes += ';';
   }
 
+  // A plain '&' at the end of the page text becomes a reference when the
+  // form written next could complete it into one: "&" then the "a" for
+  // "&#x101;" then "mp;" must not read as "&amp;".
+  void GuardAmpersand(char next) {
+    if (isHtml_ && !text_.bytes.empty() && text_.bytes.back() == '&' &&
+        (IsAsciiAlnum(next) || next == '#')) {
+      text_.bytes += "amp;";
+    }
+  }
+
   void Nearest(char32_t c) {
     const std::string& form = FormOf(c);
-    if (!form.empty()) ++text_.transliterated;
+    if (!form.empty()) {
+      ++text_.transliterated;
+      GuardAmpersand(form.front());
+    }
     for (const char b : form) {
       switch (b) {
         case '<': text_.bytes += isHtml_ ? "&lt;" : "<"; break;
