@@ -2,11 +2,11 @@
 # Runs fuzz programs on their corpora.
 #
 #   fuzz/run.sh TARGET SECONDS   one target (kelp5bit, kelp5bit_reference,
-#                                klb_reader, image, html_page, or the full
-#                                name *_fuzz)
+#                                klb_reader, image, html_page, charset, or the
+#                                full name *_fuzz)
 #   fuzz/run.sh all SECONDS      every target, one after the other, SECONDS each
 #   fuzz/run.sh ci               the short bounded run for CI: every target on
-#                                its seeds, then about 75 seconds of fuzzing
+#                                its seeds, then 15 seconds of fuzzing each
 #
 # Builds first (fuzz/build.sh). New inputs go to build/fuzz/corpus/<target>
 # (the seeds in fuzz/corpus/<target> are only read); crashes, leaks and
@@ -16,7 +16,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build/fuzz"
-targets=(kelp5bit_fuzz kelp5bit_reference_fuzz klb_reader_fuzz image_fuzz html_page_fuzz)
+targets=(kelp5bit_fuzz kelp5bit_reference_fuzz klb_reader_fuzz image_fuzz html_page_fuzz charset_fuzz)
 
 usage() {
   echo "usage: $0 TARGET SECONDS | all SECONDS | ci" >&2
@@ -71,7 +71,7 @@ case "$1" in
     (($# == 1)) || usage
     "$root/fuzz/build.sh"
     for t in "${targets[@]}"; do replay_seeds "$t"; done
-    # About 75 seconds in all: 15 seconds each, starting from the seeds only
+    # 15 seconds each, starting from the seeds only
     # (fresh working corpora of its own, so that the result does not depend
     # on earlier runs and longer runs' corpora are left alone).
     # Each program's output goes to build/fuzz/logs/ci-<program>.log; the
