@@ -1,20 +1,28 @@
 // The build loop: supply resources until the library needs none, read each
-// page's lists, terminate, write the KLB file.
+// page's lists, terminate, write the KLB file; in the forgiving default,
+// note what the library tolerated and split pages too big for one record.
 #include "host/BuildCommand.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/KelpEncoder.h"
 #include "host/HostCallback.h"
+#include "host/ImageCodecs.h"
 #include "host/ImagePrep.h"
 #include "host/LineEnds.h"
 #include "host/OutputFile.h"
+#include "host/PageSplit.h"
+#include "host/Problems.h"
 #include "host/Report.h"
 #include "host/SiteResolver.h"
 #include "klb/KlbFile.h"
@@ -24,15 +32,43 @@ namespace kelp {
 namespace {
 
 constexpr size_t kMaxSourceBytes = 64u << 20;
+constexpr uint64_t kRecordLimit = 65481;
+
+// Put at the head of every page unless images are left out: declares the
+// page as made for the device, so that the library keeps its images. It
+// adds no line, so line numbers stay those of the file.
+constexpr char kDeviceDeclaration[] =
+    "<meta name=\"TernDadorizuzPlatform\" content=\"true\">";
 
 // One resource as kelp supplies it.
 struct Source {
   std::string shown;  // path inside the root, or URL
-  std::string label;  // html, text, gif, jpeg, png
+  std::string label;  // html, text, gif, jpeg, png, svg, webp
   std::string contentType;
   std::vector<uint8_t> bytes;
   uint64_t rawSize = 0;
   std::string change;
+};
+
+// The text of a page kelp supplies instead of a file: the first part of a
+// split page (under the page's own name) or a later part (under a name of
+// its own).
+struct PagePart {
+  std::string shown;   // the name in the KLB
+  std::string origin;  // the page as the user knows it, for the report
+  std::vector<uint8_t> text;
+  uint32_t lineOffset = 0;  // lines of the page before this part's body
+  uint32_t headLines = 0;   // lines of the head copied at its start
+};
+
+// A page being split: its whole text and how much of it the last first
+// part kept.
+struct Split {
+  std::string key;  // the page's library name, folded
+  PagePart whole;
+  double fraction = 1.0;
+  std::string nextName;  // library name of the part after the first
+  std::string nextShown;
 };
 
 std::string OneLine(std::string text) {
@@ -54,16 +90,39 @@ std::string Stem(const std::string& path) {
   return base;
 }
 
-std::string Label(const std::string& contentType) {
+std::string Label(const std::string& name, const std::string& contentType) {
   if (contentType == "text/html") return "html";
   if (contentType == "text/plain") return "text";
   if (contentType == "image/gif") return "gif";
   if (contentType == "image/jpeg") return "jpeg";
-  return "png";
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? "png" : FoldedName(name.substr(dot + 1));
 }
 
 std::string FixedText(const char* text, size_t capacity) {
   return std::string(text, strnlen(text, capacity));
+}
+
+uint32_t LinesIn(const std::vector<uint8_t>& text, size_t end) {
+  return static_cast<uint32_t>(
+      std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A white 1x1 GIF: what kelp supplies for an image it cannot read, so that
+// the page keeps its place and the build goes on.
+std::vector<uint8_t> BlankGif() {
+  GreyImage blank;
+  blank.width = blank.height = 1;
+  blank.pixels = {255};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EncodeGreyGif(blank, &bytes, &error);
+  return bytes;
 }
 
 class Builder {
@@ -83,11 +142,16 @@ class Builder {
     progress_.Clear();
     std::fprintf(err_, "kelp: warning: %s\n", message.c_str());
   }
+  bool forgiving() const { return !o_.strict; }
+  bool local() const { return o_.url.empty(); }
+  std::string UserPath(const std::string& relative) const;
   int LibraryFailure(short code);
   bool Start(std::string* name, std::string* error);
   bool Load(const std::string& name, Source* s, std::string* error);
   bool LoadEmbedded(const std::string& url, Source* s, std::string* error);
   bool Prepare(Source* s, std::string* error);
+  void PreparePage(Source* s, bool html);
+  bool SplitPage(std::string* error);
   klb::KlbPageInfo ReadPageInfo(bool html);
   void ShowFinished(const ResourceReport& r, const klb::KlbPageInfo& info);
   int Finish(double seconds);
@@ -98,39 +162,77 @@ class Builder {
   Progress progress_;
   SiteResolver resolver_;
   HostContext ctx_;
+  ProblemLog log_;
   std::unique_ptr<KelpEncoder> enc_;
   std::vector<ResourceReport> reports_;
   std::vector<klb::KlbPageInfo> pages_;
+  std::string userRoot_;  // the site root as the user gave it
+
+  // The page in progress: its library name, its text as supplied (before
+  // the device declaration), and where it came from.
+  std::string pageName_;
   std::string pageInProgress_;
+  PagePart page_;
+  bool pageIsHtml_ = false;
+
+  std::map<std::string, PagePart> parts_;  // by library name, folded
+  std::map<std::string, int> partCounts_;  // parts made, by origin
+  std::vector<std::string> splitOrder_;    // origins, in the order split
+  Split split_;
   uint64_t bytesIn_ = 0;
 };
 
+std::string Builder::UserPath(const std::string& relative) const {
+  if (userRoot_.empty() || userRoot_ == ".") return relative;
+  return userRoot_ + (userRoot_.back() == '/' ? "" : "/") + relative;
+}
+
 bool Builder::Start(std::string* name, std::string* error) {
-  if (!o_.url.empty()) {
+  if (!local()) {
     if (!resolver_.Open(o_.root, error)) return false;
     *name = o_.url;
     return true;
   }
+  std::string start = o_.start;
+  if (IsFolder(start)) {
+    // A folder means its index page.
+    const std::string folder = start + (start.back() == '/' ? "" : "/");
+    start.clear();
+    for (const char* index : {"index.html", "index.htm"}) {
+      struct stat st;
+      if (stat((folder + index).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        start = folder + index;
+        break;
+      }
+    }
+    if (start.empty()) {
+      *error = "folder " + o_.start + " has no index.html or index.htm";
+      return false;
+    }
+  }
   char real[PATH_MAX];
-  if (realpath(o_.start.c_str(), real) == nullptr) {
-    *error = "cannot find start file " + o_.start;
+  if (realpath(start.c_str(), real) == nullptr) {
+    *error = "cannot find start file " + start;
     return false;
   }
   std::string root = o_.root;
+  userRoot_ = o_.root;
   if (root.empty()) {
     root = real;
     const size_t slash = root.find_last_of('/');
     root = slash == 0 ? "/" : root.substr(0, slash);
+    const size_t userSlash = start.find_last_of('/');
+    userRoot_ = userSlash == std::string::npos ? "" : start.substr(0, userSlash);
   }
   if (!resolver_.Open(root, error)) return false;
   const std::string relative = resolver_.RelativeTo(real);
   if (relative.empty()) {
-    *error = "start file " + o_.start + " is not inside the site root " +
+    *error = "start file " + start + " is not inside the site root " +
              resolver_.root();
     return false;
   }
-  *name = resolver_.root() == "/" ? "/" + relative
-                                  : resolver_.root() + "/" + relative;
+  *name = SiteResolver::LibraryName(relative);
+  ctx_.depth.emplace(FoldedName(*name), 0);
   return true;
 }
 
@@ -147,34 +249,70 @@ bool Builder::Prepare(Source* s, std::string* error) {
   return true;
 }
 
+// Line ends and the device declaration of a page or text file.
+void Builder::PreparePage(Source* s, bool html) {
+  UseCrLfLineEnds(&s->bytes);
+  page_.text = s->bytes;
+  if (html && forgiving() && !o_.noImages) {
+    s->bytes.insert(s->bytes.begin(), kDeviceDeclaration,
+                    kDeviceDeclaration + sizeof kDeviceDeclaration - 1);
+    ctx_.hostDeclaredPlatform = true;
+  }
+}
+
 bool Builder::Load(const std::string& name, Source* s, std::string* error) {
-  const FindResult found = o_.url.empty() ? resolver_.FindLocal(name)
-                                          : resolver_.FindUrl(name, o_.url);
+  const std::string key = FoldedName(name);
+  page_ = PagePart();
+  ctx_.hostDeclaredPlatform = false;
+  if (local()) {
+    const auto part = parts_.find(key);
+    if (part != parts_.end()) {
+      page_ = part->second;
+      s->shown = page_.shown;
+      s->contentType = "text/html";
+      s->label = "html";
+      s->bytes = page_.text;
+      s->rawSize = s->bytes.size();
+      PreparePage(s, true);
+      return true;
+    }
+  }
+  const FindResult found = local() ? resolver_.FindLocal(name)
+                                   : resolver_.FindUrl(name, o_.url);
   if (found.status != FindStatus::kFound) {
-    *error = name + ": " + found.detail;
+    *error = (local() ? ShownTarget(name) : name) + ": " + found.detail;
     return false;
   }
   const char* type = ContentTypeForName(found.relative);
   if (type == nullptr) {
-    *error = found.relative +
-             ": kelp supplies only .html, .htm, .txt, .gif, .jpg, .jpeg and "
-             ".png files";
+    *error = UserPath(found.relative) +
+             ": kelp supplies only .html, .htm, .txt, .gif, .jpg, .jpeg, "
+             ".png, .svg and .webp files";
     return false;
   }
-  s->shown = o_.url.empty() ? found.relative : name;
+  s->shown = local() ? found.relative : name;
   s->contentType = type;
-  s->label = Label(type);
+  s->label = Label(found.relative, type);
+  page_.shown = page_.origin = s->shown;
+  if (local()) ctx_.shownNames[key] = s->shown;
   if (!ReadWholeFile(found.path, kMaxSourceBytes, &s->bytes, error)) {
     return false;
   }
   s->rawSize = s->bytes.size();
   if (s->contentType == "text/html" || s->contentType == "text/plain") {
-    UseCrLfLineEnds(&s->bytes);
+    PreparePage(s, s->contentType == "text/html");
+    return true;
   }
-  if (!Prepare(s, error)) {
-    *error = found.relative + ": " + *error;
+  std::string why;
+  if (Prepare(s, &why)) return true;
+  if (!forgiving()) {
+    *error = UserPath(found.relative) + ": " + why;
     return false;
   }
+  // Kept as a blank, so that the pages that show it stay whole.
+  log_.Add({ProblemKind::kImageLeftOut, "", 0, s->shown, "cannot be read: " + why});
+  s->bytes = BlankGif();
+  s->contentType = "image/gif";
   return true;
 }
 
@@ -182,18 +320,23 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
                            std::string* error) {
   const FindResult found = resolver_.FindUrl(url, o_.url);
   const std::string where = pageInProgress_ + ": image " + url;
-  if (found.status == FindStatus::kOffSite) {
-    Warn(where + " is on another server; it is left out");
+  auto leaveOut = [&](const std::string& why) {
+    Warn(where + " " + why + "; it is left out");
+    log_.Add({ProblemKind::kImageLeftOut, pageInProgress_, 0, url, why});
+    s->bytes.clear();
     return true;
+  };
+  if (found.status == FindStatus::kOffSite) {
+    return leaveOut("is on another server");
   }
   if (found.status != FindStatus::kFound) {
+    if (forgiving()) return leaveOut("cannot be found: " + found.detail);
     *error = where + ": " + found.detail;
     return false;
   }
   const char* type = ContentTypeForName(found.relative);
   if (type == nullptr || std::strncmp(type, "image/", 6) != 0) {
-    Warn(where + " is not a GIF, JPEG or PNG file; it is left out");
-    return true;
+    return leaveOut("is not a GIF, JPEG, PNG, SVG or WebP file");
   }
   s->contentType = type;
   if (!ReadWholeFile(found.path, kMaxSourceBytes, &s->bytes, error)) {
@@ -201,16 +344,96 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
   }
   s->rawSize = s->bytes.size();
   std::string why;
-  if (!Prepare(s, &why)) {
-    Warn(where + " cannot be read (" + why + "); it is left out");
-    s->bytes.clear();
+  if (!Prepare(s, &why)) return leaveOut("cannot be read (" + why + ")");
+  return true;
+}
+
+// The page in progress is too big for one record: supply, under its own
+// name, a first part that ends with a link to the next part, and keep the
+// rest as a page of its own. A first part that is still too big is cut
+// shorter on the next call.
+bool Builder::SplitPage(std::string* error) {
+  const std::string key = FoldedName(pageName_);
+  const uint64_t produced = enc_->KelpGetCurrentUncompressedDataLength();
+  const double shrink =
+      produced > 0 ? std::min(0.9, 0.85 * static_cast<double>(kRecordLimit) /
+                                       static_cast<double>(produced))
+                   : 0.5;
+  if (split_.key != key) {
+    split_ = Split();
+    split_.key = key;
+    split_.whole = page_;
+    split_.fraction = shrink;
+    const std::string& origin = page_.origin;
+    const int number = (partCounts_[origin] += 1) + 1;
+    if (number == 2) splitOrder_.push_back(origin);
+    // The next part's name: beside the page, not the name of any file.
+    const std::string relative = SiteResolver::RelativeOfLibraryName(pageName_);
+    const size_t slash = relative.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "" : relative.substr(0, slash + 1);
+    std::string stem = Stem(origin);
+    std::string shown;
+    do {
+      shown = folder + stem + "_part" + std::to_string(number) + ".html";
+      stem += "_";
+    } while (resolver_.FindRelative(shown, true).status != FindStatus::kNotFound);
+    split_.nextShown = shown;
+    split_.nextName = SiteResolver::LibraryName(shown);
+  } else {
+    split_.fraction *= shrink;
   }
+  const std::vector<uint8_t>& text = split_.whole.text;
+  const std::string_view view(reinterpret_cast<const char*>(text.data()),
+                              text.size());
+  const size_t head = pageIsHtml_ ? HeadEnd(view) : 0;
+  const size_t limit =
+      head + static_cast<size_t>(static_cast<double>(text.size() - head) *
+                                 split_.fraction);
+  size_t cut = BlockBoundaryBefore(view, head, limit);
+  if (cut == 0) cut = LineBoundaryBefore(view, head, limit);
+  if (cut == 0 || !pageIsHtml_) {
+    *error = UserPath(split_.whole.origin) +
+             " is too big for one record of the KLB (at most 65481 bytes) "
+             "and kelp finds no place to cut it";
+    return false;
+  }
+  PagePart first = split_.whole;
+  first.text.resize(cut);
+  const std::string link = "\r\n<p><a href=\"" + split_.nextName +
+                           "\">Next part</a>\r\n";
+  first.text.insert(first.text.end(), link.begin(), link.end());
+  PagePart rest = split_.whole;
+  rest.shown = split_.nextShown;
+  rest.text.assign(text.begin(), text.begin() + static_cast<ptrdiff_t>(head));
+  rest.text.insert(rest.text.end(), text.begin() + static_cast<ptrdiff_t>(cut),
+                   text.end());
+  rest.headLines = LinesIn(text, head);
+  // A line of the rest after its head is that many lines further down the
+  // page than the same line of the whole.
+  const int64_t offset = int64_t{split_.whole.lineOffset} + LinesIn(text, cut) -
+                         split_.whole.headLines;
+  rest.lineOffset = static_cast<uint32_t>(std::max<int64_t>(0, offset));
+  parts_[key] = std::move(first);
+  const std::string nextKey = FoldedName(split_.nextName);
+  parts_[nextKey] = std::move(rest);
+  ctx_.virtualPages.insert(nextKey);
+  ctx_.depth[nextKey] = ctx_.currentDepth;
+  ctx_.shownNames[nextKey] = split_.nextShown;
   return true;
 }
 
 int Builder::LibraryFailure(short code) {
+  if (!ctx_.fatal.empty()) return Fail(ctx_.fatal);
   std::string text = "encoding failed with code " + std::to_string(code);
-  if (const char* t = enc_->KelpGetErrorStr(code)) text = OneLine(t);
+  if (const char* t = enc_->KelpGetErrorStr(code)) text = t;
+  // The page as the user names it, not as the library spells it.
+  const size_t line = text.find(" Line # ");
+  if (local() && text.compare(0, 6, "File: ") == 0 &&
+      line != std::string::npos && !pageInProgress_.empty()) {
+    text.replace(6, line - 6, UserPath(pageInProgress_));
+  }
+  text = OneLine(text);
   if ((code == kelpErrInternalApp || code == kelpErrAnchorTag ||
        code == kelpErrImageNotFound) &&
       !ctx_.problem.empty()) {
@@ -276,12 +499,16 @@ int Builder::Run() {
   std::string error, current;
   if (!Start(&current, &error)) return Fail(error);
   ctx_.resolver = &resolver_;
-  ctx_.localMode = o_.url.empty();
+  ctx_.localMode = local();
+  ctx_.log = &log_;
+  ctx_.excludes = o_.excludes;
+  ctx_.maxDepth = o_.maxDepth;
   KelpScreenType screen = {1, 2, o_.contentWidth, o_.screenHeight};
   enc_ = std::make_unique<KelpEncoder>(KelpHostCallbackFn,
                                        o_.noImages ? 1 : 0, &screen,
                                        o_.allLinksRemote ? 1 : 0);
-  enc_->localFileMode = ctx_.localMode ? 1 : 0;
+  enc_->localFileMode = local() ? 1 : 0;
+  enc_->forgivingMode = forgiving() ? 1 : 0;
   ResourceReport pending;
   for (;;) {
     const bool embedded = enc_->awaitingEmbeddedImage != 0;
@@ -296,6 +523,13 @@ int Builder::Run() {
       pending.source = s.label;
       pending.change = s.change;
       pageInProgress_ = s.shown;
+      pageName_ = current;
+      pageIsHtml_ = s.contentType == "text/html";
+      const auto depth = ctx_.depth.find(FoldedName(current));
+      ctx_.currentDepth = depth != ctx_.depth.end() ? depth->second : 0;
+      ctx_.currentPage = page_.origin.empty() ? s.shown : page_.origin;
+      ctx_.lineOffset = page_.lineOffset;
+      ctx_.skipLines = page_.headLines;
     } else if (!s.bytes.empty()) {
       pending.embeddedImages += 1;
     }
@@ -309,11 +543,26 @@ int Builder::Run() {
     char none[1] = {'\0'};
     char* bytes = s.bytes.empty() ? none : reinterpret_cast<char*>(s.bytes.data());
     char* next = nullptr;
+    const uint32_t before = enc_->encodedLength;
     const short result = enc_->KelpEncodeResource(
         name.data(), &ctx_, type.data(), noEncoding, o_.compress ? 1 : 0,
         bytes, s.bytes.size(), &next);
+    if (result == kelpErrResourceTooBig && forgiving() && ctx_.fatal.empty() &&
+        pageIsHtml_ && local()) {
+      if (!SplitPage(&error)) return Fail(error);
+      current = pageName_;
+      continue;
+    }
     if (result < 0) return LibraryFailure(result);
     if (enc_->awaitingEmbeddedImage == 0) {
+      if (enc_->encodedLength - before > kRecordLimit) {
+        // Found now rather than when the table is made, and named.
+        return Fail(UserPath(pageInProgress_) +
+                    ": Resource is too big to fit in KLB file. (" +
+                    std::to_string(enc_->encodedLength - before) +
+                    " bytes stored; a resource may take at most 65481)");
+      }
+      if (FoldedName(pageName_) == split_.key) split_ = Split();
       klb::KlbPageInfo info = ReadPageInfo(pending.source == "html");
       ShowFinished(pending, info);
       reports_.push_back(pending);
@@ -345,11 +594,15 @@ int Builder::Finish(double seconds) {
     return Fail("the encoder's resource table does not match the resources "
                 "supplied");
   }
+  for (const std::string& origin : splitOrder_) {
+    log_.Add({ProblemKind::kPageSplit, origin, 0, origin,
+              "into " + std::to_string(partCounts_[origin] + 1) + " parts"});
+  }
   klb::KlbFile file;
   file.name = o_.name.empty() ? Stem(o_.output) : o_.name;
   file.encoderVersion = enc_->KelpGetEncoderVersion();
   file.flags = static_cast<uint16_t>(
-      (o_.url.empty() ? klb::kKlbFlagLocalFiles : 0) |
+      (local() ? klb::kKlbFlagLocalFiles : 0) |
       (o_.allLinksRemote ? klb::kKlbFlagAllLinksRemote : 0) |
       (o_.noImages ? klb::kKlbFlagNoImages : 0));
   file.contentWidth = o_.contentWidth;
@@ -373,14 +626,25 @@ int Builder::Finish(double seconds) {
   }
   file.data.assign(data, data + length);
   file.pages = std::move(pages_);
-  std::vector<uint8_t> bytes;
   std::string error;
+  if (!o_.report.empty() && !log_.WriteReport(o_.report, &error)) {
+    return Fail(error);
+  }
+  progress_.Clear();
+  if (o_.verbose) log_.PrintList(out_);
+  if (o_.failOnWarnings && log_.Warnings() > 0) {
+    log_.PrintSummary(out_);
+    return Fail(std::to_string(log_.Warnings()) +
+                " warnings and --fail-on-warnings: " + o_.output +
+                " is not written");
+  }
+  std::vector<uint8_t> bytes;
   if (!klb::WriteKlb(file, &bytes, &error) ||
       !WriteFileAtomically(o_.output, bytes, &error)) {
     return Fail(error);
   }
-  progress_.Clear();
   PrintSummary(out_, o_.output, file.name, reports_, bytes.size(), seconds);
+  log_.PrintSummary(out_);
   return 0;
 }
 

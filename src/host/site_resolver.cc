@@ -225,18 +225,30 @@ std::string SiteResolver::RelativeTo(std::string_view absolute) const {
   return std::string(absolute.substr(prefix.size()));
 }
 
+std::string SiteResolver::LibraryName(std::string_view relative) {
+  return std::string(kNeutralRoot) + "/" + std::string(relative);
+}
+
+std::string SiteResolver::RelativeOfLibraryName(std::string_view name) {
+  const size_t n = kNeutralRoot.size();
+  if (name.size() <= n + 1 || !EqualNoCase(name.substr(0, n), kNeutralRoot) ||
+      name[n] != '/') {
+    return "";
+  }
+  return std::string(name.substr(n + 1));
+}
+
 FindResult SiteResolver::FindLocal(std::string_view name) {
   if (name.empty() || name[0] != '/') {
     return Status(FindStatus::kNotFound,
                   std::string(name) + " is not a local file path");
   }
-  const std::string prefix = root_ == "/" ? "/" : root_ + "/";
-  if (name.size() < prefix.size() ||
-      !EqualNoCase(name.substr(0, prefix.size()), prefix)) {
+  const std::string relative = RelativeOfLibraryName(name);
+  if (relative.empty()) {
     return Status(FindStatus::kOutsideRoot,
                   std::string(name) + " is outside the site root " + root_);
   }
-  return FindRelative(name.substr(prefix.size()), false);
+  return FindRelative(relative, true);
 }
 
 FindResult SiteResolver::FindUrl(std::string_view url,

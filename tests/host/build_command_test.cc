@@ -194,16 +194,26 @@ TEST(Build, SymbolicLinkInsideTheRootIsFollowed) {
             (std::vector<std::string>{"index.html", "alias.html"}));
 }
 
-TEST(Build, NamesThatDifferOnlyInCaseAreReportedAsAmbiguous) {
+TEST(Build, ExactNameFirstAndAmbiguityNamesBothFiles) {
   TempDir site, out;
-  WriteFile(site / "index.html", "<a href=\"page.html\">x</a>");
   WriteFile(site / "page.html", "<p>one");
   WriteFile(site / "Page.html", "<p>two");
-  const RunResult r = RunKelp({"build", site / "index.html", "-o", out / "s.klb"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ambiguous"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Page.html"), std::string::npos) << r.err;
-  EXPECT_FALSE(Exists(out / "s.klb"));
+  // Spelled exactly as one of the two: that one.
+  WriteFile(site / "index.html", "<a href=\"Page.html\">x</a>");
+  RunResult r = RunKelp({"build", site / "index.html", "-o", out / "s.klb"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Names(ReadKlbFile(out / "s.klb")),
+            (std::vector<std::string>{"index.html", "Page.html"}));
+  // Spelled as neither: an error naming both, in strict and forgiving mode.
+  WriteFile(site / "index.html", "<a href=\"PAGE.html\">x</a>");
+  for (const char* mode : {"--strict", "-v"}) {
+    r = RunKelp({"build", site / "index.html", "-o", out / "t.klb", mode});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ambiguous"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("page.html"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Page.html"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(out / "t.klb"));
+  }
 }
 
 TEST(Build, UrlModeEmbedsImagesAndKeepsLinksExternal) {
@@ -249,11 +259,16 @@ TEST(Build, UrlModeEmbedsImagesAndKeepsLinksExternal) {
 TEST(Build, UrlModeMissingImageOnOwnServerFails) {
   TempDir root, out;
   WriteFile(root / "index.html", std::string(kPlatform) + "<img src=\"gone.gif\">");
-  const RunResult r = RunKelp({"build", "--url", "http://example.org/", "--root",
-                               root.path(), "-o", out / "u.klb"});
+  RunResult r = RunKelp({"build", "--url", "http://example.org/", "--root",
+                         root.path(), "-o", out / "u.klb", "--strict"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("gone.gif"), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(out / "u.klb"));
+  // Forgiving: left out, and said so.
+  r = RunKelp({"build", "--url", "http://example.org/", "--root", root.path(),
+               "-o", out / "u.klb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("images left out: 1"), std::string::npos) << r.out;
 }
 
 TEST(Build, OptionsReachTheKlb) {
