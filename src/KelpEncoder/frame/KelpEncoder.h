@@ -25,6 +25,9 @@ class CKelpStateStack;
 class CInternalLinkList;
 class CExternalLinkList;
 class CFormList;
+namespace imagescale {
+struct BitmapShape;
+}
 
 // Why StoreStrToOpenTag stopped.
 enum StoreTextEnum : int32_t {
@@ -79,6 +82,16 @@ class KelpEncoder {
                                      unsigned long fieldIndex, char** type,
                                      char** name, char** value);
 
+  // ---- Forgiving option (frame/problems.cc) -------------------------------
+
+  // True when the forgiving option applies: set, and in local file mode.
+  bool PrvForgiving() const;
+  // Sends a tolerated problem to the host (kelpCBCmdProblem). The callback's
+  // resource name is resourceName, or the resource being encoded when null.
+  // Does nothing without a callback.
+  void PrvReportProblem(KelpProblemEnum kind, const char* target, const char* detail,
+                        uint32_t line, char* resourceName = nullptr);
+
   // ---- Output buffer and record writers (frame/output_buffer.cc) --------
 
   // Ensures room: with extra 0, at least 1024 free bytes; with extra > 0,
@@ -102,6 +115,16 @@ class KelpEncoder {
                     unsigned short* error, unsigned char wrap);
   void MakeImageDataBigEndian(unsigned char* bitmap);
   short PrvEmbedImage(char* bytes, unsigned long length);
+  // The size EncodeImage scales a converted bitmap of `shape` to, for the
+  // requested width and height (0 when not given). Returns 0, or the error
+  // that refuses the image.
+  short PrvImageTarget(const imagescale::BitmapShape& shape, unsigned short width,
+                       unsigned short height, uint16_t* targetWidth, uint16_t* targetHeight);
+  // PrvImageTarget in the forgiving option: the size asked for, shrunk in
+  // proportion to the content width and to the record limit (reported to
+  // the host when it changes). kelpErrResourceTooBig when nothing fits.
+  short PrvFitImage(const imagescale::BitmapShape& shape, unsigned short width,
+                    unsigned short height, uint16_t* targetWidth, uint16_t* targetHeight);
 
   // ---- Tokenizer (html/tokenizer.cc) -----------------------------------------
 
@@ -281,6 +304,9 @@ class KelpEncoder {
   // Compresses the finished output, appends it to the data block, marks
   // its record encoded and names the next resource.
   short PrvFileResource(char** next);
+  // After a failed KelpEncodeResource: drops what a suspended page kept
+  // for the next call, so that the next call starts a new resource.
+  void PrvAbandonResource();
   // Releases every resource table handed out by KelpTerminateEncoding.
   void PrvFreeTables();
   // Replaces currentResourceName with a copy of name; false on failure.

@@ -8,6 +8,7 @@
 #include "kelp5bit/Kelp5Bit.h"
 #include "links/LinkLists.h"
 #include "state/CKelpStateStack.h"
+#include "tags/CTag.h"
 
 namespace {
 
@@ -100,8 +101,24 @@ short KelpEncoder::KelpEncodeResource(char* name, void* userData,
       if (result == 0) result = PrvFileResource(next);
     }
   }
-  if (result < 0) lastError = result;
+  if (result < 0) {
+    lastError = result;
+    PrvAbandonResource();
+  }
   return result;
+}
+
+void KelpEncoder::PrvAbandonResource() {
+  // Whatever failed, nothing of this resource waits for the next call: a
+  // page suspended (or about to be) for an image is given up, so the next
+  // call starts a resource of its own.
+  awaitingEmbeddedImage = 0;
+  resumeAfterEmbeddedImage = 0;
+  delete pendingImageTag;
+  pendingImageTag = nullptr;
+  KelpFree(savedSource);
+  savedSource = nullptr;
+  savedSourceLength = 0;
 }
 
 void KelpEncoder::EncodeText(char* text, unsigned long length) {
@@ -214,6 +231,12 @@ short KelpEncoder::PrvFileResource(char** next) {
     return localFileMode ? kelpErrInternalApp : kelpErrUnsupportedCompression;
   }
 
+  // In the forgiving option a resource too big for its record fails now,
+  // naming it, and stays to be supplied again (say, shortened).
+  if (PrvForgiving() && storedSize > kKelpMaxResourceSize) {
+    KelpFree(stored);
+    return kelpErrResourceTooBig;
+  }
   short index = internalList != nullptr
                     ? internalList->FindUrl(currentResourceName, 1)
                     : static_cast<short>(-1);

@@ -4,7 +4,7 @@
 
 #include "frame/KelpEncoder.h"
 #include "links/LinkLists.h"
-#include "links/PathSplit.h"
+#include "links/TableNames.h"
 
 namespace {
 // A table handed out by a termination. Earlier tables are kept (not
@@ -43,9 +43,20 @@ short KelpEncoder::KelpTerminateEncoding(unsigned char** data,
     return fail(kelpErrInternalEncoder);
   }
   const int32_t count = internalList->count;
+  if (table == nullptr && count != 1) return fail(kelpErrInternalEncoder);
+  // A record never encoded has no bytes in the block: the sizes of the
+  // table would be wrong (a record taking its neighbour's bytes). Such a
+  // block is refused, naming the resource that was not supplied.
+  for (int32_t i = 0; i < count; ++i) {
+    const InternalLinkType* record = internalList->GetEntry(static_cast<short>(i));
+    if (record->encoded == 0) {
+      PrvSetResourceName(record->url);
+      lineNumber = 0;
+      return fail(kelpErrNoSourceData);
+    }
+  }
 
   if (table == nullptr) {
-    if (count != 1) return fail(kelpErrInternalEncoder);
     uint32_t size = internalList->GetEntry(0)->dataSize;
     if (size > kKelpMaxResourceSize) return fail(kelpErrResourceTooBig);
     if (uncompressedSize != nullptr) *uncompressedSize = size;
@@ -62,12 +73,20 @@ short KelpEncoder::KelpTerminateEncoding(unsigned char** data,
     header->entryCount = static_cast<uint32_t>(count);
     header->dataLength = dataLength;
     header->entries = entries;
+    TableNames names(*internalList, entries);
+    bool renamed = false;
     for (int32_t i = 0; i < count; ++i) {
       const InternalLinkType* record = internalList->GetEntry(static_cast<short>(i));
       const InternalLinkType* following =
           i + 1 < count ? internalList->GetEntry(static_cast<short>(i + 1)) : nullptr;
       KelpTableEntryType& entry = entries[i];
-      CopyPathFileName(record->url, entry.baseName, sizeof(entry.baseName));
+      const short named = names.Name(static_cast<short>(i));
+      if (named < 0) {
+        KelpFree(block);
+        KelpFree(entries);
+        return fail(named);
+      }
+      renamed = renamed || named == 1;
       entry.storedKind = record->contentKind;
       entry.compressionType = record->compressionType;
       entry.uncompressedSize = record->dataSize;
@@ -83,6 +102,14 @@ short KelpEncoder::KelpTerminateEncoding(unsigned char** data,
         return fail(kelpErrResourceTooBig);
       }
       entry.storedSize = static_cast<uint16_t>(storedSize);
+    }
+    // The names given are told to the host once the table stands.
+    for (int32_t i = 0; renamed && i < count; ++i) {
+      InternalLinkType* record = internalList->GetEntry(static_cast<short>(i));
+      if (internalList->SharesBaseNameWithEarlier(static_cast<short>(i))) {
+        PrvReportProblem(kelpProblemNameRenamed, record->url, entries[i].baseName, 0,
+                         record->url);
+      }
     }
     block->previous = reinterpret_cast<TableBlock*>(tableHeader);
     tableHeader = header;

@@ -29,3 +29,7 @@ inline constexpr int kHtmlTagCount = 97;
 // way `nameEnd` is set to the byte after the name (whitespace or the NUL),
 // where the tag's attributes begin.
 _HTMLTag KelpLookupHtmlTag(const char* text, const char*& nameEnd);
+
+// The upper-case name of a recognised tag ("A", "INPUT"); "" for the
+// values that name no tag (kelpHtmlTagNone, kelpHtmlTagUnknown).
+const char* KelpHtmlTagName(_HTMLTag tag);

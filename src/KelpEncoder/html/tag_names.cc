@@ -271,3 +271,9 @@ _HTMLTag KelpEncoder::FindHtmlTagEnum(char*& tagText) {
   const char* nameEnd = nullptr;
   return KelpLookupHtmlTag(tagText, nameEnd);
 }
+
+const char* KelpHtmlTagName(_HTMLTag tag) {
+  if (tag < 0 || tag >= kHtmlTagCount) return "";
+  // Every name of the table is a literal, so its view ends with a NUL.
+  return kHtmlTagNames[static_cast<size_t>(tag)].data();
+}

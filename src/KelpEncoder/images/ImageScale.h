@@ -8,6 +8,9 @@
 namespace imagescale {
 
 inline constexpr unsigned long kHeaderSize = 16;
+// The pixel depth EncodeImage asks the converters for (their last
+// argument): the deepest bitmap there is.
+inline constexpr uint8_t kConverterDepth = 2;
 
 // The header fields the scaler reads and writes (host byte order).
 struct BitmapShape {
@@ -34,6 +37,18 @@ bool TargetSize(uint16_t width, uint16_t height, uint16_t requestedWidth,
 
 // Rows of `width` pixels at `bitsPerPixel` bits, padded to an even count.
 uint16_t ScaledRowBytes(uint16_t width, uint8_t bitsPerPixel);
+
+// Bytes of a bitmap of width x height pixels as ScaleBitmap makes it:
+// the header, then the padded rows.
+unsigned long ScaledSize(uint16_t width, uint16_t height, uint8_t bitsPerPixel);
+
+// The size an image of width x height pixels (positive, possibly beyond 16
+// bits) is shrunk to, in proportion, so that its width is at most maxWidth,
+// each side fits 16 bits and its bitmap at bitsPerPixel holds at most
+// maxSize bytes; a size within all limits stays (truncated). A side never
+// becomes 0. False when not even one row fits in maxSize.
+bool FitSize(double width, double height, uint16_t maxWidth, unsigned long maxSize,
+             uint8_t bitsPerPixel, uint16_t* fitWidth, uint16_t* fitHeight);
 
 // Makes a new bitmap of targetWidth x targetHeight from a valid source
 // (ReadShape true): the source header with width, height and rowBytes

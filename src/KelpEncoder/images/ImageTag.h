@@ -54,6 +54,13 @@ class CImageTag : public CTag {
   // Record with an index (index >= 0: flag 0x80) and/or a URL (non-null:
   // flag 0x20) and the flagged items.
   void PrvPackRecord(short index, char* url);
+  // The record that stands in for an image not shown: the ALT text when
+  // given, else nothing but the flag byte 0.
+  void PrvPackAltOnly();
+  // Forgiving option: narrows a WIDTH beyond the content width to it, the
+  // height in proportion, and reports it for `url`. False (reported as too
+  // large) when even narrowed the bitmap cannot fit a record.
+  bool PrvFitWidth(const char* url);
   // Makes the copy that waits for the image and names the image to the
   // pipeline. Returns 1 or kelpErrMemory.
   short PrvRequestEmbedding(const char* url);

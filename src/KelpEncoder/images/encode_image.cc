@@ -1,17 +1,18 @@
 // Image conversion: GIF or JPEG bytes to a device bitmap with a big-endian
 // header, scaled to the size a page asks for and, on request, wrapped as a
 // page of its own.
+#include <cstdio>
 #include <cstring>
 
 #include "frame/KelpEncoder.h"
+#include "gifconv/DeviceBitmap.h"
 #include "gifconv/GifConv.h"
 #include "images/ImageScale.h"
 #include "jpegconv/JpegConv.h"
 
 namespace {
 
-// The converters' last argument: the pixel depth of the bitmaps they make.
-constexpr int kConverterDepth = 2;
+constexpr int kConverterDepth = imagescale::kConverterDepth;
 
 enum class ImageFormat { unknown, gif, jpeg };
 
@@ -59,7 +60,10 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
     return nullptr;
   };
 
-  if (width > screen.contentWidth) return fail(kelpErrImageTooLarge);
+  // In the forgiving option an image too wide or too big for a record is
+  // scaled down to fit instead of refused.
+  const bool fit = PrvForgiving();
+  if (width > screen.contentWidth && !fit) return fail(kelpErrImageTooLarge);
   const ImageFormat format = RecogniseFormat(bytes, length);
   if (format == ImageFormat::unknown) return fail(kelpErrImageProcessing);
   const auto* input = reinterpret_cast<const unsigned char*>(bytes);
@@ -69,13 +73,26 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
   const bool sized =
       isGif ? GifGetSizePbm(input, length, &converterSize, kConverterDepth) != 0
             : JpgGetSizePbm(input, length, &converterSize, kConverterDepth) == 0;
-  if (!sized || converterSize < imagescale::kHeaderSize) {
+  if (!sized) {
+    // An image the converters refuse for its size alone is too large, not
+    // broken: the codes of a bitmap too big for a record or too wide.
+    unsigned short ownWidth = 0;
+    unsigned short ownHeight = 0;
+    const bool known =
+        isGif ? GifGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0
+              : JpgGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0;
+    if (known && ownWidth > 0 && ownHeight > 0 &&
+        !devbitmap::DimensionsAccepted(ownWidth, ownHeight)) {
+      const bool tooWide = wrap && width == 0 && ownWidth > screen.contentWidth;
+      return fail(tooWide ? kelpErrImageTooLarge : kelpErrResourceTooBig);
+    }
     return fail(kelpErrImageProcessing);
   }
-  if (!wrap && converterSize >= kKelpMaxResourceSize) {
+  if (converterSize < imagescale::kHeaderSize) return fail(kelpErrImageProcessing);
+  if (!wrap && !fit && converterSize >= kKelpMaxResourceSize) {
     return fail(kelpErrResourceTooBig);
   }
-  if (width == 0) {
+  if (width == 0 && !fit) {
     unsigned short ownWidth = 0;
     unsigned short ownHeight = 0;
     const bool known =
@@ -100,16 +117,11 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
 
   uint16_t targetWidth = 0;
   uint16_t targetHeight = 0;
-  if (!imagescale::TargetSize(shape.width, shape.height, width, height,
-                              &targetWidth, &targetHeight)) {
+  const short sizing = fit ? PrvFitImage(shape, width, height, &targetWidth, &targetHeight)
+                           : PrvImageTarget(shape, width, height, &targetWidth, &targetHeight);
+  if (sizing < 0) {
     KelpFree(bitmap);
-    return fail(kelpErrImageProcessing);
-  }
-  // A width derived from the height alone obeys the same limit as a width
-  // asked for; it also bounds the scaled bitmap.
-  if (width == 0 && height != 0 && targetWidth > screen.contentWidth) {
-    KelpFree(bitmap);
-    return fail(kelpErrImageTooLarge);
+    return fail(sizing);
   }
   if (targetWidth != shape.width || targetHeight != shape.height) {
     unsigned long scaledSize = 0;
@@ -152,4 +164,60 @@ void KelpEncoder::MakeImageDataBigEndian(unsigned char* bitmap) {
     bitmap[offset] = static_cast<unsigned char>(word >> 8);
     bitmap[offset + 1] = static_cast<unsigned char>(word & 0xFF);
   }
+}
+
+short KelpEncoder::PrvImageTarget(const imagescale::BitmapShape& shape, unsigned short width,
+                                  unsigned short height, uint16_t* targetWidth,
+                                  uint16_t* targetHeight) {
+  if (!imagescale::TargetSize(shape.width, shape.height, width, height, targetWidth,
+                              targetHeight)) {
+    return kelpErrImageProcessing;
+  }
+  if (width == 0 && height != 0 && *targetWidth > screen.contentWidth) {
+    // A width derived from the height alone obeys the same limit as a width
+    // asked for. A page that embeds the image drops it, as one too wide; a
+    // separate image resource, which a page already refers to, is narrowed
+    // to the content width in proportion instead of failing.
+    if (!localFileMode) return kelpErrImageTooLarge;
+    imagescale::FitSize(*targetWidth, *targetHeight, screen.contentWidth, ~0ul,
+                        shape.bitsPerPixel, targetWidth, targetHeight);
+  }
+  // A scaled bitmap is bounded by the record it must fit in before it is
+  // made (a few bytes of HTML may ask for an image of any height).
+  const bool scaled = *targetWidth != shape.width || *targetHeight != shape.height;
+  if (scaled && imagescale::ScaledSize(*targetWidth, *targetHeight, shape.bitsPerPixel) >
+                    kKelpMaxResourceSize) {
+    return kelpErrResourceTooBig;
+  }
+  return 0;
+}
+
+short KelpEncoder::PrvFitImage(const imagescale::BitmapShape& shape, unsigned short width,
+                               unsigned short height, uint16_t* targetWidth,
+                               uint16_t* targetHeight) {
+  // The size asked for, as TargetSize makes it, but without its 16-bit limit.
+  double wanted[2] = {static_cast<double>(shape.width), static_cast<double>(shape.height)};
+  if (width != 0 && height != 0) {
+    wanted[0] = width;
+    wanted[1] = height;
+  } else if (width != 0) {
+    wanted[0] = width;
+    wanted[1] = static_cast<double>(width) / shape.width * shape.height;
+  } else if (height != 0) {
+    wanted[0] = static_cast<double>(height) / shape.height * shape.width;
+    wanted[1] = height;
+  }
+  if (!imagescale::FitSize(wanted[0], wanted[1], screen.contentWidth, kKelpMaxResourceSize,
+                           shape.bitsPerPixel, targetWidth, targetHeight)) {
+    return kelpErrResourceTooBig;
+  }
+  const auto wantedWidth = static_cast<unsigned long>(wanted[0]);
+  const auto wantedHeight = static_cast<unsigned long>(wanted[1]);
+  if (wantedWidth != *targetWidth || wantedHeight != *targetHeight) {
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "%lux%lu to %ux%u", wantedWidth, wantedHeight,
+                  static_cast<unsigned>(*targetWidth), static_cast<unsigned>(*targetHeight));
+    PrvReportProblem(kelpProblemImageScaled, currentResourceName, detail, 0);
+  }
+  return 0;
 }

@@ -70,6 +70,36 @@ uint16_t ScaledRowBytes(uint16_t width, uint8_t bitsPerPixel) {
   return static_cast<uint16_t>(bytes & ~1ul);
 }
 
+unsigned long ScaledSize(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+  return kHeaderSize + static_cast<unsigned long>(height) * ScaledRowBytes(width, bitsPerPixel);
+}
+
+bool FitSize(double width, double height, uint16_t maxWidth, unsigned long maxSize,
+             uint8_t bitsPerPixel, uint16_t* fitWidth, uint16_t* fitHeight) {
+  double factor = 1.0;
+  if (width > maxWidth) factor = maxWidth / width;
+  if (width * factor > 65535.0) factor = 65535.0 / width;
+  if (height * factor > 65535.0) factor = 65535.0 / height;
+  const auto side = [](double value) {
+    return value < 1.0 ? uint16_t{1} : static_cast<uint16_t>(value);
+  };
+  uint16_t w = side(width * factor);
+  uint16_t h = side(height * factor);
+  if (ScaledSize(w, h, bitsPerPixel) > maxSize) {
+    // As many rows as the size allows; the narrower width needs no more
+    // bytes per row.
+    const unsigned long rowBytes = ScaledRowBytes(w, bitsPerPixel);
+    if (maxSize < kHeaderSize || rowBytes == 0) return false;
+    const unsigned long rows = (maxSize - kHeaderSize) / rowBytes;
+    if (rows == 0) return false;
+    w = side(static_cast<double>(w) * static_cast<double>(rows) / h);
+    h = static_cast<uint16_t>(rows);
+  }
+  *fitWidth = w;
+  *fitHeight = h;
+  return true;
+}
+
 unsigned char* ScaleBitmap(const unsigned char* source,
                            const BitmapShape& shape, uint16_t targetWidth,
                            uint16_t targetHeight, unsigned long* size) {

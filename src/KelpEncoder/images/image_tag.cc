@@ -1,9 +1,11 @@
 // The IMG translator and the embedding of an image delivered by the host
 // into the suspended page.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "frame/KelpEncoder.h"
+#include "images/ImageScale.h"
 #include "images/ImageTag.h"
 #include "tags/TagAttrs.h"
 
@@ -98,17 +100,13 @@ short CImageTag::PackData(char*& attrs) {
   char* src = PrvReadAttributes(attrs);
 
   // Images are shown only on pages made for the device, and only when they
-  // fit its width; otherwise the ALT text stands in for them.
-  if (!encoder->ternDadorizuzPlatform || width > encoder->screen.contentWidth ||
-      src == nullptr) {
+  // fit its width; otherwise the ALT text stands in for them. The forgiving
+  // option narrows an image too wide instead.
+  const bool tooWide = width > encoder->screen.contentWidth;
+  if (!encoder->ternDadorizuzPlatform || src == nullptr ||
+      (tooWide && !encoder->PrvForgiving())) {
     KelpFree(src);
-    PackTag();
-    if (hasAlt) {
-      encoder->StoreDataChar(kFlagAlt);
-      encoder->StoreTextZ(altText);
-    } else {
-      encoder->StoreDataChar(0);
-    }
+    PrvPackAltOnly();
     return 1;
   }
 
@@ -116,13 +114,18 @@ short CImageTag::PackData(char*& attrs) {
   KelpFree(src);
   if (url == nullptr) return kelpErrMemory;
   short result = 1;
-  if (TagStartsWithNoCase(url, "file:")) {
+  if (tooWide && !PrvFitWidth(url)) {
+    PrvPackAltOnly();
+  } else if (TagStartsWithNoCase(url, "file:")) {
     PrvPackRecord(-1, url);
   } else if (!encoder->localFileMode) {
     result = PrvRequestEmbedding(url);
   } else {
     const short index = PrvRegisterLocalImage(url);
-    if (index < 0) {
+    if (index == kelpErrImageNotFound && encoder->PrvForgiving()) {
+      encoder->PrvReportProblem(kelpProblemImageMissing, url, "", encoder->lineNumber);
+      PrvPackAltOnly();
+    } else if (index < 0) {
       result = index;
     } else {
       hasSrc = 0;  // the resource index replaces the URL
@@ -131,6 +134,46 @@ short CImageTag::PackData(char*& attrs) {
   }
   KelpFree(url);
   return result;
+}
+
+void CImageTag::PrvPackAltOnly() {
+  PackTag();
+  if (hasAlt) {
+    encoder->StoreDataChar(kFlagAlt);
+    encoder->StoreTextZ(altText);
+  } else {
+    encoder->StoreDataChar(0);
+  }
+}
+
+bool CImageTag::PrvFitWidth(const char* url) {
+  const uint16_t contentWidth = encoder->screen.contentWidth;
+  char detail[64];
+  if (height == 0) {
+    // The height follows from the image's own proportions when it is read.
+    std::snprintf(detail, sizeof detail, "%ux? to %ux?", static_cast<unsigned>(width),
+                  static_cast<unsigned>(contentWidth));
+    width = contentWidth;
+  } else {
+    uint16_t fitWidth = 0;
+    uint16_t fitHeight = 0;
+    // Sized at the converters' depth, the deepest a bitmap has.
+    const bool fits = imagescale::FitSize(width, height, contentWidth, ~0ul, imagescale::kConverterDepth,
+                                          &fitWidth, &fitHeight) &&
+                      imagescale::ScaledSize(fitWidth, fitHeight, imagescale::kConverterDepth) <=
+                          kKelpMaxResourceSize;
+    std::snprintf(detail, sizeof detail, "%ux%u to %ux%u", static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), static_cast<unsigned>(fitWidth),
+                  static_cast<unsigned>(fitHeight));
+    if (!fits) {
+      encoder->PrvReportProblem(kelpProblemImageTooLarge, url, detail, encoder->lineNumber);
+      return false;
+    }
+    width = fitWidth;
+    height = fitHeight;
+  }
+  encoder->PrvReportProblem(kelpProblemImageScaled, url, detail, encoder->lineNumber);
+  return true;
 }
 
 short CImageTag::PrvRequestEmbedding(const char* url) {

@@ -62,6 +62,16 @@ class CInternalLinkList : public KelpHeapObject {
   short Add(const char* url, unsigned long encoded, unsigned char kind,
             unsigned short width, unsigned short height);
 
+  // When set, Add registers a record whose base name another record of its
+  // kind has, instead of reporting kelpErrDuplicateBaseName; the resource
+  // table then gives it a distinct name (links/TableNames.h).
+  uint8_t allowSameBaseName = 0;
+
+  // True when a record before `index` has the same kind and base name.
+  bool SharesBaseNameWithEarlier(short index) const;
+  // True when a record of any kind has the base name `baseName`.
+  bool HasBaseName(std::string_view baseName) const;
+
   // First record whose url equals `url` ignoring ASCII case, skipping
   // encoded records when unencodedOnly; -1 when none.
   short FindUrl(char* url, unsigned char unencodedOnly);

@@ -10,7 +10,9 @@
 // the base server and path. A result that is a drive path, possibly behind
 // "file:///" or "file://localhost/", loses that prefix, has its backslashes
 // turned into "/" and its percent escapes decoded (kept as they are when
-// one is malformed).
+// one is malformed or "%00", which would cut the name short); the "." and
+// ".." segments of a decoded name are then resolved, so that the name is
+// the one a file system opens.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +43,8 @@ UrlPlan PlanUrl(const KelpEncoder& encoder, std::string_view relative);
 // Writes the absolute form of `relative` (which holds no NUL), planned by
 // PlanUrl with the same text and an unchanged base, into `out`. Requires
 // `out` to hold plan.room bytes and not to overlap the base or the text.
-// Returns the length of the NUL-terminated result (a decoded "%00" ends it
-// early, as it ends the C string). Allocates nothing; never fails.
+// Returns the length of the NUL-terminated result. Allocates nothing; never
+// fails.
 size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out);
 
 // KelpEncoder::CompareUrl for a text of known length: true when `a` and the

@@ -188,7 +188,10 @@ short ClassifyTarget(KelpEncoder& encoder, LinkTarget& link, unsigned char& targ
       targetFlags |= kTargetOnDevice;
       return kelpErrNone;
     }
-    if (!HasScheme(target, kTextSchemes)) return kelpErrAnchorTag;
+    if (!HasScheme(target, kTextSchemes)) {
+      if (!encoder.PrvForgiving()) return kelpErrAnchorTag;
+      encoder.PrvReportProblem(kelpProblemLinkAsText, link.target, "", encoder.lineNumber);
+    }
     link.form = TargetForm::kText;
     return kelpErrNone;
   }

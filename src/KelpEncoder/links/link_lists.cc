@@ -122,6 +122,23 @@ int32_t CInternalLinkList::FindBaseName(unsigned char kind, std::string_view bas
   });
 }
 
+bool CInternalLinkList::SharesBaseNameWithEarlier(short index) const {
+  if (entries == nullptr || index < 0 || index >= count) return false;
+  const InternalLinkType& record = entries[index];
+  const std::string_view baseName = PathBaseName(record.url);
+  const int32_t first = FindBaseName(record.kind, baseName, NameHash(record.kind, baseName));
+  return first >= 0 && first < index;
+}
+
+bool CInternalLinkList::HasBaseName(std::string_view baseName) const {
+  if (entries == nullptr) return false;
+  // Records are registered as pages and linked documents (0) or images (1).
+  for (const unsigned char kind : {0, 1}) {
+    if (FindBaseName(kind, baseName, NameHash(kind, baseName)) >= 0) return true;
+  }
+  return false;
+}
+
 short CInternalLinkList::Grow() {
   int32_t grownCapacity = capacity;
   InternalLinkType* grown = GrowRecords(entries, count, grownCapacity);
@@ -174,7 +191,9 @@ short CInternalLinkList::Add(const char* url, unsigned long encoded, unsigned ch
       return static_cast<short>(same);
     }
   }
-  if (FindBaseName(kind, baseName, nameHash) >= 0) return kelpErrDuplicateBaseName;
+  if (!allowSameBaseName && FindBaseName(kind, baseName, nameHash) >= 0) {
+    return kelpErrDuplicateBaseName;
+  }
 
   if (!urlIndex.HasRoom() || !nameIndex.HasRoom()) {
     const short grown = GrowIndexes();
@@ -298,6 +317,7 @@ short KelpEncoder::AddToInternalList(char* url, unsigned long encoded, unsigned 
       return kelpErrMemory;
     }
   }
+  internalList->allowSameBaseName = PrvForgiving() ? 1 : 0;
   return internalList->Add(url, encoded, kind, width, height);
 }
 

@@ -168,15 +168,54 @@ int HexValue(char c) {
   return -1;
 }
 
+// True for an escape that decodes to NUL: it would cut the name short.
+bool IsNulEscape(char high, char low) { return HexValue(high) == 0 && HexValue(low) == 0; }
+
+// Removes the "." and ".." segments of the path text[0, length) in place,
+// as a file system reads them: "." goes, ".." takes the segment before it
+// with it, and climbs no higher than the start. Returns the new length of
+// the NUL-terminated result.
+size_t RemoveDotSegmentsInPlace(char* text, size_t length) {
+  const size_t root = length > 0 && text[0] == '/' ? 1 : 0;  // never climbed past
+  size_t out = 0;
+  size_t in = 0;
+  while (in < length) {
+    size_t end = in;
+    while (end < length && text[end] != '/') ++end;
+    const std::string_view segment(text + in, end - in);
+    const bool slash = end < length;
+    if (segment == ".") {
+      // Nothing: the segment and its "/" go.
+    } else if (segment == "..") {
+      // Back to the start of the last segment written, if any.
+      if (out > root) {
+        size_t start = out - 1;  // the "/" after it
+        while (start > root && text[start - 1] != '/') --start;
+        out = start;
+      }
+    } else {
+      std::memmove(text + out, text + in, end - in);
+      out += end - in;
+      if (slash) text[out++] = '/';
+    }
+    in = slash ? end + 1 : end;
+  }
+  text[out] = '\0';
+  return out;
+}
+
 // Decodes the percent escapes of text[0, length) in place when every one is
-// well formed (two hex digits), as SubPercentsInUrl does; leaves the text as
-// it is otherwise. Returns the length of the NUL-terminated result.
+// well formed (two hex digits) and none is "%00", as SubPercentsInUrl does;
+// leaves the text as it is otherwise. The name is then read again for the
+// "." and ".." segments an escape may have made ("%2e%2e/"). Returns the
+// length of the NUL-terminated result.
 size_t DecodePercentsInPlace(char* text, size_t length) {
   const char* percent = static_cast<const char*>(std::memchr(text, '%', length));
   if (percent == nullptr) return length;
   for (size_t i = static_cast<size_t>(percent - text); i < length; ++i) {
     if (text[i] != '%') continue;
-    if (i + 2 >= length || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) {
+    if (i + 2 >= length || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0 ||
+        IsNulEscape(text[i + 1], text[i + 2])) {
       return length;
     }
     i += 2;
@@ -191,7 +230,9 @@ size_t DecodePercentsInPlace(char* text, size_t length) {
     i += 2;
   }
   text[out] = '\0';
-  return std::strlen(text);  // a decoded NUL ends the string
+  // Only the path after a drive is read again ("c:" stays).
+  const size_t drive = HasDrive(std::string_view(text, out)) ? 2 : 0;
+  return drive + RemoveDotSegmentsInPlace(text + drive, out - drive);
 }
 
 // New string a + b + c, or null when memory runs out.
@@ -428,8 +469,10 @@ void KelpEncoder::SubPercentsInUrl(char*& url) {
     }
     const int high = i + 1 < length ? HexToDec(url[i + 1]) : -1;
     const int low = high >= 0 && i + 2 < length ? HexToDec(url[i + 2]) : -1;
-    if (high < 0 || low < 0) {
-      KelpFree(decoded);  // a bad escape: keep the URL as it was
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) {
+      // A bad escape, or one that would cut the URL at a NUL: keep the URL
+      // as it was.
+      KelpFree(decoded);
       return;
     }
     decoded[out++] = static_cast<char>(high * 16 + low);

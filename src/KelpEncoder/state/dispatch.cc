@@ -180,7 +180,13 @@ short KelpEncoder::ReadyStackForState(KelpStateEnum state, _HTMLTag tag) {
 short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
   if (tag == nullptr) return kelpErrMemory;
   const KelpStateEnum first = tag->GetFirstKelpState(attrs);
-  if (!tag->CheckValidity(attrs)) return localFileMode ? kelpErrBadHtmlTag : 0;
+  if (!tag->CheckValidity(attrs)) {
+    if (!localFileMode) return 0;
+    if (!PrvForgiving()) return kelpErrBadHtmlTag;
+    // Dropped as outside local file mode, and told to the host.
+    PrvReportProblem(kelpProblemTagDropped, KelpHtmlTagName(htmlTag), "", lineNumber);
+    return 0;
+  }
   if (first == kelpStateNone) return -1;
 
   const short ready = ReadyStackForState(first, htmlTag);
