@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frame/KelpEncoder.h"
+#include "host/DeviceCharset.h"
 #include "host/HostCallback.h"
 #include "host/ImageCodecs.h"
 #include "host/ImagePrep.h"
@@ -150,7 +151,8 @@ class Builder {
   bool Load(const std::string& name, Source* s, std::string* error);
   bool LoadEmbedded(const std::string& url, Source* s, std::string* error);
   bool Prepare(Source* s, std::string* error);
-  void PreparePage(Source* s, bool html);
+  bool ToDeviceText(Source* s, bool html, std::string* error);
+  void Declare(Source* s, bool html);
   bool SplitPage(std::string* error);
   klb::KlbPageInfo ReadPageInfo(bool html);
   void ShowFinished(const ResourceReport& r, const klb::KlbPageInfo& info);
@@ -249,9 +251,21 @@ bool Builder::Prepare(Source* s, std::string* error) {
   return true;
 }
 
-// Line ends and the device declaration of a page or text file.
-void Builder::PreparePage(Source* s, bool html) {
+// A page or text file in the device's character set, with the line ends
+// the library keeps in preformatted text.
+bool Builder::ToDeviceText(Source* s, bool html, std::string* error) {
+  DeviceText text;
+  const std::string_view source(reinterpret_cast<const char*>(s->bytes.data()),
+                                s->bytes.size());
+  if (!ConvertToDeviceCharset(source, html, "", text, *error)) return false;
+  s->bytes.assign(text.bytes.begin(), text.bytes.end());
   UseCrLfLineEnds(&s->bytes);
+  return true;
+}
+
+// Keeps the text as supplied (for a split) and declares a page for the
+// device, so that its images are kept.
+void Builder::Declare(Source* s, bool html) {
   page_.text = s->bytes;
   if (html && forgiving() && !o_.noImages) {
     s->bytes.insert(s->bytes.begin(), kDeviceDeclaration,
@@ -273,7 +287,7 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
       s->label = "html";
       s->bytes = page_.text;
       s->rawSize = s->bytes.size();
-      PreparePage(s, true);
+      Declare(s, true);
       return true;
     }
   }
@@ -300,7 +314,12 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   }
   s->rawSize = s->bytes.size();
   if (s->contentType == "text/html" || s->contentType == "text/plain") {
-    PreparePage(s, s->contentType == "text/html");
+    const bool html = s->contentType == "text/html";
+    if (!ToDeviceText(s, html, error)) {
+      *error = UserPath(found.relative) + ": " + *error;
+      return false;
+    }
+    Declare(s, html);
     return true;
   }
   std::string why;

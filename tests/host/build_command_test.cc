@@ -121,7 +121,8 @@ TEST(Build, BrokenLinkFailsWithFileAndLineAndLeavesNoFile) {
   WriteFile(site / "index.html",
             "<title>x</title>\n<p>fine\n<a href=\"missing.html\">gone</a>\n");
   const std::string klbPath = out / "site.klb";
-  const RunResult r = RunKelp({"build", site / "index.html", "-o", klbPath});
+  const RunResult r =
+      RunKelp({"build", site / "index.html", "-o", klbPath, "--strict"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("kelp: error: File: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("index.html Line # 3: Error in Anchor tag: file not "
@@ -140,7 +141,8 @@ TEST(Build, FailedBuildKeepsTheGoodFile) {
   const std::string klbPath = out / "site.klb";
   WriteFile(klbPath, "the good file");
   WriteFile(site / "index.html", std::string(kPlatform) + "<img src=\"nothere.gif\">");
-  const RunResult r = RunKelp({"build", site / "index.html", "-o", klbPath});
+  const RunResult r =
+      RunKelp({"build", site / "index.html", "-o", klbPath, "--strict"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Error in Image tag: File not found."), std::string::npos)
       << r.err;
@@ -176,10 +178,18 @@ TEST(Build, NothingOutsideTheRootEntersTheKlb) {
     SCOPED_TRACE(c.what);
     WriteFile(top / "site/index.html", c.page);
     const std::string klbPath = top / "out.klb";
-    const RunResult r = RunKelp({"build", top / "site/index.html", "-o", klbPath});
+    const RunResult r =
+        RunKelp({"build", top / "site/index.html", "-o", klbPath, "--strict"});
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(klbPath));
+    // Forgiving: built, the page alone, the link or image reported.
+    const RunResult f =
+        RunKelp({"build", top / "site/index.html", "-o", klbPath, "-v"});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_NE(f.out.find("outside the site root"), std::string::npos) << f.out;
+    EXPECT_EQ(Names(ReadKlbFile(klbPath)), (std::vector<std::string>{"index.html"}));
+    std::filesystem::remove(klbPath);
   }
 }
 
@@ -305,7 +315,8 @@ TEST(Build, NoFitLeavesWideImagesToTheLibrary) {
   WriteFile(site / "index.html", std::string(kPlatform) + "<img src=\"w.gif\">");
   WriteBytes(site / "w.gif", GifOf(300, 10));
   const RunResult r =
-      RunKelp({"build", site / "index.html", "-o", out / "o.klb", "--no-fit"});
+      RunKelp({"build", site / "index.html", "-o", out / "o.klb", "--no-fit",
+               "--strict"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Image too large."), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(out / "o.klb"));
