@@ -40,6 +40,9 @@ struct HostContext {
   // Library names (folded) of the parts of split pages, which exist
   // although no file does.
   std::set<std::string> virtualPages;
+  // The file found for each library name (folded), to tell when two files
+  // differ only in case.
+  std::map<std::string, std::string> filesByKey;
   // Shown names of the resources, by library name (folded).
   std::map<std::string, std::string> shownNames;
 

@@ -20,6 +20,8 @@ enum class ProblemKind : uint8_t {
   kTagDropped,    // target: the tag's name
   kImageLeftOut,  // target: the image; why: the reason
   kRenamed,       // target: the resource; why: the name given in the table
+  kCaseClash,     // target: a file whose links lead to another that
+                  // differs only in case; why: which
   kPageSplit,     // target: the page; why: "N parts"
   kImageScaled    // target: the image; why: "WxH to wxh" (a note, no warning)
 };

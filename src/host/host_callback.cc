@@ -101,10 +101,14 @@ void Judge(HostContext* ctx, const std::string& target, std::string* why,
       *why = "outside the site root";
       *detail = found.detail;
       return;
-    default:
-      *why = "no such file";
+    default: {
+      // A link such as "tel:+123" that the library took for a relative
+      // name, as it does every scheme it does not know.
+      const std::string scheme = SchemeOf(relative.substr(relative.find_last_of('/') + 1));
+      *why = scheme.empty() ? "no such file" : scheme + ": link";
       *detail = found.detail;
       return;
+    }
   }
   const char* type = ContentTypeForName(found.relative);
   if (type == nullptr) {
@@ -122,6 +126,13 @@ void Judge(HostContext* ctx, const std::string& target, std::string* why,
     return;
   }
   if (IsPageType(type)) ctx->depth.emplace(key, ctx->currentDepth + 1);
+  // The library holds one resource for names that differ only in case:
+  // a link to the second file leads to the first.
+  const auto [known, fresh] = ctx->filesByKey.emplace(key, found.relative);
+  if (!fresh && known->second != found.relative && ctx->log != nullptr) {
+    ctx->log->Add({ProblemKind::kCaseClash, ctx->currentPage, 0,
+                   found.relative, "its links lead to " + known->second});
+  }
 }
 
 void NoteProblem(HostContext* ctx, const char* resourceName,

@@ -19,6 +19,7 @@ constexpr KindText kKinds[] = {
     {ProblemKind::kTagDropped, "tags dropped", "tag dropped", false},
     {ProblemKind::kImageLeftOut, "images left out", "image left out", true},
     {ProblemKind::kRenamed, "names renamed in the table", "renamed", false},
+    {ProblemKind::kCaseClash, "files left out for a name differing only in case", "file left out", false},
     {ProblemKind::kPageSplit, "pages split", "page split", false},
     {ProblemKind::kImageScaled, "images scaled to fit", "image scaled", false},
 };
