@@ -34,6 +34,10 @@ namespace {
 
 constexpr size_t kMaxSourceBytes = 64u << 20;
 constexpr uint64_t kRecordLimit = 65481;
+// A page larger than this is cut before its first try: no page of text
+// this long packs into one record, and encoding it whole only to learn
+// that would cost the time and memory of the whole page.
+constexpr size_t kPreSplitBytes = 512u << 10;
 
 // Put at the head of every page unless images are left out: declares the
 // page as made for the device, so that the library keeps its images. It
@@ -153,7 +157,7 @@ class Builder {
   bool Prepare(Source* s, std::string* error);
   bool ToDeviceText(Source* s, bool html, std::string* error);
   void Declare(Source* s, bool html);
-  bool SplitPage(std::string* error);
+  bool SplitPage(double fraction, std::string* error);
   klb::KlbPageInfo ReadPageInfo(bool html);
   void ShowFinished(const ResourceReport& r, const klb::KlbPageInfo& info);
   int Finish(double seconds);
@@ -369,15 +373,11 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
 
 // The page in progress is too big for one record: supply, under its own
 // name, a first part that ends with a link to the next part, and keep the
-// rest as a page of its own. A first part that is still too big is cut
-// shorter on the next call.
-bool Builder::SplitPage(std::string* error) {
+// rest as a page of its own. The first part keeps `fraction` of the page's
+// body; a first part that is still too big is cut shorter by that fraction
+// again on the next call.
+bool Builder::SplitPage(double shrink, std::string* error) {
   const std::string key = FoldedName(pageName_);
-  const uint64_t produced = enc_->KelpGetCurrentUncompressedDataLength();
-  const double shrink =
-      produced > 0 ? std::min(0.9, 0.85 * static_cast<double>(kRecordLimit) /
-                                       static_cast<double>(produced))
-                   : 0.5;
   if (split_.key != key) {
     split_ = Split();
     split_.key = key;
@@ -552,6 +552,13 @@ int Builder::Run() {
     } else if (!s.bytes.empty()) {
       pending.embeddedImages += 1;
     }
+    if (!embedded && pageIsHtml_ && forgiving() && local() &&
+        page_.text.size() > kPreSplitBytes && split_.key != FoldedName(current)) {
+      if (!SplitPage(static_cast<double>(kPreSplitBytes) / page_.text.size(), &error)) {
+        return Fail(error);
+      }
+      continue;
+    }
     pending.rawSize += s.rawSize;
     bytesIn_ += s.rawSize;
     std::vector<char> name(current.begin(), current.end());
@@ -568,7 +575,12 @@ int Builder::Run() {
         bytes, s.bytes.size(), &next);
     if (result == kelpErrResourceTooBig && forgiving() && ctx_.fatal.empty() &&
         pageIsHtml_ && local()) {
-      if (!SplitPage(&error)) return Fail(error);
+      // Cut so that the first part should fit, judged by what the page
+      // made before packing.
+      const double produced = enc_->KelpGetCurrentUncompressedDataLength();
+      const double shrink =
+          produced > 0 ? std::min(0.9, 0.85 * kRecordLimit / produced) : 0.5;
+      if (!SplitPage(shrink, &error)) return Fail(error);
       current = pageName_;
       continue;
     }
