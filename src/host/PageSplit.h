@@ -1,7 +1,7 @@
 // Where kelp may cut an HTML page that is too big for one record of the
 // KLB: before a block-level start tag (P, DIV, H1..H6, lists and their
-// items, tables and rows, PRE, BLOCKQUOTE, HR, BR, ...), never inside a
-// tag, a comment, a script or a style. Each part after the first begins
+// and tables, PRE, BLOCKQUOTE, HR, BR, ...; not list items or table rows),
+// never inside a tag, a comment, a script or a style. Each part after the first begins
 // with the page's head, so that it keeps the title and the base.
 #pragma once
 

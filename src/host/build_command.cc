@@ -285,7 +285,9 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   if (local()) {
     const auto part = parts_.find(key);
     if (part != parts_.end()) {
-      page_ = part->second;
+      // Taken out: a part that fails is cut again from page_.
+      page_ = std::move(part->second);
+      parts_.erase(part);
       s->shown = page_.shown;
       s->contentType = "text/html";
       s->label = "html";
@@ -381,9 +383,9 @@ bool Builder::SplitPage(double shrink, std::string* error) {
   if (split_.key != key) {
     split_ = Split();
     split_.key = key;
-    split_.whole = page_;
+    split_.whole = std::move(page_);
     split_.fraction = shrink;
-    const std::string& origin = page_.origin;
+    const std::string& origin = split_.whole.origin;
     const int number = (partCounts_[origin] += 1) + 1;
     if (number == 2) splitOrder_.push_back(origin);
     // The next part's name: beside the page, not the name of any file.
@@ -417,21 +419,23 @@ bool Builder::SplitPage(double shrink, std::string* error) {
              "and kelp finds no place to cut it";
     return false;
   }
-  PagePart first = split_.whole;
-  first.text.resize(cut);
-  const std::string link = "\r\n<p><a href=\"" + split_.nextName +
-                           "\">Next part</a>\r\n";
+  const PagePart& whole = split_.whole;
+  PagePart first{whole.shown, whole.origin, {}, whole.lineOffset, whole.headLines};
+  first.text.assign(text.begin(), text.begin() + static_cast<ptrdiff_t>(cut));
+  // The link closes what the cut may have left open around it, so that it
+  // stands where a link is kept.
+  const std::string link = "\r\n</pre></table></dl></ol></ul>\r\n<p><a href=\"" +
+                           split_.nextName + "\">Next part</a>\r\n";
   first.text.insert(first.text.end(), link.begin(), link.end());
-  PagePart rest = split_.whole;
-  rest.shown = split_.nextShown;
+  PagePart rest{split_.nextShown, whole.origin, {}, 0, 0};
   rest.text.assign(text.begin(), text.begin() + static_cast<ptrdiff_t>(head));
   rest.text.insert(rest.text.end(), text.begin() + static_cast<ptrdiff_t>(cut),
                    text.end());
   rest.headLines = LinesIn(text, head);
   // A line of the rest after its head is that many lines further down the
   // page than the same line of the whole.
-  const int64_t offset = int64_t{split_.whole.lineOffset} + LinesIn(text, cut) -
-                         split_.whole.headLines;
+  const int64_t offset =
+      int64_t{whole.lineOffset} + LinesIn(text, cut) - whole.headLines;
   rest.lineOffset = static_cast<uint32_t>(std::max<int64_t>(0, offset));
   parts_[key] = std::move(first);
   const std::string nextKey = FoldedName(split_.nextName);
@@ -624,6 +628,11 @@ int Builder::Finish(double seconds) {
   if (table == nullptr || table->entryCount != reports_.size()) {
     return Fail("the encoder's resource table does not match the resources "
                 "supplied");
+  }
+  // A part left here was never asked for: the link to it did not survive.
+  for (const auto& [key, part] : parts_) {
+    log_.Add({ProblemKind::kPageSplit, part.origin, 0, part.shown,
+              "left out: the link to it was dropped"});
   }
   for (const std::string& origin : splitOrder_) {
     log_.Add({ProblemKind::kPageSplit, origin, 0, origin,

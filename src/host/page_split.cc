@@ -9,11 +9,13 @@
 namespace kelp {
 namespace {
 
-constexpr std::array<std::string_view, 29> kBlockTags = {
+// Tags that begin a block wherever text may stand. List items, definition
+// terms and table rows are not among them: a part cut before one would end
+// inside a list or table, where the link to the next part has no place.
+constexpr std::array<std::string_view, 25> kBlockTags = {
     "p",  "div", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol",
-    "dl", "dt",  "dd", "li", "table", "tr", "pre", "blockquote", "hr",
-    "br", "section", "article", "center", "address", "header", "footer",
-    "nav", "aside", "main",
+    "dl", "table", "pre", "blockquote", "hr", "br", "section", "article",
+    "center", "address", "header", "footer", "nav", "aside", "main",
 };
 
 char Lower(char c) {
