@@ -1,7 +1,8 @@
 // Where kelp may cut an HTML page that is too big for one record of the
 // KLB: before a block-level start tag (P, DIV, H1..H6, lists and their
-// and tables, PRE, BLOCKQUOTE, HR, BR, ...; not list items or table rows),
-// never inside a tag, a comment, a script or a style. Each part after the first begins
+// and tables, PRE, BLOCKQUOTE, HR, BR, ...; list items and table rows only
+// in a list or table with nothing else to cut before), never inside a tag,
+// a comment, a script or a style. Each part after the first begins
 // with the page's head, so that it keeps the title and the base.
 #pragma once
 
@@ -16,7 +17,8 @@ namespace kelp {
 size_t HeadEnd(std::string_view html);
 
 // The last offset in (from, limit] at which a block-level start tag
-// begins; 0 when there is none.
+// begins; else the last at which a list item, term or table row begins; 0
+// when there is none.
 size_t BlockBoundaryBefore(std::string_view html, size_t from, size_t limit);
 
 // The last line start in (from, limit]; 0 when there is none. For pages

@@ -18,6 +18,9 @@ constexpr std::array<std::string_view, 25> kBlockTags = {
     "center", "address", "header", "footer", "nav", "aside", "main",
 };
 
+// Where a long list or table with nothing else in it may be cut.
+constexpr std::array<std::string_view, 4> kItemTags = {"li", "dt", "dd", "tr"};
+
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -37,12 +40,15 @@ std::string NameAt(std::string_view html, size_t at) {
   return name;
 }
 
-bool IsBlock(const std::string& name) {
-  for (std::string_view b : kBlockTags) {
-    if (name == b) return true;
+template <size_t N>
+bool IsOneOf(const std::string& name, const std::array<std::string_view, N>& names) {
+  for (std::string_view n : names) {
+    if (name == n) return true;
   }
   return false;
 }
+
+bool IsBlock(const std::string& name) { return IsOneOf(name, kBlockTags); }
 
 // Offset just after the end tag `</name`...`>` found from `at`, without
 // regard to case; npos when absent.
@@ -106,14 +112,17 @@ size_t HeadEnd(std::string_view html) {
 }
 
 size_t BlockBoundaryBefore(std::string_view html, size_t from, size_t limit) {
-  size_t best = 0;
+  size_t block = 0, item = 0;
   ForEachTag(html, [&](size_t lt, const std::string& name, bool endTag,
                        size_t) {
     if (lt > limit) return false;
-    if (!endTag && lt > from && IsBlock(name)) best = lt;
+    if (!endTag && lt > from) {
+      if (IsBlock(name)) block = lt;
+      if (IsOneOf(name, kItemTags)) item = lt;
+    }
     return true;
   });
-  return best;
+  return block != 0 ? block : item;
 }
 
 size_t LineBoundaryBefore(std::string_view text, size_t from, size_t limit) {

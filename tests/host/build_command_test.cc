@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "host/OutputFile.h"
@@ -320,6 +321,54 @@ TEST(Build, NoFitLeavesWideImagesToTheLibrary) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Image too large."), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(out / "o.klb"));
+}
+
+// Random words, so that packing cannot bring the page under a record.
+std::string Words(std::mt19937* random, int count) {
+  std::string text;
+  for (int w = 0; w < count; ++w) {
+    for (uint32_t n = 3 + (*random)() % 6; n > 0; --n) {
+      text += static_cast<char>('a' + (*random)() % 26);
+    }
+    text += ' ';
+  }
+  return text;
+}
+
+TEST(Build, SplitPagesKeepEveryPartWhateverTheyAreMadeOf) {
+  struct Case {
+    const char* what;
+    const char* open;  // before the items
+    const char* item;  // an item's start; its words follow
+    const char* close;
+  };
+  const Case cases[] = {
+      {"paragraphs", "", "<p>", ""},
+      {"one long list", "<ul>", "<li><p>", "</ul>"},
+      {"one long table", "<table>", "<tr><td>", "</table>"},
+      {"preformatted", "<pre>", "\n", "</pre>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir site;
+    std::mt19937 random(5);
+    std::string page = std::string("<title>Long</title><body>") + c.open;
+    while (page.size() < 300000) page += c.item + Words(&random, 40);
+    page += std::string(c.close) + "<p>THE END";
+    WriteFile(site / "long.html", page);
+    const RunResult r = RunKelp({"build", site / "long.html", "-o", site / "o.klb"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("pages split: 1"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
+    const klb::KlbFile f = ReadKlbFile(site / "o.klb");
+    EXPECT_GE(f.resources.size(), 3u);
+    // The last part ends the page.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(klb::ResourceBytes(f, f.resources.size() - 1, &bytes, &error)) << error;
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("THE END"), std::string::npos);
+    ExpectPagesDecode(f);
+  }
 }
 
 TEST(Build, RootOptionAndStartOutsideIt) {

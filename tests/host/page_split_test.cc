@@ -47,6 +47,16 @@ TEST(PageSplit, CutsOnlyBeforeBlockStartTags) {
   }
 }
 
+TEST(PageSplit, ListItemsAndRowsOnlyWhenNoBlockIsThere) {
+  const std::string html = "<ul><li>a<li>b<p>c</ul><table><tr><td>d<tr><td>e</table>";
+  const size_t p = html.find("<p>");
+  const size_t secondRow = html.rfind("<tr>");
+  EXPECT_EQ(BlockBoundaryBefore(html, 0, html.size()), html.find("<table>"));
+  EXPECT_EQ(BlockBoundaryBefore(html, 0, p), p);
+  EXPECT_EQ(BlockBoundaryBefore(html, 0, p - 1), html.find("<li>b"));
+  EXPECT_EQ(BlockBoundaryBefore(html, html.find("<table>"), html.size()), secondRow);
+}
+
 TEST(PageSplit, LineBoundaries) {
   const std::string text = "ab\ncd\nef";
   EXPECT_EQ(LineBoundaryBefore(text, 0, 100), 6u);
