@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/CaseAliases.h"
+
 namespace kelp {
 
 inline constexpr std::string_view kNeutralRoot = "/site";
@@ -55,8 +57,11 @@ class SiteResolver {
   FindResult FindRelative(std::string_view relative, bool exactFirst);
 
   // A name the library gives in local file mode: a path under kNeutralRoot
-  // (compared without regard to case), looked up with exactFirst.
+  // (compared without regard to case), looked up with exactFirst; an alias
+  // of `aliases` stands for its file.
   FindResult FindLocal(std::string_view name);
+  // Aliases FindLocal honours from now on; must outlive the resolver.
+  void UseAliases(const CaseAliases* aliases) { aliases_ = aliases; }
   // The name under kNeutralRoot of a path relative to the root.
   static std::string LibraryName(std::string_view relative);
   // The path relative to the root of a name under kNeutralRoot, or "" when
@@ -84,7 +89,10 @@ class SiteResolver {
   const Listing* List(const std::string& folder, bool fresh);
 
   std::string root_;
+  const CaseAliases* aliases_ = nullptr;
   std::map<std::string, Listing> listings_;
+  // What FindLocal found, by the name relative to the root.
+  std::unordered_map<std::string, FindResult> found_;
 };
 
 // "scheme://host" of a URL (lower-cased), or "" when it has none.

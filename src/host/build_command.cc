@@ -167,6 +167,7 @@ class Builder {
   std::FILE* err_;
   Progress progress_;
   SiteResolver resolver_;
+  CaseAliases aliases_;
   HostContext ctx_;
   ProblemLog log_;
   std::unique_ptr<KelpEncoder> enc_;
@@ -231,6 +232,10 @@ bool Builder::Start(std::string* name, std::string* error) {
     userRoot_ = userSlash == std::string::npos ? "" : start.substr(0, userSlash);
   }
   if (!resolver_.Open(root, error)) return false;
+  if (forgiving()) {
+    aliases_.Scan(resolver_.root());
+    resolver_.UseAliases(&aliases_);
+  }
   const std::string relative = resolver_.RelativeTo(real);
   if (relative.empty()) {
     *error = "start file " + start + " is not inside the site root " +
@@ -324,6 +329,11 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
     if (!ToDeviceText(s, html, error)) {
       *error = UserPath(found.relative) + ": " + *error;
       return false;
+    }
+    if (html && local() && !aliases_.empty()) {
+      const size_t slash = found.relative.find_last_of('/');
+      aliases_.Rewrite(slash == std::string::npos ? "" : found.relative.substr(0, slash + 1),
+                       &s->bytes);
     }
     Declare(s, html);
     return true;

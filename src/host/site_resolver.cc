@@ -95,6 +95,7 @@ bool SiteResolver::Open(const std::string& root, std::string* error) {
   }
   root_ = real;
   listings_.clear();
+  found_.clear();
   return true;
 }
 
@@ -243,12 +244,20 @@ FindResult SiteResolver::FindLocal(std::string_view name) {
     return Status(FindStatus::kNotFound,
                   std::string(name) + " is not a local file path");
   }
-  const std::string relative = RelativeOfLibraryName(name);
+  std::string relative = RelativeOfLibraryName(name);
   if (relative.empty()) {
     return Status(FindStatus::kOutsideRoot,
                   std::string(name) + " is outside the site root " + root_);
   }
-  return FindRelative(relative, true);
+  if (aliases_ != nullptr) {
+    if (const std::string* file = aliases_->FileOf(relative)) relative = *file;
+  }
+  // Pages name the same files again and again; a file found stays found.
+  const auto known = found_.find(relative);
+  if (known != found_.end()) return known->second;
+  FindResult result = FindRelative(relative, true);
+  if (result.status == FindStatus::kFound) found_.emplace(relative, result);
+  return result;
 }
 
 FindResult SiteResolver::FindUrl(std::string_view url,

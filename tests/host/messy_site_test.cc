@@ -79,7 +79,6 @@ TEST_F(MessySite, BuildsByDefaultAndReportsEachProblemOnce) {
       "index.html:17: link written as text: data.json (a .json file)",
       "index.html:19: tag dropped: INPUT",
       "index.html:24: image left out: missing.gif (no such file)",
-      "index.html: file left out: faq.html (its links lead to FAQ.html)",
       "renamed: sub/index.html (index~2.html in the table)",
       "renamed: big.png (big~2.png in the table)",
   };
@@ -93,7 +92,8 @@ TEST_F(MessySite, BuildsByDefaultAndReportsEachProblemOnce) {
   ASSERT_TRUE(klb::ReadKlb(ReadBytes(klbPath), &f, &error)) << error;
   std::vector<std::string> names;
   for (const klb::KlbResource& res : f.resources) names.push_back(res.name);
-  for (const char* name : {"index.html", "FAQ.html", "sub/index.html", "latin1.html",
+  EXPECT_EQ(r.out.find("left out for a name"), std::string::npos) << r.out;
+  for (const char* name : {"index.html", "FAQ.html", "faq.html", "sub/index.html", "latin1.html",
                            "big.html", "big_part2.html", "big.jpg", "big.png",
                            "logo.svg"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
