@@ -37,22 +37,24 @@ sites=(
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf '| %-15s | %-44s | %6s | %7s | %8s | %9s | %7s | %8s | %s\n' \
-  site start pages bitmaps warnings "KLB" time "peak RSS" status
-printf '|%s|\n' "-----------------|----------------------------------------------|--------|---------|----------|-----------|---------|----------|-------"
+printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' \
+  site start pages bitmaps warnings KLB wall "CPU (user+sys)" "peak RSS" status
+printf '|%s\n' "---|---|--:|--:|--:|--:|--:|--:|--:|---|"
 for entry in "${sites[@]}"; do
   read -r name start <<<"$entry"
   status=0
-  /usr/bin/time -f '%e %M' -o "$work/time" "$kelp" build "$start" -o "$work/x.klb" \
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$kelp" build "$start" -o "$work/x.klb" \
     >"$work/out" 2>"$work/err" || status=$?
-  read -r seconds kb <"$work/time" || true
+  read -r seconds user sys kb <"$work/time" || true
   summary=$(grep -E '^[0-9]+ resources' "$work/out" || true)
   pages=$(sed -nE 's/.*\(([0-9]+) pages.*/\1/p' <<<"$summary")
   bitmaps=$(sed -nE 's/.* ([0-9]+) bitmaps.*/\1/p' <<<"$summary")
   warnings=$(sed -nE 's/^([0-9]+) warnings.*/\1/p' "$work/out")
-  size=$( [[ -f $work/x.klb ]] && du -k "$work/x.klb" | cut -f1 || echo 0)
-  printf '| %-15s | %-44s | %6s | %7s | %8s | %6s KB | %5s s | %5s MB | %s\n' \
-    "$name" "$start" "${pages:--}" "${bitmaps:--}" "${warnings:-0}" "$size" \
-    "$seconds" "$((kb / 1024))" "$([[ $status == 0 ]] && echo ok || head -c 120 "$work/err")"
+  size=$([[ -f $work/x.klb ]] && du -k "$work/x.klb" | cut -f1 || echo 0)
+  cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
+  printf '| %s | %s | %s | %s | %s | %s KB | %s s | %s s | %s MB | %s |\n' \
+    "$name" "${start#/usr/share/doc/}" "${pages:--}" "${bitmaps:--}" "${warnings:-0}" \
+    "$size" "$seconds" "$cpu" "$((kb / 1024))" \
+    "$([[ $status == 0 ]] && echo ok || head -c 120 "$work/err")"
   rm -f "$work/x.klb"
 done
