@@ -193,8 +193,8 @@ void Terminate(KelpEncoder& e, bool finished) {
   const short r = e.KelpTerminateEncoding(&data, &length, &uncompressed, &table);
   if (r != 0) {
     FUZZ_CHECK(r == kelpErrInternalEncoder || r == kelpErrResourceTooBig ||
-               r == kelpErrMemory);
-    FUZZ_CHECK(!finished || r != kelpErrInternalEncoder);
+               r == kelpErrMemory || r == kelpErrNoSourceData);
+    FUZZ_CHECK(!finished || (r != kelpErrInternalEncoder && r != kelpErrNoSourceData));
     return;
   }
   FUZZ_CHECK(table != nullptr && table->dataLength == length);
@@ -237,6 +237,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KelpEncoder e((flags & 0x40) ? nullptr : Callback, flags & 0x01,
                 (flags & 0x20) ? &screen : nullptr, (flags & 0x02) >> 1);
   e.localFileMode = localFiles ? 1 : 0;
+  // The allocation failure uses the low bits of failAt; the top one turns
+  // on the forgiving option.
+  e.forgivingMode = (failAt & 0x8000) != 0 ? 1 : 0;
 
   // Simulated allocation failure: the failAt-th allocation from here on.
   if (flags & 0x80) KelpSetAllocFailAt(1 + failAt % 2048);

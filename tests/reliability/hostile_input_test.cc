@@ -267,7 +267,8 @@ std::string JpegCutAfterHeader() {
 
 TEST(HostileInputTest, ImagesDeclaringHugeSizesFailBeforeAllocating) {
   const std::string gif = GifDeclaring(65535, 65535);
-  const std::string jpeg = JpegDeclaring(65535, 65535);
+  // (libjpeg itself refuses sides above 65500 as a broken file.)
+  const std::string jpeg = JpegDeclaring(65500, 65500);
   ASSERT_NE(jpeg, DataFile("small.jpg"));
   const auto* g = reinterpret_cast<const unsigned char*>(gif.data());
   const auto* j = reinterpret_cast<const unsigned char*>(jpeg.data());
@@ -289,7 +290,10 @@ TEST(HostileInputTest, ImagesDeclaringHugeSizesFailBeforeAllocating) {
         // before any bitmap was allocated.
         EXPECT_EQ(KelpSetAllocFailAt(0), 0u);
         EXPECT_EQ(out, nullptr);
-        EXPECT_EQ(static_cast<short>(error), kelpErrImageProcessing);
+        // Too large, not broken: too wide when shown at its own width as a
+        // page of its own, else too big for a record.
+        EXPECT_EQ(static_cast<short>(error),
+                  wrap && width == 0 ? kelpErrImageTooLarge : kelpErrResourceTooBig);
         KelpFree(out);
       }
     }
@@ -301,7 +305,7 @@ TEST(HostileInputTest, ImagesDeclaringHugeSizesFailBeforeAllocating) {
     site.startName = "http://www.example.com/huge";
     site.start = {type, type[6] == 'g' ? gif : jpeg};
     const Outcome out = RunSite(site);
-    EXPECT_EQ(out.code, kelpErrImageProcessing) << out.errorText;
+    EXPECT_EQ(out.code, kelpErrImageTooLarge) << out.errorText;
   }
   Site page = HtmlSite(
       "<meta name=TERNDADORIZUZPLATFORM content=TRUE>"
@@ -317,8 +321,8 @@ TEST(HostileInputTest, ImagesDeclaringHugeSizesFailBeforeAllocating) {
 }
 
 // Requested sizes at the ends of their range: the scaled bitmap stays
-// bounded (a height alone may not derive a width above the screen's), and
-// a bitmap too big for a record is caught when the site is terminated.
+// bounded (a height alone may not derive a width above the screen's, and no
+// bitmap too big for a record is made).
 TEST(HostileInputTest, ImageScalingExtremes) {
   const std::string gif = DataFile("small.gif");  // 40 x 30
   struct Case {
@@ -337,6 +341,7 @@ TEST(HostileInputTest, ImageScalingExtremes) {
                                 &size, &error, wrap);
       if (out == nullptr) {
         EXPECT_TRUE(static_cast<short>(error) == kelpErrImageTooLarge ||
+                    static_cast<short>(error) == kelpErrResourceTooBig ||
                     static_cast<short>(error) == kelpErrImageProcessing)
             << static_cast<short>(error);
         continue;
@@ -350,8 +355,8 @@ TEST(HostileInputTest, ImageScalingExtremes) {
       KelpFree(out);
     }
   }
-  // Through a page: the tall image is embedded; the page is then too big
-  // for one record, which termination reports.
+  // Through a page: the tall images, whose bitmaps could not fit a record,
+  // are dropped before they are made; the page is filed.
   Site site = HtmlSite(
       "<meta name=TERNDADORIZUZPLATFORM content=TRUE>"
       "<img src=\"a.gif\" width=153 height=65535><img src=\"b.gif\" height=65535>");
@@ -361,7 +366,7 @@ TEST(HostileInputTest, ImageScalingExtremes) {
   const Outcome out = RunSite(site);
   for (const std::string& fault : out.faults) ADD_FAILURE() << fault;
   EXPECT_EQ(out.code, 0) << out.errorText;
-  EXPECT_EQ(out.terminateCode, kelpErrResourceTooBig);
+  EXPECT_EQ(out.terminateCode, 0);
 }
 
 TEST(HostileInputTest, JpegCutAfterItsHeaderFails) {

@@ -59,12 +59,15 @@ class CImageTag : public CTag {
   void PrvPackAltOnly();
   // Forgiving option: narrows a WIDTH beyond the content width to it, the
   // height in proportion, and reports it for `url`. False (reported as too
-  // large) when even narrowed the bitmap cannot fit a record.
-  bool PrvFitWidth(const char* url);
+  // large) when WIDTH and HEIGHT ask for a bitmap that even narrowed cannot
+  // fit a record.
+  bool PrvFitRequest(const char* url);
   // Makes the copy that waits for the image and names the image to the
   // pipeline. Returns 1 or kelpErrMemory.
   short PrvRequestEmbedding(const char* url);
-  // Local file mode: asks the host whether the file exists and registers
-  // it. Returns the registry index or an error code.
-  short PrvRegisterLocalImage(char* url);
+  // Local file mode: asks the host whether the file exists, registers it
+  // and writes the record with its index (in the forgiving option: the
+  // ALT-only record for a file the host lacks or an image that cannot fit).
+  // Returns 1 or an error code.
+  short PrvPackLocalImage(char* url);
 };

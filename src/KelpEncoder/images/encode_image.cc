@@ -73,15 +73,17 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
   const bool sized =
       isGif ? GifGetSizePbm(input, length, &converterSize, kConverterDepth) != 0
             : JpgGetSizePbm(input, length, &converterSize, kConverterDepth) == 0;
+  // The image's own size, as the converter reads it; false when unknown.
+  unsigned short ownWidth = 0;
+  unsigned short ownHeight = 0;
+  const auto readOwnSize = [&]() {
+    return isGif ? GifGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0
+                 : JpgGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0;
+  };
   if (!sized) {
     // An image the converters refuse for its size alone is too large, not
     // broken: the codes of a bitmap too big for a record or too wide.
-    unsigned short ownWidth = 0;
-    unsigned short ownHeight = 0;
-    const bool known =
-        isGif ? GifGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0
-              : JpgGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0;
-    if (known && ownWidth > 0 && ownHeight > 0 &&
+    if (readOwnSize() && ownWidth > 0 && ownHeight > 0 &&
         !devbitmap::DimensionsAccepted(ownWidth, ownHeight)) {
       const bool tooWide = wrap && width == 0 && ownWidth > screen.contentWidth;
       return fail(tooWide ? kelpErrImageTooLarge : kelpErrResourceTooBig);
@@ -93,12 +95,7 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
     return fail(kelpErrResourceTooBig);
   }
   if (width == 0 && !fit) {
-    unsigned short ownWidth = 0;
-    unsigned short ownHeight = 0;
-    const bool known =
-        isGif ? GifGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0
-              : JpgGetWidthHeight(input, length, &ownWidth, &ownHeight) != 0;
-    if (!known) return fail(kelpErrImageProcessing);
+    if (!readOwnSize()) return fail(kelpErrImageProcessing);
     if (ownWidth > screen.contentWidth) return fail(kelpErrImageTooLarge);
   }
 
@@ -169,18 +166,20 @@ void KelpEncoder::MakeImageDataBigEndian(unsigned char* bitmap) {
 short KelpEncoder::PrvImageTarget(const imagescale::BitmapShape& shape, unsigned short width,
                                   unsigned short height, uint16_t* targetWidth,
                                   uint16_t* targetHeight) {
-  if (!imagescale::TargetSize(shape.width, shape.height, width, height, targetWidth,
-                              targetHeight)) {
-    return kelpErrImageProcessing;
-  }
-  if (width == 0 && height != 0 && *targetWidth > screen.contentWidth) {
+  const bool fromHeight = width == 0 && height != 0;
+  const double derivedWidth = static_cast<double>(height) / shape.height * shape.width;
+  if (fromHeight && localFileMode && derivedWidth > screen.contentWidth) {
     // A width derived from the height alone obeys the same limit as a width
-    // asked for. A page that embeds the image drops it, as one too wide; a
-    // separate image resource, which a page already refers to, is narrowed
-    // to the content width in proportion instead of failing.
-    if (!localFileMode) return kelpErrImageTooLarge;
-    imagescale::FitSize(*targetWidth, *targetHeight, screen.contentWidth, ~0ul,
-                        shape.bitsPerPixel, targetWidth, targetHeight);
+    // asked for. A separate image resource, which a page already refers to,
+    // is narrowed to the content width in proportion instead of failing.
+    imagescale::FitSize(derivedWidth, height, screen.contentWidth, ~0ul, shape.bitsPerPixel,
+                        targetWidth, targetHeight);
+  } else if (!imagescale::TargetSize(shape.width, shape.height, width, height, targetWidth,
+                                     targetHeight)) {
+    return kelpErrImageProcessing;
+  } else if (fromHeight && *targetWidth > screen.contentWidth) {
+    // A page that embeds the image drops it, as one too wide.
+    return kelpErrImageTooLarge;
   }
   // A scaled bitmap is bounded by the record it must fit in before it is
   // made (a few bytes of HTML may ask for an image of any height).

@@ -76,15 +76,20 @@ unsigned long ScaledSize(uint16_t width, uint16_t height, uint8_t bitsPerPixel) 
 
 bool FitSize(double width, double height, uint16_t maxWidth, unsigned long maxSize,
              uint8_t bitsPerPixel, uint16_t* fitWidth, uint16_t* fitHeight) {
-  double factor = 1.0;
-  if (width > maxWidth) factor = maxWidth / width;
-  if (width * factor > 65535.0) factor = 65535.0 / width;
-  if (height * factor > 65535.0) factor = 65535.0 / height;
+  // The side that is cut is set exactly, the other one in proportion.
+  if (width > maxWidth) {
+    height = height * maxWidth / width;
+    width = maxWidth;
+  }
+  if (height > 65535.0) {
+    width = width * 65535.0 / height;
+    height = 65535.0;
+  }
   const auto side = [](double value) {
     return value < 1.0 ? uint16_t{1} : static_cast<uint16_t>(value);
   };
-  uint16_t w = side(width * factor);
-  uint16_t h = side(height * factor);
+  uint16_t w = side(width);
+  uint16_t h = side(height);
   if (ScaledSize(w, h, bitsPerPixel) > maxSize) {
     // As many rows as the size allows; the narrower width needs no more
     // bytes per row.

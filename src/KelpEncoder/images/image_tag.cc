@@ -103,8 +103,8 @@ short CImageTag::PackData(char*& attrs) {
   // fit its width; otherwise the ALT text stands in for them. The forgiving
   // option narrows an image too wide instead.
   const bool tooWide = width > encoder->screen.contentWidth;
-  if (!encoder->ternDadorizuzPlatform || src == nullptr ||
-      (tooWide && !encoder->PrvForgiving())) {
+  const bool forgiving = encoder->PrvForgiving();
+  if (!encoder->ternDadorizuzPlatform || src == nullptr || (tooWide && !forgiving)) {
     KelpFree(src);
     PrvPackAltOnly();
     return 1;
@@ -114,26 +114,41 @@ short CImageTag::PackData(char*& attrs) {
   KelpFree(src);
   if (url == nullptr) return kelpErrMemory;
   short result = 1;
-  if (tooWide && !PrvFitWidth(url)) {
-    PrvPackAltOnly();
-  } else if (TagStartsWithNoCase(url, "file:")) {
+  if (TagStartsWithNoCase(url, "file:")) {
     PrvPackRecord(-1, url);
   } else if (!encoder->localFileMode) {
     result = PrvRequestEmbedding(url);
   } else {
-    const short index = PrvRegisterLocalImage(url);
-    if (index == kelpErrImageNotFound && encoder->PrvForgiving()) {
-      encoder->PrvReportProblem(kelpProblemImageMissing, url, "", encoder->lineNumber);
-      PrvPackAltOnly();
-    } else if (index < 0) {
-      result = index;
-    } else {
-      hasSrc = 0;  // the resource index replaces the URL
-      PrvPackRecord(index, nullptr);
-    }
+    result = PrvPackLocalImage(url);
   }
   KelpFree(url);
   return result;
+}
+
+short CImageTag::PrvPackLocalImage(char* url) {
+  if (encoder->hostCallback == nullptr) return kelpErrInternalApp;
+  unsigned long exists = 0;
+  unsigned long flagSize = 4;
+  const unsigned long answer = encoder->hostCallback(
+      encoder->currentResourceName, encoder->currentUserData,
+      kelpCBCmdFileExists, url, &exists, &flagSize);
+  if (answer != 0) return kelpErrInternalApp;
+  const bool forgiving = encoder->PrvForgiving();
+  if (exists == 0) {
+    if (!forgiving) return kelpErrImageNotFound;
+    encoder->PrvReportProblem(kelpProblemImageMissing, url, "", encoder->lineNumber);
+    PrvPackAltOnly();
+    return 1;
+  }
+  if (forgiving && !PrvFitRequest(url)) {
+    PrvPackAltOnly();
+    return 1;
+  }
+  const short index = encoder->AddToInternalList(url, 0, 1, width, height);
+  if (index < 0) return index;
+  hasSrc = 0;  // the resource index replaces the URL
+  PrvPackRecord(index, nullptr);
+  return 1;
 }
 
 void CImageTag::PrvPackAltOnly() {
@@ -146,33 +161,36 @@ void CImageTag::PrvPackAltOnly() {
   }
 }
 
-bool CImageTag::PrvFitWidth(const char* url) {
+bool CImageTag::PrvFitRequest(const char* url) {
   const uint16_t contentWidth = encoder->screen.contentWidth;
   char detail[64];
   if (height == 0) {
+    if (width <= contentWidth) return true;
     // The height follows from the image's own proportions when it is read.
     std::snprintf(detail, sizeof detail, "%ux? to %ux?", static_cast<unsigned>(width),
                   static_cast<unsigned>(contentWidth));
     width = contentWidth;
-  } else {
-    uint16_t fitWidth = 0;
-    uint16_t fitHeight = 0;
-    // Sized at the converters' depth, the deepest a bitmap has.
-    const bool fits = imagescale::FitSize(width, height, contentWidth, ~0ul, imagescale::kConverterDepth,
-                                          &fitWidth, &fitHeight) &&
-                      imagescale::ScaledSize(fitWidth, fitHeight, imagescale::kConverterDepth) <=
-                          kKelpMaxResourceSize;
-    std::snprintf(detail, sizeof detail, "%ux%u to %ux%u", static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), static_cast<unsigned>(fitWidth),
-                  static_cast<unsigned>(fitHeight));
-    if (!fits) {
-      encoder->PrvReportProblem(kelpProblemImageTooLarge, url, detail, encoder->lineNumber);
-      return false;
-    }
+    encoder->PrvReportProblem(kelpProblemImageScaled, url, detail, encoder->lineNumber);
+    return true;
+  }
+  if (width == 0) return true;  // the width follows from the image
+  uint16_t fitWidth = 0;
+  uint16_t fitHeight = 0;
+  // Sized at the converters' depth, the deepest a bitmap has.
+  constexpr uint8_t kDepth = imagescale::kConverterDepth;
+  imagescale::FitSize(width, height, contentWidth, ~0ul, kDepth, &fitWidth, &fitHeight);
+  std::snprintf(detail, sizeof detail, "%ux%u to %ux%u", static_cast<unsigned>(width),
+                static_cast<unsigned>(height), static_cast<unsigned>(fitWidth),
+                static_cast<unsigned>(fitHeight));
+  if (imagescale::ScaledSize(fitWidth, fitHeight, kDepth) > kKelpMaxResourceSize) {
+    encoder->PrvReportProblem(kelpProblemImageTooLarge, url, detail, encoder->lineNumber);
+    return false;
+  }
+  if (fitWidth != width || fitHeight != height) {
     width = fitWidth;
     height = fitHeight;
+    encoder->PrvReportProblem(kelpProblemImageScaled, url, detail, encoder->lineNumber);
   }
-  encoder->PrvReportProblem(kelpProblemImageScaled, url, detail, encoder->lineNumber);
   return true;
 }
 
@@ -204,18 +222,6 @@ short CImageTag::PrvRequestEmbedding(const char* url) {
   encoder->pendingImageTag = pending;
   encoder->awaitingEmbeddedImage = 1;
   return 1;
-}
-
-short CImageTag::PrvRegisterLocalImage(char* url) {
-  if (encoder->hostCallback == nullptr) return kelpErrInternalApp;
-  unsigned long exists = 0;
-  unsigned long flagSize = 4;
-  const unsigned long answer = encoder->hostCallback(
-      encoder->currentResourceName, encoder->currentUserData,
-      kelpCBCmdFileExists, url, &exists, &flagSize);
-  if (answer != 0) return kelpErrInternalApp;
-  if (exists == 0) return kelpErrImageNotFound;
-  return encoder->AddToInternalList(url, 0, 1, width, height);
 }
 
 void CImageTag::PrvPackRecord(short index, char* url) {

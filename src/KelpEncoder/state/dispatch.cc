@@ -183,8 +183,11 @@ short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
   if (!tag->CheckValidity(attrs)) {
     if (!localFileMode) return 0;
     if (!PrvForgiving()) return kelpErrBadHtmlTag;
-    // Dropped as outside local file mode, and told to the host.
-    PrvReportProblem(kelpProblemTagDropped, KelpHtmlTagName(htmlTag), "", lineNumber);
+    // Dropped as outside local file mode, and told to the host once: in the
+    // main pass, not in the title pre-scan that reads the tag first.
+    if (stateStack->GetStateAt(0) != kelpStateTitleScan) {
+      PrvReportProblem(kelpProblemTagDropped, KelpHtmlTagName(htmlTag), "", lineNumber);
+    }
     return 0;
   }
   if (first == kelpStateNone) return -1;

@@ -61,13 +61,14 @@ TEST(PipelineTest, EntryErrorsInOrder) {
   EXPECT_EQ(e.lastError, -8);
   EXPECT_EQ(Encode(e, "a.txt", "text/plain", "x", 2).code, -22);
   EXPECT_EQ(e.lastError, -22);
-  // Nothing was filed.
-  unsigned char* data;
-  unsigned long length, u;
+  // Nothing was filed: the registered a.txt has no bytes, so no table is
+  // handed out.
+  unsigned char* data = nullptr;
+  unsigned long length = 7, u;
   KelpTableHdrType* table = nullptr;
-  EXPECT_EQ(e.KelpTerminateEncoding(&data, &length, &u, &table), 0);
-  EXPECT_EQ(length, 0u);
-  EXPECT_EQ(table->entries[0].dataOffset, 0u);
+  EXPECT_EQ(e.KelpTerminateEncoding(&data, &length, &u, &table), kelpErrNoSourceData);
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(length, 7u);
 }
 
 TEST(PipelineTest, ErrorTextNamesTheResourceThatFailed) {
@@ -192,6 +193,58 @@ TEST(PipelineTest, TerminationErrors) {
   ASSERT_EQ(Encode(two, "a.txt", "text/plain", "a").code, 0);
   ASSERT_EQ(Encode(two, "b.txt", "text/plain", "b").code, 0);
   EXPECT_EQ(two.KelpTerminateEncoding(&data, &length, &u, nullptr), -4);
+}
+
+unsigned long EveryFileExists(char*, void*, KelpCBCmdEnum command, void*, void* p2,
+                              unsigned long*) {
+  if (command == kelpCBCmdFileExists) *static_cast<unsigned long*>(p2) = 1;
+  return 0;
+}
+
+// A registered resource that was never supplied has no bytes in the block:
+// termination refuses, naming it, instead of handing out a table whose
+// sizes and offsets give one record another's bytes.
+TEST(PipelineTest, TerminationRefusesANeverEncodedRecord) {
+  struct Case {
+    const char* name;
+    const char* page;
+    bool supplyLink;
+    bool table;
+    short code;
+    const char* named;  // the resource the error text names
+  };
+  const Case cases[] = {
+      {"link never supplied", "a<a href=b.txt>b</a>", false, true, kelpErrNoSourceData,
+       "c:/w/b.txt"},
+      {"link supplied", "a<a href=b.txt>b</a>", true, true, 0, nullptr},
+      {"no table", "a", false, false, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KelpEncoder e(EveryFileExists, 0, nullptr, 0);
+    e.localFileMode = 1;
+    Result r = Encode(e, "c:/w/a.html", "text/html", c.page);
+    if (c.supplyLink) {
+      ASSERT_EQ(r.next, "c:/w/b.txt");
+      r = Encode(e, "c:/w/b.txt", "text/plain", "b");
+    }
+    unsigned char* data = nullptr;
+    unsigned long length = 0, u = 0;
+    KelpTableHdrType* table = nullptr;
+    EXPECT_EQ(e.KelpTerminateEncoding(&data, &length, &u, c.table ? &table : nullptr), c.code);
+    if (c.code == 0) continue;
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(e.lastError, c.code);
+    EXPECT_STREQ(e.KelpGetErrorStr(0), (std::string("File: ") + c.named +
+                                        " Line # 0\nNo source data available for resource.")
+                                           .c_str());
+  }
+  // A single resource whose encoding failed is no block either.
+  KelpEncoder failed(nullptr, 0, nullptr, 0);
+  EXPECT_EQ(Encode(failed, "a.txt", "text/plain", "x", 2).code, kelpErrUnsupportedCompression);
+  unsigned char* data = nullptr;
+  unsigned long length = 0, u = 0;
+  EXPECT_EQ(failed.KelpTerminateEncoding(&data, &length, &u, nullptr), kelpErrNoSourceData);
 }
 
 TEST(PipelineTest, ResourceSizeLimit) {

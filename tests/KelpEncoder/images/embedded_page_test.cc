@@ -149,6 +149,42 @@ TEST_F(EmbeddedPageTest, UndeclaredPageNeedsNoImage) {
   EXPECT_TRUE(Contains(Filed(), Cat({{'A', 0x01, 0x34, 0x40}, Z("x"), {'B'}})));
 }
 
+// Whatever allocation fails while a page resumes from its first image and
+// is suspended for its second, the next call starts a new resource: a new
+// page is never taken for the image the failed page waited for.
+TEST(EmbeddedPageFailureTest, AFailureLeavesNothingWaitingForTheNextCall) {
+  Bytes gif = ReadFixture("two_colour.gif");
+  const std::string twoImages =
+      std::string(kDeclared) + "A<img src=\"a.gif\">B<img src=\"b.gif\">C";
+  auto html = [](KelpEncoder& e, const char* name, std::string text, char** next) {
+    return e.KelpEncodeResource(const_cast<char*>(name), nullptr,
+                                const_cast<char*>("text/html"), nullptr, 0,
+                                text.data(), text.size(), next);
+  };
+  int failures = 0;
+  for (size_t failAt = 1;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    KelpEncoder e(nullptr, 0, nullptr, 0);
+    char* next = nullptr;
+    ASSERT_EQ(html(e, "http://server/d/p.htm", twoImages, &next), 1);
+    KelpSetAllocFailAt(failAt);
+    const short supplied =
+        e.KelpEncodeResource(next, nullptr, const_cast<char*>("image/gif"), nullptr, 0,
+                             reinterpret_cast<char*>(gif.data()), gif.size(), &next);
+    if (KelpSetAllocFailAt(0) < failAt) break;  // no allocation left to fail
+    if (supplied >= 0) continue;  // the failure was survived (an image dropped)
+    ++failures;
+    EXPECT_EQ(e.awaitingEmbeddedImage, 0);
+    EXPECT_EQ(e.pendingImageTag, nullptr);
+    // A new page without images is encoded and filed on its own; the
+    // failed page is then asked for again.
+    EXPECT_EQ(html(e, "http://server/d/q.htm", std::string(kDeclared) + "Q", &next), 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_STREQ(next, "http://server/d/p.htm");
+  }
+  EXPECT_GT(failures, 0);
+}
+
 unsigned long EveryFileExists(char*, void*, KelpCBCmdEnum command, void*,
                               void* p2, unsigned long*) {
   if (command == kelpCBCmdFileExists) *static_cast<unsigned long*>(p2) = 1;

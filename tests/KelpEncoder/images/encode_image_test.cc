@@ -165,6 +165,73 @@ TEST(EncodeImageTest, ScalingFailures) {
   EXPECT_EQ(Encode(e, ReadFixture("two_colour.gif"), 0, 60).error, 0);
 }
 
+// Sizes a page may ask for that the image cannot take: refused before the
+// scaled bitmap is made, or, for a separate image resource whose width
+// follows from its height, narrowed to the content width in proportion.
+TEST(EncodeImageTest, RequestedSizesBeyondTheLimits) {
+  struct Case {
+    bool local;
+    unsigned short width, height;
+    unsigned char wrap;
+    short error;
+    uint16_t outWidth, outHeight;
+  };
+  const Case cases[] = {
+      // two_colour.gif is 10 x 4; 2 bits per pixel, 40 bytes a row at 153.
+      {false, 153, 1636, 0, 0, 153, 1636},  // 16 + 1636 * 40 = 65456 bytes
+      {false, 153, 1637, 0, kelpErrResourceTooBig, 0, 0},  // 65496 bytes
+      {false, 153, 1637, 1, kelpErrResourceTooBig, 0, 0},
+      {false, 153, 65535, 0, kelpErrResourceTooBig, 0, 0},
+      {true, 153, 65535, 0, kelpErrResourceTooBig, 0, 0},
+      {false, 0, 61, 0, 0, 152, 61},   // 152.5 wide
+      {false, 0, 62, 0, kelpErrImageTooLarge, 0, 0},  // 155 wide
+      {true, 0, 61, 0, 0, 152, 61},
+      {true, 0, 62, 0, 0, 153, 61},    // narrowed from 155 x 62
+      {true, 0, 100, 0, 0, 153, 61},   // narrowed from 250 x 100
+      {true, 0, 65535, 0, 0, 153, 61},
+      {true, 200, 0, 0, kelpErrImageTooLarge, 0, 0},  // as asked, not derived
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.local) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height) + " wrap " + std::to_string(c.wrap));
+    KelpEncoder e(nullptr, 0, nullptr, 0);
+    e.localFileMode = c.local ? 1 : 0;
+    const Result r = Encode(e, ReadFixture("two_colour.gif"), c.width, c.height, c.wrap);
+    EXPECT_EQ(r.error, c.error);
+    if (c.error != 0) {
+      EXPECT_TRUE(r.bytes.empty());
+      continue;
+    }
+    ASSERT_GE(r.bytes.size(), 16u);
+    const bitmaptest::Header h = bitmaptest::BigEndianHeader(r.bytes.data());
+    EXPECT_EQ(h.width, c.outWidth);
+    EXPECT_EQ(h.height, c.outHeight);
+  }
+}
+
+// Images the converters refuse for their size alone are too large, not
+// broken: -6 (too big for a record) or, for an image shown at its own width,
+// -18 (too wide). Broken images stay image processing errors.
+TEST(EncodeImageTest, ImagesBeyondTheConverterLimitsAreTooLarge) {
+  // A GIF head of 9000 x 1 without pixel data: beyond the converters' side
+  // limit, refused before any decoding.
+  Bytes huge = {'G', 'I', 'F', '8', '9', 'a', 0x28, 0x23, 0x01, 0x00,
+                0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0,
+                0x28, 0x23, 0x01, 0x00, 0, 2};
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  EXPECT_EQ(Encode(e, huge).error, kelpErrResourceTooBig);
+  EXPECT_EQ(Encode(e, huge, 100).error, kelpErrResourceTooBig);
+  EXPECT_EQ(Encode(e, huge, 0, 0, 1).error, kelpErrImageTooLarge);
+  EXPECT_EQ(Encode(e, huge, 100, 0, 1).error, kelpErrResourceTooBig);
+  // Near miss: a side within the limits goes on to the decoding, which
+  // fails for want of pixel data.
+  Bytes wide = huge;
+  wide[6] = wide[24] = 0x00;  // 8192 x 1
+  wide[7] = wide[25] = 0x20;
+  EXPECT_EQ(Encode(e, wide, 100, 0, 1).error, kelpErrImageProcessing);
+  EXPECT_EQ(Encode(e, ReadFixture("corrupt.gif")).error, kelpErrImageProcessing);
+}
+
 TEST(EncodeImageTest, JpegIsScaledLikeGif) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   Result r = Encode(e, ReadFixture("grey.jpg"), 8);  // 16 x 8 to 8 x 4

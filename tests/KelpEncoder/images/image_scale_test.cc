@@ -73,6 +73,39 @@ TEST(ImageScaleTest, RowBytesAreEven) {
   EXPECT_EQ(imagescale::ScaledRowBytes(1, 1), 2);
 }
 
+TEST(ImageScaleTest, FitSizeShrinksInProportion) {
+  struct Case {
+    double width, height;
+    unsigned long maxSize;
+    bool fits;
+    uint16_t w, h;
+  };
+  const Case cases[] = {
+      {153, 50, 65481, true, 153, 50},       // within every limit: kept
+      {100.7, 40.2, 65481, true, 100, 40},   // truncated
+      {154, 100, 65481, true, 153, 99},      // 99.35
+      {306, 100, 65481, true, 153, 50},
+      {163837.5, 65535, ~0ul, true, 153, 61},
+      {0.4, 0.4, 65481, true, 1, 1},         // never a side of 0
+      {153, 1636, 65481, true, 153, 1636},   // 16 + 1636 * 40 = 65456
+      {153, 1637, 65481, true, 152, 1636},   // rows cut to 1636, width in proportion
+      {153, 65535, 65481, true, 3, 1636},
+      {153, 65535, 16 + 40, true, 1, 1},
+      {153, 10, 16 + 39, false, 0, 0},       // not one row of room
+  };
+  for (const Case& c : cases) {
+    uint16_t w = 0, h = 0;
+    EXPECT_EQ(imagescale::FitSize(c.width, c.height, 153, c.maxSize, 2, &w, &h), c.fits)
+        << c.width << " x " << c.height;
+    if (!c.fits) continue;
+    EXPECT_EQ(w, c.w) << c.width << " x " << c.height;
+    EXPECT_EQ(h, c.h) << c.width << " x " << c.height;
+    EXPECT_LE(imagescale::ScaledSize(w, h, 2), c.maxSize);
+  }
+  EXPECT_EQ(imagescale::ScaledSize(153, 1636, 2), 65456u);
+  EXPECT_EQ(imagescale::ScaledSize(17, 3, 1), 16u + 3 * 4);
+}
+
 TEST(ImageScaleTest, UpscalesTwoBitPixelsByteForByte) {
   // 4 x 2 at 2 bits: rows 0 1 2 3 and 3 2 1 0 (one byte each, padded).
   const Bytes source = MakeBitmap(4, 2, 2, 2, {0x1B, 0x00, 0xE4, 0x00});

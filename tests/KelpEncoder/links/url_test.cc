@@ -75,7 +75,8 @@ TEST_F(UrlTest, PercentDecoding) {
       {"C:/a%2x", "C:/a%2x"},          // bad escape: nothing is decoded
       {"%20ok%2", "%20ok%2"},          // cut escape at the end
       {"%20ok%", "%20ok%"},
-      {"a%00b", "a"},                  // %00 ends the string
+      {"a%00b", "a%00b"},              // %00 would end the string: kept
+      {"a%20%00b", "a%20%00b"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -270,6 +271,29 @@ TEST_F(UrlTest, BaseFromFilename) {
     EXPECT_STREQ(fresh.baseServer, base.first) << file;
     EXPECT_STREQ(fresh.basePath, base.second) << file;
   }
+}
+
+// A local name is the name the host opens: a decoded NUL never cuts it
+// short, and dot segments made by escapes are resolved like written ones.
+TEST_F(UrlTest, DecodedLocalNamesAreWholeAndResolved) {
+  std::string name = "C:\\Web\\a.htm";
+  e.SetBaseUrlFromFilename(name.data());
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.htm%00.gif", "c:/web/a.htm%00.gif"},
+      {"a%00.htm", "c:/web/a%00.htm"},
+      {"a%20b%00.htm", "c:/web/a%20b%00.htm"},
+      {"a%2500.htm", "c:/web/a%00.htm"},  // an escaped "%" is no NUL
+      {"%2e%2e/%2e%2e/secret.htm", "c:/secret.htm"},
+      {"%2E%2E/x.htm", "c:/x.htm"},
+      {"sub/%2e/x%20y.htm", "c:/web/sub/x y.htm"},
+      {"sub/%2e%2e/x%20y.htm", "c:/web/x y.htm"},
+      {"sub%2f..%2fx.htm", "c:/web/x.htm"},
+      {"..%2f..%2f..%2fx.htm", "c:/x.htm"},
+      {"%2e%2e.htm", "c:/web/...htm"},  // not a segment of its own
+      {"sub/../x%20y.htm", "c:/web/x y.htm"},
+      {"sub/../x.htm", "c:/web/sub/../x.htm"},  // nothing decoded: as written
+  };
+  for (auto [url, expected] : cases) EXPECT_EQ(Resolve(url), expected) << url;
 }
 
 TEST_F(UrlTest, LongDirectoryIsKeptWhole) {
