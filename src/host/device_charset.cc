@@ -121,6 +121,10 @@ static_assert(std::ranges::is_sorted(kLabelAliases, {}, &LabelAlias::label));
 
 constexpr size_t kMaxLabelLength = 40;
 
+// The two character sets nearly every page is in; iconv's support for them
+// is checked once (Windows1252High) instead of for every page.
+bool IsAlwaysPresent(std::string_view codec) { return codec == kUtf8 || codec == kWindows1252; }
+
 bool IsHtmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
@@ -159,7 +163,7 @@ std::optional<std::string> CodecOf(std::string_view label) {
       return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
     });
   }
-  if (!Iconv(kUtf32, codec.c_str()).ok()) return std::nullopt;
+  if (!IsAlwaysPresent(codec) && !Iconv(kUtf32, codec.c_str()).ok()) return std::nullopt;
   return codec;
 }
 
@@ -183,7 +187,7 @@ std::optional<std::string> InPageCodecOf(std::string_view label) {
   auto codec = CodecOf(label);
   if (!codec) return std::nullopt;
   if (codec->starts_with("UTF-16")) return std::string(kUtf8);
-  if (!IsAsciiCompatible(*codec)) return std::nullopt;
+  if (!IsAlwaysPresent(*codec) && !IsAsciiCompatible(*codec)) return std::nullopt;
   return codec;
 }
 
@@ -300,7 +304,7 @@ std::optional<Detection> FromMeta(std::string_view s) {
   size_t at = 0;
   std::string name;
   std::string value;
-  while (at < s.size()) {
+  while ((at = s.find('<', at)) != std::string_view::npos) {
     if (s.compare(at, 4, "<!--") == 0) {
       const size_t end = s.find("-->", at + 2);
       if (end == std::string_view::npos) return std::nullopt;
@@ -339,7 +343,7 @@ std::optional<Detection> FromMeta(std::string_view s) {
       if (found && (found->source == CharsetSource::kMetaCharset || gotPragma)) return found;
       continue;
     }
-    if (s[at] == '<' && at + 1 < s.size() &&
+    if (at + 1 < s.size() &&
         (IsAsciiAlpha(s[at + 1]) ||
          (s[at + 1] == '/' && at + 2 < s.size() && IsAsciiAlpha(s[at + 2])))) {
       // Any other tag: its attributes are stepped over, so that a '>' or a
@@ -350,9 +354,9 @@ std::optional<Detection> FromMeta(std::string_view s) {
       while ((step = attributes.Next(name, value)) == TagAttributes::Step::kAttribute) {
       }
       if (step == TagAttributes::Step::kWindowEnd) return std::nullopt;
-      continue;  // at the '>', stepped over below
+      continue;  // at the '>'
     }
-    if (s[at] == '<' && at + 1 < s.size() &&
+    if (at + 1 < s.size() &&
         (s[at + 1] == '!' || s[at + 1] == '/' || s[at + 1] == '?')) {
       const size_t end = s.find('>', at);
       if (end == std::string_view::npos) return std::nullopt;
@@ -456,9 +460,12 @@ struct HighCharacters {
 };
 
 const HighCharacters& Windows1252High() {
+  // The descriptor stays open for the life of the program: while one is
+  // open, iconv keeps its Windows-1252 module loaded instead of loading it
+  // again for every page.
+  static Iconv cd(kUtf32, kWindows1252);
   static const HighCharacters table = [] {
     HighCharacters high;
-    Iconv cd(kUtf32, kWindows1252);
     if (!cd.ok()) return high;
     for (size_t i = 0; i < high.of.size(); ++i) {
       const char byte = static_cast<char>(0x80 + i);
@@ -548,6 +555,13 @@ class Transliterator {
   std::array<locale_t, 2> locales_;
 };
 
+// ASCII bytes the device shows as they are.
+constexpr std::array<bool, 256> kKeptAscii = [] {
+  std::array<bool, 256> kept{};
+  for (unsigned c = 0; c < 0x80; ++c) kept[c] = IsDeviceTextByte(static_cast<unsigned char>(c));
+  return kept;
+}();
+
 // Writes characters as device bytes and counts those that got a nearest
 // form. In a page, a nearest form never writes '<', '>', '&' or a quote
 // as such: each becomes a reference the encoder decodes.
@@ -558,26 +572,20 @@ class DeviceWriter {
 
   std::string& out() { return text_.bytes; }
 
-  // ASCII bytes copied as they are, with the controls the device drops
-  // removed (form feed and vertical tab become spaces, as they separate
-  // words in a page).
-  void Ascii(std::string_view run) {
-    size_t start = 0;
-    for (size_t i = 0; i < run.size(); ++i) {
-      const auto c = static_cast<unsigned char>(run[i]);
-      if (IsDeviceTextByte(c)) continue;
-      text_.bytes.append(run.substr(start, i - start));
-      if (c == '\f' || c == '\v') text_.bytes += ' ';
-      start = i + 1;
-    }
-    text_.bytes.append(run.substr(start));
+  // An ASCII control character: dropped, as the device drops it, except
+  // that form feed and vertical tab become spaces (they separate words).
+  void Control(unsigned char c) {
+    if (c == '\f' || c == '\v') text_.bytes += ' ';
   }
 
   // A character decoded from the source.
   void Character(char32_t c) {
     if (c < 0x80) {
-      const char byte = static_cast<char>(c);
-      Ascii(std::string_view(&byte, 1));
+      if (kKeptAscii[c]) {
+        text_.bytes += static_cast<char>(c);
+      } else {
+        Control(static_cast<unsigned char>(c));
+      }
       return;
     }
     c = UnC1(c, high_);
@@ -616,9 +624,22 @@ class DeviceWriter {
     text_.bytes += ';';
   }
 
+  // A plain '&' at the end of the page text becomes a reference when the
+  // form written next could complete it into one: "&" then the "a" for
+  // "&#x101;" then "mp;" must not read as "&amp;".
+  void GuardAmpersand(char next) {
+    if (isHtml_ && !text_.bytes.empty() && text_.bytes.back() == '&' &&
+        (IsAsciiAlnum(next) || next == '#')) {
+      text_.bytes += "amp;";
+    }
+  }
+
   void Nearest(char32_t c) {
     const std::string& form = FormOf(c);
-    if (!form.empty()) ++text_.transliterated;
+    if (!form.empty()) {
+      ++text_.transliterated;
+      GuardAmpersand(form.front());
+    }
     for (const char b : form) {
       switch (b) {
         case '<': text_.bytes += isHtml_ ? "&lt;" : "<"; break;
@@ -670,31 +691,40 @@ void DecodeRun(Iconv& cd, std::string_view run, bool windows1252, DeviceWriter& 
   }
 }
 
-// Whether iconv must see the whole source: in UTF-8 and Windows-1252 every
-// ASCII byte is a character of its own and the runs between them decode on
-// their own, so ASCII text is copied without iconv.
-bool DecodesInRuns(const std::string& codec) { return codec == kUtf8 || codec == kWindows1252; }
-
 bool Decode(std::string_view source, const std::string& codec, DeviceWriter& writer,
             std::string& error) {
-  Iconv cd(kUtf32, codec.c_str());
-  if (!cd.ok()) {
-    error = "iconv cannot convert from " + codec;
-    return false;
-  }
+  std::optional<Iconv> cd;
+  const auto open = [&] {
+    if (!cd) cd.emplace(kUtf32, codec.c_str());
+    if (!cd->ok()) error = "iconv cannot convert from " + codec;
+    return cd->ok();
+  };
   const bool windows1252 = codec == kWindows1252;
-  if (!DecodesInRuns(codec)) {
-    DecodeRun(cd, source, windows1252, writer);
+  if (!IsAlwaysPresent(codec)) {
+    if (!open()) return false;
+    DecodeRun(*cd, source, windows1252, writer);
     return true;
   }
+  // In UTF-8 and Windows-1252 every ASCII byte is a character of its own
+  // and the runs of other bytes between them decode on their own: ASCII
+  // text is copied without iconv.
+  const auto byteAt = [&source](size_t i) { return static_cast<unsigned char>(source[i]); };
+  std::string& out = writer.out();
   size_t at = 0;
   while (at < source.size()) {
     size_t end = at;
-    while (end < source.size() && static_cast<unsigned char>(source[end]) < 0x80) ++end;
-    writer.Ascii(source.substr(at, end - at));
+    while (end < source.size() && kKeptAscii[byteAt(end)]) ++end;
+    out.append(source.substr(at, end - at));
+    if (end == source.size()) break;
+    if (byteAt(end) < 0x80) {
+      writer.Control(byteAt(end));
+      at = end + 1;
+      continue;
+    }
     at = end;
-    while (end < source.size() && static_cast<unsigned char>(source[end]) >= 0x80) ++end;
-    if (end > at) DecodeRun(cd, source.substr(at, end - at), windows1252, writer);
+    while (end < source.size() && byteAt(end) >= 0x80) ++end;
+    if (!open()) return false;
+    DecodeRun(*cd, source.substr(at, end - at), windows1252, writer);
     at = end;
   }
   return true;

@@ -180,6 +180,8 @@ TEST(DeviceCharset, ReplacesReferencesTheEncoderWouldShowWrongly) {
       // "&#" without digits is text, not a reference the encoder may eat.
       {"AT&#abc", "AT&#38;#abc"},
       {"<img alt=\"&ldquo;x&rdquo;\">", "<img alt=\"\x93x\x94\">"},
+      // A nearest form never completes a plain '&' before it into a reference.
+      {"&&#x101;mp; &\u0105mp; &&euro;", "&amp;amp; &amp;amp; &amp;EUR"},
   };
   for (const Case& c : cases) {
     const DeviceText out = Convert(c.source, true);
