@@ -75,9 +75,6 @@ struct HostContext {
 // kind.
 const char* ContentTypeForName(const std::string& name);
 
-// The name folded to ASCII lower case, as the maps above are keyed.
-std::string FoldedName(std::string name);
-
 // A library name as shown to the user: inside the site its path there,
 // else as it is.
 std::string ShownTarget(const std::string& name);

@@ -95,6 +95,8 @@ class SiteResolver {
   std::unordered_map<std::string, FindResult> found_;
 };
 
+// The name folded to ASCII lower case.
+std::string FoldedName(std::string_view name);
 // "scheme://host" of a URL (lower-cased), or "" when it has none.
 std::string UrlServer(std::string_view url);
 // Decodes %XX escapes; false when an escape is malformed or decodes to NUL.

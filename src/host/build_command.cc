@@ -55,27 +55,6 @@ struct Source {
   std::string change;
 };
 
-// The text of a page kelp supplies instead of a file: the first part of a
-// split page (under the page's own name) or a later part (under a name of
-// its own).
-struct PagePart {
-  std::string shown;   // the name in the KLB
-  std::string origin;  // the page as the user knows it, for the report
-  std::vector<uint8_t> text;
-  uint32_t lineOffset = 0;  // lines of the page before this part's body
-  uint32_t headLines = 0;   // lines of the head copied at its start
-};
-
-// A page being split: its whole text and how much of it the last first
-// part kept.
-struct Split {
-  std::string key;  // the page's library name, folded
-  PagePart whole;
-  double fraction = 1.0;
-  std::string nextName;  // library name of the part after the first
-  std::string nextShown;
-};
-
 std::string OneLine(std::string text) {
   for (size_t at = text.find('\n'); at != std::string::npos;
        at = text.find('\n', at)) {
@@ -106,11 +85,6 @@ std::string Label(const std::string& name, const std::string& contentType) {
 
 std::string FixedText(const char* text, size_t capacity) {
   return std::string(text, strnlen(text, capacity));
-}
-
-uint32_t LinesIn(const std::vector<uint8_t>& text, size_t end) {
-  return static_cast<uint32_t>(
-      std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
 }
 
 bool IsFolder(const std::string& path) {
@@ -182,10 +156,9 @@ class Builder {
   PagePart page_;
   bool pageIsHtml_ = false;
 
-  std::map<std::string, PagePart> parts_;  // by library name, folded
-  std::map<std::string, int> partCounts_;  // parts made, by origin
-  std::vector<std::string> splitOrder_;    // origins, in the order split
-  Split split_;
+  PageSplitter splitter_{[this](const std::string& path) {
+    return resolver_.FindRelative(path, true).status != FindStatus::kNotFound;
+  }};
   uint64_t bytesIn_ = 0;
 };
 
@@ -288,11 +261,7 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   page_ = PagePart();
   ctx_.hostDeclaredPlatform = false;
   if (local()) {
-    const auto part = parts_.find(key);
-    if (part != parts_.end()) {
-      // Taken out: a part that fails is cut again from page_.
-      page_ = std::move(part->second);
-      parts_.erase(part);
+    if (splitter_.Take(name, &page_)) {
       s->shown = page_.shown;
       s->contentType = "text/html";
       s->label = "html";
@@ -383,76 +352,22 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
   return true;
 }
 
-// The page in progress is too big for one record: supply, under its own
-// name, a first part that ends with a link to the next part, and keep the
-// rest as a page of its own. The first part keeps `fraction` of the page's
-// body; a first part that is still too big is cut shorter by that fraction
-// again on the next call.
-bool Builder::SplitPage(double shrink, std::string* error) {
-  const std::string key = FoldedName(pageName_);
-  if (split_.key != key) {
-    split_ = Split();
-    split_.key = key;
-    split_.whole = std::move(page_);
-    split_.fraction = shrink;
-    const std::string& origin = split_.whole.origin;
-    const int number = (partCounts_[origin] += 1) + 1;
-    if (number == 2) splitOrder_.push_back(origin);
-    // The next part's name: beside the page, not the name of any file.
-    const std::string relative = SiteResolver::RelativeOfLibraryName(pageName_);
-    const size_t slash = relative.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? "" : relative.substr(0, slash + 1);
-    std::string stem = Stem(origin);
-    std::string shown;
-    do {
-      shown = folder + stem + "_part" + std::to_string(number) + ".html";
-      stem += "_";
-    } while (resolver_.FindRelative(shown, true).status != FindStatus::kNotFound);
-    split_.nextShown = shown;
-    split_.nextName = SiteResolver::LibraryName(shown);
-  } else {
-    split_.fraction *= shrink;
-  }
-  const std::vector<uint8_t>& text = split_.whole.text;
-  const std::string_view view(reinterpret_cast<const char*>(text.data()),
-                              text.size());
-  const size_t head = pageIsHtml_ ? HeadEnd(view) : 0;
-  const size_t limit =
-      head + static_cast<size_t>(static_cast<double>(text.size() - head) *
-                                 split_.fraction);
-  size_t cut = BlockBoundaryBefore(view, head, limit);
-  if (cut == 0) cut = LineBoundaryBefore(view, head, limit);
-  if (cut == 0 || !pageIsHtml_) {
-    *error = UserPath(split_.whole.origin) +
-             " is too big for one record of the KLB (at most 65481 bytes) "
-             "and kelp finds no place to cut it";
+// The page in progress is too big for one record: cut it, and let the
+// library take its rest as a page of its own.
+bool Builder::SplitPage(double fraction, std::string* error) {
+  const std::string origin = page_.origin;
+  std::pair<std::string, std::string> rest;
+  if (!pageIsHtml_ ||
+      !splitter_.Cut(pageName_, std::move(page_), fraction, &rest, error)) {
+    *error = UserPath(origin) +
+             " is too big for one record of the KLB (at most 65481 bytes) and " +
+             (pageIsHtml_ ? *error : "kelp splits only HTML pages");
     return false;
   }
-  const PagePart& whole = split_.whole;
-  PagePart first{whole.shown, whole.origin, {}, whole.lineOffset, whole.headLines};
-  first.text.assign(text.begin(), text.begin() + static_cast<ptrdiff_t>(cut));
-  // The link closes what the cut may have left open around it, so that it
-  // stands where a link is kept.
-  const std::string link = "\r\n</pre></table></dl></ol></ul>\r\n<p><a href=\"" +
-                           split_.nextName + "\">Next part</a>\r\n";
-  first.text.insert(first.text.end(), link.begin(), link.end());
-  PagePart rest{split_.nextShown, whole.origin, {}, 0, 0};
-  rest.text.assign(text.begin(), text.begin() + static_cast<ptrdiff_t>(head));
-  rest.text.insert(rest.text.end(), text.begin() + static_cast<ptrdiff_t>(cut),
-                   text.end());
-  rest.headLines = LinesIn(text, head);
-  // A line of the rest after its head is that many lines further down the
-  // page than the same line of the whole.
-  const int64_t offset =
-      int64_t{whole.lineOffset} + LinesIn(text, cut) - whole.headLines;
-  rest.lineOffset = static_cast<uint32_t>(std::max<int64_t>(0, offset));
-  parts_[key] = std::move(first);
-  const std::string nextKey = FoldedName(split_.nextName);
-  parts_[nextKey] = std::move(rest);
-  ctx_.virtualPages.insert(nextKey);
-  ctx_.depth[nextKey] = ctx_.currentDepth;
-  ctx_.shownNames[nextKey] = split_.nextShown;
+  const std::string key = FoldedName(rest.first);
+  ctx_.virtualPages.insert(key);
+  ctx_.depth[key] = ctx_.currentDepth;
+  ctx_.shownNames[key] = rest.second;
   return true;
 }
 
@@ -567,7 +482,7 @@ int Builder::Run() {
       pending.embeddedImages += 1;
     }
     if (!embedded && pageIsHtml_ && forgiving() && local() &&
-        page_.text.size() > kPreSplitBytes && split_.key != FoldedName(current)) {
+        page_.text.size() > kPreSplitBytes && !splitter_.Cutting(current)) {
       if (!SplitPage(static_cast<double>(kPreSplitBytes) / page_.text.size(), &error)) {
         return Fail(error);
       }
@@ -607,7 +522,7 @@ int Builder::Run() {
                     std::to_string(enc_->encodedLength - before) +
                     " bytes stored; a resource may take at most 65481)");
       }
-      if (FoldedName(pageName_) == split_.key) split_ = Split();
+      splitter_.Filed(pageName_);
       klb::KlbPageInfo info = ReadPageInfo(pending.source == "html");
       ShowFinished(pending, info);
       reports_.push_back(pending);
@@ -639,14 +554,14 @@ int Builder::Finish(double seconds) {
     return Fail("the encoder's resource table does not match the resources "
                 "supplied");
   }
-  // A part left here was never asked for: the link to it did not survive.
-  for (const auto& [key, part] : parts_) {
-    log_.Add({ProblemKind::kPageSplit, part.origin, 0, part.shown,
+  // A part never asked for: the link to it did not survive.
+  for (const auto& [origin, shown] : splitter_.Untaken()) {
+    log_.Add({ProblemKind::kPageSplit, origin, 0, shown,
               "left out: the link to it was dropped"});
   }
-  for (const std::string& origin : splitOrder_) {
+  for (const auto& [origin, parts] : splitter_.Splits()) {
     log_.Add({ProblemKind::kPageSplit, origin, 0, origin,
-              "into " + std::to_string(partCounts_[origin] + 1) + " parts"});
+              "into " + std::to_string(parts) + " parts"});
   }
   klb::KlbFile file;
   file.name = o_.name.empty() ? Stem(o_.output) : o_.name;

@@ -6,16 +6,10 @@
 
 #include <algorithm>
 
+#include "host/SiteResolver.h"
+
 namespace kelp {
 namespace {
-
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool IsValueEnd(char c) {
   return c == '"' || c == '\'' || c == '#' || c == '?' || c == '>' ||
@@ -69,7 +63,7 @@ void CaseAliases::Scan(const std::string& root) {
       if (S_ISDIR(st.st_mode)) {
         folders.push_back(path + "/");
       } else {
-        byFolded[Folded(name)].push_back(name);
+        byFolded[FoldedName(name)].push_back(name);
       }
     }
     closedir(dir);
@@ -80,10 +74,10 @@ void CaseAliases::Scan(const std::string& root) {
       const std::string stem = dot == std::string::npos || dot == 0 ? names[0] : names[0].substr(0, dot);
       const std::string ext = dot == std::string::npos || dot == 0 ? "" : names[0].substr(dot);
       for (size_t i = 1; i < names.size(); ++i) {
-        std::string alias = Folded(stem) + ".case" + std::to_string(i + 1) + Folded(ext);
-        while (byFolded.count(Folded(alias)) != 0) alias = "_" + alias;
+        std::string alias = FoldedName(stem) + ".case" + std::to_string(i + 1) + FoldedName(ext);
+        while (byFolded.count(FoldedName(alias)) != 0) alias = "_" + alias;
         byFile_[folder + names[i]] = {names[i], alias};
-        byAlias_[Folded(folder + alias)] = folder + names[i];
+        byAlias_[FoldedName(folder + alias)] = folder + names[i];
         byName_[names[i]].push_back(folder + names[i]);
       }
     }
@@ -91,7 +85,7 @@ void CaseAliases::Scan(const std::string& root) {
 }
 
 const std::string* CaseAliases::FileOf(std::string_view aliasPath) const {
-  const auto it = byAlias_.find(Folded(aliasPath));
+  const auto it = byAlias_.find(FoldedName(aliasPath));
   return it == byAlias_.end() ? nullptr : &it->second;
 }
 

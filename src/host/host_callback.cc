@@ -183,13 +183,6 @@ void NoteProblem(HostContext* ctx, const char* resourceName,
 
 }  // namespace
 
-std::string FoldedName(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
-
 std::string ShownTarget(const std::string& name) {
   const std::string relative = SiteResolver::RelativeOfLibraryName(name);
   return relative.empty() ? name : relative;

@@ -99,7 +99,6 @@ bool SiteResolver::Open(const std::string& root, std::string* error) {
   return true;
 }
 
-namespace {
 std::string FoldedName(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) {
@@ -107,7 +106,6 @@ std::string FoldedName(std::string_view name) {
   }
   return folded;
 }
-}  // namespace
 
 const SiteResolver::Listing* SiteResolver::List(const std::string& folder,
                                                 bool fresh) {

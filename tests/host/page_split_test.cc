@@ -1,5 +1,6 @@
 // Where a page too big for one record may be cut.
 #include "host/PageSplit.h"
+#include "host/SiteResolver.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,62 @@ TEST(PageSplit, LineBoundaries) {
   EXPECT_EQ(LineBoundaryBefore(text, 3, 5), 0u);
   EXPECT_EQ(LineBoundaryBefore(text, 0, 2), 0u);
   EXPECT_EQ(LineBoundaryBefore("", 0, 5), 0u);
+}
+
+}  // namespace
+}  // namespace kelp
+
+namespace kelp {
+namespace {
+
+std::string TextOf(const PagePart& part) {
+  return std::string(part.text.begin(), part.text.end());
+}
+
+TEST(PageSplitter, CutsIntoAFirstPartAndARestThatKeepsTheHead) {
+  PageSplitter splitter(
+      [](const std::string& path) { return FoldedName(path) == "d/big_part2.html"; });
+  const std::string html =
+      "<title>T</title><body>\n<p>one\n<p>two\n<p>three\n<p>four\n";
+  PagePart page{"d/Big.html", "d/Big.html",
+                std::vector<uint8_t>(html.begin(), html.end()), 0, 0};
+  std::pair<std::string, std::string> rest;
+  std::string error;
+  ASSERT_TRUE(splitter.Cut("/site/d/big.html", page, 0.6, &rest, &error)) << error;
+  // The name of a file is passed over.
+  EXPECT_EQ(rest.first, "/site/d/Big__part2.html");
+  EXPECT_EQ(rest.second, "d/Big__part2.html");
+  EXPECT_TRUE(splitter.Cutting("/SITE/D/BIG.HTML"));
+  PagePart first, second;
+  ASSERT_TRUE(splitter.Take("/site/d/big.html", &first));
+  ASSERT_TRUE(splitter.Take("/site/d/big__part2.html", &second));
+  EXPECT_FALSE(splitter.Take("/site/d/big.html", &first));
+  EXPECT_EQ(TextOf(first).substr(0, TextOf(first).find("\r\n")),
+            "<title>T</title><body>\n<p>one\n<p>two\n");
+  EXPECT_NE(TextOf(first).find("<a href=\"/site/d/Big__part2.html\">Next part</a>"),
+            std::string::npos);
+  EXPECT_EQ(TextOf(second), "<title>T</title><body><p>three\n<p>four\n");
+  EXPECT_EQ(second.shown, "d/Big__part2.html");
+  EXPECT_EQ(second.origin, "d/Big.html");
+  // Line 1 of the rest ("<p>three") is line 4 of the page.
+  EXPECT_EQ(1 - second.headLines + second.lineOffset, 4u);
+
+  // Still too big: cut shorter from the whole page, the rest named again.
+  ASSERT_TRUE(splitter.Cut("/site/d/big.html", page, 0.5, &rest, &error)) << error;
+  ASSERT_TRUE(splitter.Take("/site/d/big.html", &first));
+  EXPECT_EQ(TextOf(first).substr(0, TextOf(first).find("\r\n")),
+            "<title>T</title><body>\n<p>one\n");
+  splitter.Filed("/site/d/big.html");
+  EXPECT_FALSE(splitter.Cutting("/site/d/big.html"));
+  EXPECT_EQ(splitter.Splits(), (std::vector<std::pair<std::string, int>>{{"d/Big.html", 2}}));
+  EXPECT_EQ(splitter.Untaken(), (std::vector<std::pair<std::string, std::string>>{
+                                    {"d/Big.html", "d/Big__part2.html"}}));
+
+  // Nowhere to cut.
+  const std::string flat = "<p>" + std::string(100, 'x');
+  PagePart one{"x.html", "x.html", std::vector<uint8_t>(flat.begin(), flat.end()), 0, 0};
+  EXPECT_FALSE(splitter.Cut("/site/x.html", one, 0.5, &rest, &error));
+  EXPECT_EQ(error, "kelp finds no place to cut it");
 }
 
 }  // namespace
