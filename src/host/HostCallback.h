@@ -63,6 +63,8 @@ struct HostContext {
   // Why the last existence question was answered "no" or failed, with the
   // name asked about; empty when it was answered "yes".
   std::string problem;
+  // The last name answered "yes".
+  std::string lastFound;
   // Short reasons of every "no", by the name asked about.
   std::map<std::string, std::string> refused;
   // Set when a lookup must stop the build (an ambiguous name).

@@ -125,6 +125,7 @@ class Builder {
   bool local() const { return o_.url.empty(); }
   std::string UserPath(const std::string& relative) const;
   int LibraryFailure(short code);
+  std::string RejectedTagAt(uint32_t line);
   bool Start(std::string* name, std::string* error);
   bool Load(const std::string& name, Source* s, std::string* error);
   bool LoadEmbedded(const std::string& url, Source* s, std::string* error);
@@ -382,6 +383,28 @@ int Builder::LibraryFailure(short code) {
     text.replace(6, line - 6, UserPath(pageInProgress_));
   }
   text = OneLine(text);
+  if (code == kelpErrDuplicateBaseName && local() && enc_->internalList != nullptr) {
+    // Name both files: the one just found and the one registered before.
+    const std::string stem = FoldedName(Stem(ctx_.lastFound));
+    const CInternalLinkList& list = *enc_->internalList;
+    for (int32_t i = 0; i < list.count; ++i) {
+      const char* url = list.entries[i].url;
+      if (url != nullptr && FoldedName(Stem(url)) == stem &&
+          FoldedName(url) != FoldedName(ctx_.lastFound)) {
+        auto shown = [&](const std::string& name) {
+          const auto file = ctx_.filesByKey.find(FoldedName(name));
+          return file != ctx_.filesByKey.end() ? file->second : ShownTarget(name);
+        };
+        text += " (" + shown(url) + " and " + shown(ctx_.lastFound) +
+                " have the same base name)";
+        break;
+      }
+    }
+  }
+  if (code == kelpErrBadHtmlTag && pageIsHtml_) {
+    const std::string tag = RejectedTagAt(enc_->lineNumber);
+    if (!tag.empty()) text += " (" + tag + " is refused there)";
+  }
   if ((code == kelpErrInternalApp || code == kelpErrAnchorTag ||
        code == kelpErrImageNotFound) &&
       !ctx_.problem.empty()) {
@@ -393,6 +416,34 @@ int Builder::LibraryFailure(short code) {
             "take at most 65481 bytes in the KLB)";
   }
   return Fail(text);
+}
+
+// The library names no tag when it refuses one; a scratch encoder in the
+// forgiving mode, run over the same page, reports the tags it drops.
+std::string Builder::RejectedTagAt(uint32_t line) {
+  ProblemLog scratchLog;
+  HostContext scratch;
+  scratch.resolver = &resolver_;
+  scratch.localMode = local();
+  scratch.log = &scratchLog;
+  KelpScreenType screen = {1, 2, o_.contentWidth, o_.screenHeight};
+  KelpEncoder encoder(KelpHostCallbackFn, o_.noImages ? 1 : 0, &screen,
+                      o_.allLinksRemote ? 1 : 0);
+  encoder.localFileMode = enc_->localFileMode;
+  encoder.forgivingMode = 1;
+  std::vector<char> name(pageName_.begin(), pageName_.end());
+  name.push_back('\0');
+  std::vector<char> bytes(page_.text.begin(), page_.text.end());
+  bytes.push_back('\0');
+  char type[] = "text/html";
+  char noEncoding[] = "";
+  char* next = nullptr;
+  encoder.KelpEncodeResource(name.data(), &scratch, type, noEncoding, 0,
+                             bytes.data(), page_.text.size(), &next);
+  for (const Problem& p : scratchLog.all()) {
+    if (p.kind == ProblemKind::kTagDropped && p.line == line) return p.target;
+  }
+  return "";
 }
 
 klb::KlbPageInfo Builder::ReadPageInfo(bool html) {

@@ -216,6 +216,7 @@ unsigned long KelpHostCallbackFn(char* resourceName, void* userData,
         return 0;
       }
       *exists = 1;
+      ctx->lastFound = target;
       return 0;
     }
     case kelpCBCmdHttpEquiv:

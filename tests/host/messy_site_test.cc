@@ -126,16 +126,33 @@ TEST_F(MessySite, BuildsByDefaultAndReportsEachProblemOnce) {
   }
 }
 
-TEST_F(MessySite, StrictStopsWithTheEncodersError) {
+TEST_F(MessySite, StrictStopsWithTheEncodersErrorNamingTheTag) {
   const std::string klbPath = top_ / "site.klb";
-  const RunResult r = RunKelp({"build", top_ / "site/index.html", "-o", klbPath,
-                               "--strict"});
+  RunResult r = RunKelp({"build", top_ / "site/index.html", "-o", klbPath, "--strict"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("index.html Line # 9: Error in Anchor tag: file not found "
-                       "or illegal scheme."),
+  EXPECT_NE(r.err.find("site/index.html Line # 9: Error in Anchor tag: file not "
+                       "found or illegal scheme."),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(Exists(klbPath));
+  // Without the links the encoder cannot follow, the first refused tag.
+  std::string page = Text(top_ / "site/index.html");
+  page.replace(page.find("<p><a href=\"javascript"), page.find("<p><a id") - page.find("<p><a href=\"javascript"), "\n\n");
+  WriteFile(top_ / "site/index.html", page);
+  r = RunKelp({"build", top_ / "site/index.html", "-o", klbPath, "--strict"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("index.html Line # 11: Bad HTML tag. (A is refused there)"),
+            std::string::npos)
+      << r.err;
+  // Without those either, the first clash of base names, naming both files.
+  page.replace(page.find("<p><a id"), page.find("<p><a href=\"sub/") - page.find("<p><a id"), "\n\n");
+  WriteFile(top_ / "site/index.html", page);
+  r = RunKelp({"build", top_ / "site/index.html", "-o", klbPath, "--strict"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("index.html Line # 13: Duplicate base filename in KLB. "
+                       "(index.html and sub/index.html have the same base name)"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(MessySite, WarningsFailTheBuildOnlyWhenAsked) {
