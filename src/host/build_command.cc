@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frame/KelpEncoder.h"
+#include "host/AnchorIds.h"
 #include "host/DeviceCharset.h"
 #include "host/HostCallback.h"
 #include "host/ImageCodecs.h"
@@ -300,6 +301,7 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
       *error = UserPath(found.relative) + ": " + *error;
       return false;
     }
+    if (html && forgiving()) NameIdAnchors(&s->bytes);
     if (html && local() && !aliases_.empty()) {
       const size_t slash = found.relative.find_last_of('/');
       aliases_.Rewrite(slash == std::string::npos ? "" : found.relative.substr(0, slash + 1),
