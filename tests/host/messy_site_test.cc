@@ -110,13 +110,20 @@ TEST_F(MessySite, BuildsByDefaultAndReportsEachProblemOnce) {
     klb::Page page;
     ASSERT_TRUE(klb::DecodePage(resource, &page, &error)) << f.resources[i].name << error;
     int images = 0;
+    bool anchorTop = false;
     for (const klb::Item& item : page.items) {
       if (item.kind == klb::ItemKind::kText) shown += item.text;
       images += item.kind == klb::ItemKind::kTag && item.code == kImageCode;
+      if (item.kind == klb::ItemKind::kTag && item.code == 0) {
+        const klb::TagField* name = item.Find("name");
+        anchorTop = anchorTop || (name != nullptr && name->text == "top");
+      }
     }
-    // Images are kept on pages that do not declare themselves for the device.
     if (f.resources[i].name == "index.html") {
+      // Images are kept on pages that do not declare themselves for the
+      // device; <a id="top"> is an anchor the device can jump to.
       EXPECT_EQ(images, 4);
+      EXPECT_TRUE(anchorTop);
     }
   }
   // The characters of the UTF-8 and Latin-1 pages, in Windows-1252.
