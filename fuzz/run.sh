@@ -2,7 +2,7 @@
 # Runs fuzz programs on their corpora.
 #
 #   fuzz/run.sh TARGET SECONDS   one target (kelp5bit, klb_reader, image,
-#                                html_page, or the full name *_fuzz)
+#                                html_page, charset, or the full name *_fuzz)
 #   fuzz/run.sh all SECONDS      every target, one after the other, SECONDS each
 #   fuzz/run.sh ci               the short bounded run for CI: every target on
 #                                its seeds, then about a minute of fuzzing in all
@@ -15,7 +15,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build/fuzz"
-targets=(kelp5bit_fuzz klb_reader_fuzz image_fuzz html_page_fuzz)
+targets=(kelp5bit_fuzz klb_reader_fuzz image_fuzz html_page_fuzz charset_fuzz)
 
 usage() {
   echo "usage: $0 TARGET SECONDS | all SECONDS | ci" >&2

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -555,6 +556,22 @@ class Transliterator {
   std::array<locale_t, 2> locales_;
 };
 
+// The encoder's reading of a named reference at `text` (after the '&'): the
+// first of its names that the text begins with, or empty.
+std::string_view EncoderNameAt(std::string_view text) {
+  for (const auto& entity : kBasicEntities) {
+    if (text.starts_with(entity.name)) return entity.name;
+  }
+  for (const std::string_view name : kLatin1Entities) {
+    if (text.starts_with(name)) return name;
+  }
+  return {};
+}
+
+// Characters looked back over for a reference that page text ends in: the
+// longest reference name with its '&', and then some.
+constexpr size_t kOpenReferenceLookback = 40;
+
 // ASCII bytes the device shows as they are.
 constexpr std::array<bool, 256> kKeptAscii = [] {
   std::array<bool, 256> kept{};
@@ -575,6 +592,7 @@ class DeviceWriter {
   // An ASCII control character: dropped, as the device drops it, except
   // that form feed and vertical tab become spaces (they separate words).
   void Control(unsigned char c) {
+    CloseOpenReference();
     if (c == '\f' || c == '\v') text_.bytes += ' ';
   }
 
@@ -589,7 +607,10 @@ class DeviceWriter {
       return;
     }
     c = UnC1(c, high_);
-    if (c == 0) return;
+    if (c == 0) {
+      CloseOpenReference();
+      return;
+    }
     if (const unsigned char byte = DeviceByteOf(c, high_)) {
       text_.bytes += static_cast<char>(byte);
       return;
@@ -601,6 +622,7 @@ class DeviceWriter {
   // right. An ASCII character is written as a decimal reference, which the
   // encoder decodes in text and in attribute values alike.
   void Referenced(char32_t c) {
+    CloseOpenReference();
     if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
       Nearest(U'\uFFFD');
       return;
@@ -624,22 +646,43 @@ class DeviceWriter {
     text_.bytes += ';';
   }
 
-  // A plain '&' at the end of the page text becomes a reference when the
-  // form written next could complete it into one: "&" then the "a" for
-  // "&#x101;" then "mp;" must not read as "&amp;".
-  void GuardAmpersand(char next) {
-    if (isHtml_ && !text_.bytes.empty() && text_.bytes.back() == '&' &&
-        (IsAsciiAlnum(next) || next == '#')) {
-      text_.bytes += "amp;";
+  // Called before a character is replaced or dropped. Page text that ends
+  // in what a reference could begin with is closed, so that what follows
+  // cannot extend it into another: "&", then "a" for "&#x101;", then "mp;"
+  // must not read as "&amp;", nor "&#064", a dropped control, "8" as
+  // "&#0648", nor "&para", a zero width space, "llel;" as "&parallel;".
+  // A numeric reference gets its ';', a name the encoder reads gets a ';'
+  // after the part it reads, and any other '&' becomes "&amp;".
+  void CloseOpenReference() {
+    if (!isHtml_) return;
+    std::string& out = text_.bytes;
+    const size_t stop = out.size() - std::min(out.size(), kOpenReferenceLookback);
+    size_t k = out.size();
+    while (k > stop && (IsAsciiAlnum(out[k - 1]) || out[k - 1] == '#')) --k;
+    if (k == 0 || out[k - 1] != '&') return;
+    const std::string_view tail = std::string_view(out).substr(k);
+    if (tail.starts_with('#')) {
+      const bool hex = tail.size() > 1 && (tail[1] == 'x' || tail[1] == 'X');
+      size_t end = hex ? 2 : 1;
+      while (end < tail.size() && (hex ? std::isxdigit(static_cast<unsigned char>(tail[end]))
+                                       : std::isdigit(static_cast<unsigned char>(tail[end])))) {
+        ++end;
+      }
+      if (end > (hex ? 2u : 1u)) {
+        out.insert(k + end, 1, ';');
+        return;
+      }
+    } else if (const std::string_view name = EncoderNameAt(tail); !name.empty()) {
+      out.insert(k + name.size(), 1, ';');
+      return;
     }
+    out.insert(k, "amp;");
   }
 
   void Nearest(char32_t c) {
+    CloseOpenReference();
     const std::string& form = FormOf(c);
-    if (!form.empty()) {
-      ++text_.transliterated;
-      GuardAmpersand(form.front());
-    }
+    if (!form.empty()) ++text_.transliterated;
     for (const char b : form) {
       switch (b) {
         case '<': text_.bytes += isHtml_ ? "&lt;" : "<"; break;
@@ -731,18 +774,6 @@ bool Decode(std::string_view source, const std::string& codec, DeviceWriter& wri
 }
 
 // ---- Character references ----------------------------------------------
-
-// The encoder's reading of a named reference at `text` (after the '&'): the
-// first of its names that the text begins with, or empty.
-std::string_view EncoderNameAt(std::string_view text) {
-  for (const auto& entity : kBasicEntities) {
-    if (text.starts_with(entity.name)) return entity.name;
-  }
-  for (const std::string_view name : kLatin1Entities) {
-    if (text.starts_with(name)) return name;
-  }
-  return {};
-}
 
 // kReferenceNames' indexes in the order of their names, for binary search.
 constexpr auto kReferenceOrder = [] {

@@ -180,8 +180,11 @@ TEST(DeviceCharset, ReplacesReferencesTheEncoderWouldShowWrongly) {
       // "&#" without digits is text, not a reference the encoder may eat.
       {"AT&#abc", "AT&#38;#abc"},
       {"<img alt=\"&ldquo;x&rdquo;\">", "<img alt=\"\x93x\x94\">"},
-      // A nearest form never completes a plain '&' before it into a reference.
-      {"&&#x101;mp; &\u0105mp; &&euro;", "&amp;amp; &amp;amp; &amp;EUR"},
+      // A replacement, or a character dropped, never completes a plain '&'
+      // before it into a reference.
+      {"&&#x101;mp; &\u0105mp; &&euro; &&#x2;lt; &\x01lt;", "&amp;amp; &amp;amp; &amp;EUR &amp;lt; &amp;lt;"},
+      {"&#064\x01" "8 &#x40&#x1;8 &para\u200Bllel; &no\u200Bt; &noti\u200Bn;",
+       "&#064;8 &#64;8 &para;llel; &amp;not; &not;in;"},
   };
   for (const Case& c : cases) {
     const DeviceText out = Convert(c.source, true);
@@ -234,6 +237,7 @@ TEST_F(ConvertedTextTest, TheEncoderShowsTheIntendedCharacters) {
       {"a&notin;b &not;c &notit;", "a?b \xAC" "c \xACit;"},
       {"AT&#abc", "AT&#abc"},
       {"\xE2\x80\x94\xC2\xA0|", "\x97\xA0|"},
+      {"&#064\x01" "8 &para\u200Bllel; &no\u200Bt; &noti\u200Bn;", "@8 \xB6llel; &not; \xACin;"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Stored(Convert(c.source, true).bytes), c.shown) << c.source;
