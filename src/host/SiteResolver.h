@@ -58,7 +58,8 @@ class SiteResolver {
 
   // A name the library gives in local file mode: a path under kNeutralRoot
   // (compared without regard to case), looked up with exactFirst; an alias
-  // of `aliases` stands for its file.
+  // of `aliases` stands for its file, and a name in the device's character
+  // set that no file has is tried in UTF-8.
   FindResult FindLocal(std::string_view name);
   // Aliases FindLocal honours from now on; must outlive the resolver.
   void UseAliases(const CaseAliases* aliases) { aliases_ = aliases; }

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "host/DeviceCharset.h"
+
 namespace kelp {
 namespace {
 
@@ -254,6 +256,15 @@ FindResult SiteResolver::FindLocal(std::string_view name) {
   const auto known = found_.find(relative);
   if (known != found_.end()) return known->second;
   FindResult result = FindRelative(relative, true);
+  // Pages reach the library in the device's character set, and so do the
+  // names their links give; the file may be named in UTF-8.
+  std::string utf8, error;
+  if (result.status == FindStatus::kNotFound &&
+      std::any_of(relative.begin(), relative.end(), [](char c) { return (c & 0x80) != 0; }) &&
+      DeviceBytesToUtf8(relative, utf8, error) && utf8 != relative) {
+    FindResult decoded = FindRelative(utf8, true);
+    if (decoded.status == FindStatus::kFound) result = std::move(decoded);
+  }
   if (result.status == FindStatus::kFound) found_.emplace(relative, result);
   return result;
 }

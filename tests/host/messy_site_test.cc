@@ -93,7 +93,8 @@ TEST_F(MessySite, BuildsByDefaultAndReportsEachProblemOnce) {
   std::vector<std::string> names;
   for (const klb::KlbResource& res : f.resources) names.push_back(res.name);
   EXPECT_EQ(r.out.find("left out for a name"), std::string::npos) << r.out;
-  for (const char* name : {"index.html", "FAQ.html", "faq.html", "sub/index.html", "latin1.html",
+  for (const char* name : {"index.html", "FAQ.html", "faq.html", "sub/index.html",
+                           "latin1.html", "caf\xc3\xa9.html",
                            "big.html", "big_part2.html", "big.jpg", "big.png",
                            "logo.svg"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;

@@ -99,6 +99,12 @@ TEST_F(Resolver, LocalNamesLieUnderTheNeutralRoot) {
   EXPECT_EQ(resolver_.FindLocal("/site").status, FindStatus::kOutsideRoot);
   EXPECT_EQ(resolver_.FindLocal("http://host/a.html").status, FindStatus::kNotFound);
   EXPECT_EQ(resolver_.FindLocal("c:/web/a.html").status, FindStatus::kNotFound);
+  // A name in the device's character set finds the file named in UTF-8.
+  WriteFile(dir_ / "site/caf\xc3\xa9.html", "x");
+  r = resolver_.FindLocal("/site/caf\xe9.html");
+  ASSERT_EQ(r.status, FindStatus::kFound) << r.detail;
+  EXPECT_EQ(r.relative, "caf\xc3\xa9.html");
+  EXPECT_EQ(resolver_.FindLocal("/site/caf\xe8.html").status, FindStatus::kNotFound);
   EXPECT_EQ(SiteResolver::RelativeOfLibraryName("/Site/x/y.html"), "x/y.html");
   EXPECT_EQ(SiteResolver::RelativeOfLibraryName("/top.txt"), "");
   EXPECT_EQ(resolver_.RelativeTo(dir_ / "site/x/y.html"), "x/y.html");
