@@ -93,6 +93,26 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A text file as an HTML page that shows it the same way, one line per
+// line, so that it can be cut like one.
+std::vector<uint8_t> PreformattedPage(const std::vector<uint8_t>& text) {
+  std::string page = "<pre>";
+  page.reserve(text.size() + text.size() / 16 + 16);
+  for (const uint8_t c : text) {
+    if (c == '<') {
+      page += "&lt;";
+    } else if (c == '>') {
+      page += "&gt;";
+    } else if (c == '&') {
+      page += "&amp;";
+    } else {
+      page += static_cast<char>(c);
+    }
+  }
+  page += "</pre>";
+  return std::vector<uint8_t>(page.begin(), page.end());
+}
+
 // A white 1x1 GIF: what kelp supplies for an image it cannot read, so that
 // the page keeps its place and the build goes on.
 std::vector<uint8_t> BlankGif() {
@@ -555,8 +575,14 @@ int Builder::Run() {
     const short result = enc_->KelpEncodeResource(
         name.data(), &ctx_, type.data(), noEncoding, o_.compress ? 1 : 0,
         bytes, s.bytes.size(), &next);
+    const bool textPage = s.contentType == "text/plain" && !embedded;
     if (result == kelpErrResourceTooBig && forgiving() && ctx_.fatal.empty() &&
-        pageIsHtml_ && local()) {
+        (pageIsHtml_ || textPage) && local()) {
+      // A text file is cut as the preformatted page it is.
+      if (textPage) {
+        page_.text = PreformattedPage(page_.text);
+        pageIsHtml_ = true;
+      }
       // Cut so that the first part should fit, judged by what the page
       // made before packing.
       const double produced = enc_->KelpGetCurrentUncompressedDataLength();

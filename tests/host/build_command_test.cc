@@ -347,16 +347,19 @@ TEST(Build, SplitPagesKeepEveryPartWhateverTheyAreMadeOf) {
       {"one long list", "<ul>", "<li><p>", "</ul>"},
       {"one long table", "<table>", "<tr><td>", "</table>"},
       {"preformatted", "<pre>", "\n", "</pre>"},
+      {"a text file", "", "\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir site;
     std::mt19937 random(5);
-    std::string page = std::string("<title>Long</title><body>") + c.open;
+    const bool text = std::string(c.what) == "a text file";
+    std::string page = text ? "" : std::string("<title>Long</title><body>") + c.open;
     while (page.size() < 300000) page += c.item + Words(&random, 40);
-    page += std::string(c.close) + "<p>THE END";
-    WriteFile(site / "long.html", page);
-    const RunResult r = RunKelp({"build", site / "long.html", "-o", site / "o.klb"});
+    page += std::string(c.close) + (text ? "\nTHE END" : "<p>THE END");
+    const std::string name = text ? "long.txt" : "long.html";
+    WriteFile(site / name, page);
+    const RunResult r = RunKelp({"build", site / name, "-o", site / "o.klb"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("pages split: 1"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
