@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs to build, test and run:
-# the toolchain and test frameworks, the image and compression libraries,
+# the toolchain and test frameworks, the image and compression libraries
+# (GIF, JPEG, PNG, SVG, WebP, zlib),
 # clang's libFuzzer for the fuzz targets, and the peers the benchmarks
 # compare against (libxml2, gumbo, LZ4).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
+  libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev librsvg2-dev libwebp-dev
   clang libclang-rt-14-dev
   libxml2-dev libgumbo-dev liblz4-dev
 )

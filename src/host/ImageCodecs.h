@@ -1,5 +1,5 @@
 // Image decoding, scaling and encoding for the `kelp` host, on top of
-// libpng, libjpeg(-turbo) and giflib. Images are handled as grey rasters:
+// libpng, libjpeg(-turbo), giflib, librsvg (SVG) and libwebp. Images are handled as grey rasters:
 // the device shows 2-bit grey, and its converters turn colour into grey
 // with the same weights (Rec. 601 luma).
 //
@@ -20,7 +20,9 @@ enum class ImageFormat {
   kGif,
   kJfif,  // JPEG with the JFIF marker at bytes 6..9, as the library wants
   kJpeg,  // any other JPEG (Exif, Adobe, bare)
-  kPng
+  kPng,
+  kSvg,
+  kWebp
 };
 
 inline constexpr uint64_t kMaxDecodePixels = 64ull << 20;
@@ -70,5 +72,13 @@ bool GifSize(std::span<const uint8_t> bytes, uint32_t* w, uint32_t* h,
              std::string* error);
 bool GifDecodeGrey(std::span<const uint8_t> bytes, GreyImage* out,
                    std::string* error);
+bool SvgSize(std::span<const uint8_t> bytes, uint32_t* w, uint32_t* h,
+             std::string* error);
+bool SvgDecodeGrey(std::span<const uint8_t> bytes, GreyImage* out,
+                   std::string* error);
+bool WebpSize(std::span<const uint8_t> bytes, uint32_t* w, uint32_t* h,
+              std::string* error);
+bool WebpDecodeGrey(std::span<const uint8_t> bytes, GreyImage* out,
+                    std::string* error);
 
 }  // namespace kelp

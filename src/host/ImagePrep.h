@@ -3,8 +3,8 @@
 // wider than the content width (when the page gives no width) and one whose
 // 2-bit device bitmap would reach 65481 bytes.
 //
-// PNG becomes a grey GIF and a JPEG without the JFIF marker a baseline
-// JFIF JPEG; when fitting is on, an image too wide or too big is scaled
+// PNG, SVG and WebP become a grey GIF and a JPEG without the JFIF marker
+// a baseline JFIF JPEG; when fitting is on, an image too wide or too big is scaled
 // down with its aspect ratio kept. Images that need nothing are passed on
 // byte for byte.
 #pragma once

@@ -10,7 +10,7 @@
 namespace kelp {
 
 struct BuildOptions {
-  std::string start;   // START.html (local file mode)
+  std::string start;   // START.html or a folder holding index.html
   std::string url;     // --url (URL mode)
   std::string root;    // --root; default: the start file's folder
   std::string output;  // -o
@@ -20,6 +20,11 @@ struct BuildOptions {
   bool compress = true;
   bool fit = true;
   bool verbose = false;
+  bool strict = false;          // --strict: the encoder's errors stop the build
+  bool failOnWarnings = false;  // --fail-on-warnings
+  std::string report;           // --report FILE: every problem, one a line
+  int maxDepth = -1;            // --max-depth N: pages at most N links away
+  std::vector<std::string> excludes;  // --exclude PATTERN (fnmatch, site paths)
   uint16_t contentWidth = 153;
   uint16_t screenHeight = 160;
   bool help = false;

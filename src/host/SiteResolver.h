@@ -3,9 +3,16 @@
 // Only regular files inside the root are ever returned: a name that climbs
 // out through "..", an absolute path elsewhere, or a symbolic link whose
 // target lies outside the root is refused. Names are matched one path
-// component at a time without regard to ASCII case (local file mode hands
-// the host lower-cased names); two entries of one folder that differ only
-// in case make the name ambiguous, which is reported rather than guessed.
+// component at a time: an entry spelled exactly as asked wins; otherwise
+// entries are matched without regard to ASCII case (local file mode hands
+// the host lower-cased folder names), and when two entries of one folder
+// differ only in case the name is ambiguous, which is reported with both
+// rather than guessed.
+//
+// In local file mode the encoder library sees the site under a neutral
+// root, kNeutralRoot: names it is given and link texts it writes are
+// "/site/sub/page.html" whatever the folder the site lies in on the build
+// machine, so that nothing of that folder reaches a KLB.
 #pragma once
 
 #include <map>
@@ -14,7 +21,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/CaseAliases.h"
+
 namespace kelp {
+
+inline constexpr std::string_view kNeutralRoot = "/site";
 
 enum class FindStatus {
   kFound,
@@ -45,9 +56,18 @@ class SiteResolver {
   // matching with case wins over other entries matching without case.
   FindResult FindRelative(std::string_view relative, bool exactFirst);
 
-  // A name the library gives in local file mode: an absolute path that
-  // must lie in the root (compared without regard to case).
+  // A name the library gives in local file mode: a path under kNeutralRoot
+  // (compared without regard to case), looked up with exactFirst; an alias
+  // of `aliases` stands for its file, and a name in the device's character
+  // set that no file has is tried in UTF-8.
   FindResult FindLocal(std::string_view name);
+  // Aliases FindLocal honours from now on; must outlive the resolver.
+  void UseAliases(const CaseAliases* aliases) { aliases_ = aliases; }
+  // The name under kNeutralRoot of a path relative to the root.
+  static std::string LibraryName(std::string_view relative);
+  // The path relative to the root of a name under kNeutralRoot, or "" when
+  // the name lies elsewhere.
+  static std::string RelativeOfLibraryName(std::string_view name);
 
   // A URL in URL mode, mapped to the root by its path: the server of
   // `baseUrl` (scheme and host, without regard to case) is the root's
@@ -70,9 +90,14 @@ class SiteResolver {
   const Listing* List(const std::string& folder, bool fresh);
 
   std::string root_;
+  const CaseAliases* aliases_ = nullptr;
   std::map<std::string, Listing> listings_;
+  // What FindLocal found, by the name relative to the root.
+  std::unordered_map<std::string, FindResult> found_;
 };
 
+// The name folded to ASCII lower case.
+std::string FoldedName(std::string_view name);
 // "scheme://host" of a URL (lower-cased), or "" when it has none.
 std::string UrlServer(std::string_view url);
 // Decodes %XX escapes; false when an escape is malformed or decodes to NUL.

@@ -1,20 +1,30 @@
 // The build loop: supply resources until the library needs none, read each
-// page's lists, terminate, write the KLB file.
+// page's lists, terminate, write the KLB file; in the forgiving default,
+// note what the library tolerated and split pages too big for one record.
 #include "host/BuildCommand.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/KelpEncoder.h"
+#include "host/AnchorIds.h"
+#include "host/DeviceCharset.h"
 #include "host/HostCallback.h"
+#include "host/ImageCodecs.h"
 #include "host/ImagePrep.h"
 #include "host/LineEnds.h"
 #include "host/OutputFile.h"
+#include "host/PageSplit.h"
+#include "host/Problems.h"
 #include "host/Report.h"
 #include "host/SiteResolver.h"
 #include "klb/KlbFile.h"
@@ -24,11 +34,22 @@ namespace kelp {
 namespace {
 
 constexpr size_t kMaxSourceBytes = 64u << 20;
+constexpr uint64_t kRecordLimit = 65481;
+// A page larger than this is cut before its first try: no page of text
+// this long packs into one record, and encoding it whole only to learn
+// that would cost the time and memory of the whole page.
+constexpr size_t kPreSplitBytes = 512u << 10;
+
+// Put at the head of every page unless images are left out: declares the
+// page as made for the device, so that the library keeps its images. It
+// adds no line, so line numbers stay those of the file.
+constexpr char kDeviceDeclaration[] =
+    "<meta name=\"TernDadorizuzPlatform\" content=\"true\">";
 
 // One resource as kelp supplies it.
 struct Source {
   std::string shown;  // path inside the root, or URL
-  std::string label;  // html, text, gif, jpeg, png
+  std::string label;  // html, text, gif, jpeg, png, svg, webp
   std::string contentType;
   std::vector<uint8_t> bytes;
   uint64_t rawSize = 0;
@@ -54,16 +75,54 @@ std::string Stem(const std::string& path) {
   return base;
 }
 
-std::string Label(const std::string& contentType) {
+std::string Label(const std::string& name, const std::string& contentType) {
   if (contentType == "text/html") return "html";
   if (contentType == "text/plain") return "text";
   if (contentType == "image/gif") return "gif";
   if (contentType == "image/jpeg") return "jpeg";
-  return "png";
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? "png" : FoldedName(name.substr(dot + 1));
 }
 
 std::string FixedText(const char* text, size_t capacity) {
   return std::string(text, strnlen(text, capacity));
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A text file as an HTML page that shows it the same way, one line per
+// line, so that it can be cut like one.
+std::vector<uint8_t> PreformattedPage(const std::vector<uint8_t>& text) {
+  std::string page = "<pre>";
+  page.reserve(text.size() + text.size() / 16 + 16);
+  for (const uint8_t c : text) {
+    if (c == '<') {
+      page += "&lt;";
+    } else if (c == '>') {
+      page += "&gt;";
+    } else if (c == '&') {
+      page += "&amp;";
+    } else {
+      page += static_cast<char>(c);
+    }
+  }
+  page += "</pre>";
+  return std::vector<uint8_t>(page.begin(), page.end());
+}
+
+// A white 1x1 GIF: what kelp supplies for an image it cannot read, so that
+// the page keeps its place and the build goes on.
+std::vector<uint8_t> BlankGif() {
+  GreyImage blank;
+  blank.width = blank.height = 1;
+  blank.pixels = {255};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EncodeGreyGif(blank, &bytes, &error);
+  return bytes;
 }
 
 class Builder {
@@ -83,11 +142,18 @@ class Builder {
     progress_.Clear();
     std::fprintf(err_, "kelp: warning: %s\n", message.c_str());
   }
+  bool forgiving() const { return !o_.strict; }
+  bool local() const { return o_.url.empty(); }
+  std::string UserPath(const std::string& relative) const;
   int LibraryFailure(short code);
+  std::string RejectedTagAt(uint32_t line);
   bool Start(std::string* name, std::string* error);
   bool Load(const std::string& name, Source* s, std::string* error);
   bool LoadEmbedded(const std::string& url, Source* s, std::string* error);
   bool Prepare(Source* s, std::string* error);
+  bool ToDeviceText(Source* s, bool html, std::string* error);
+  void Declare(Source* s, bool html);
+  bool SplitPage(double fraction, std::string* error);
   klb::KlbPageInfo ReadPageInfo(bool html);
   void ShowFinished(const ResourceReport& r, const klb::KlbPageInfo& info);
   int Finish(double seconds);
@@ -97,40 +163,82 @@ class Builder {
   std::FILE* err_;
   Progress progress_;
   SiteResolver resolver_;
+  CaseAliases aliases_;
   HostContext ctx_;
+  ProblemLog log_;
   std::unique_ptr<KelpEncoder> enc_;
   std::vector<ResourceReport> reports_;
   std::vector<klb::KlbPageInfo> pages_;
+  std::string userRoot_;  // the site root as the user gave it
+
+  // The page in progress: its library name, its text as supplied (before
+  // the device declaration), and where it came from.
+  std::string pageName_;
   std::string pageInProgress_;
+  PagePart page_;
+  bool pageIsHtml_ = false;
+
+  PageSplitter splitter_{[this](const std::string& path) {
+    return resolver_.FindRelative(path, true).status != FindStatus::kNotFound;
+  }};
   uint64_t bytesIn_ = 0;
 };
 
+std::string Builder::UserPath(const std::string& relative) const {
+  if (userRoot_.empty() || userRoot_ == ".") return relative;
+  return userRoot_ + (userRoot_.back() == '/' ? "" : "/") + relative;
+}
+
 bool Builder::Start(std::string* name, std::string* error) {
-  if (!o_.url.empty()) {
+  if (!local()) {
     if (!resolver_.Open(o_.root, error)) return false;
     *name = o_.url;
     return true;
   }
+  std::string start = o_.start;
+  if (IsFolder(start)) {
+    // A folder means its index page.
+    const std::string folder = start + (start.back() == '/' ? "" : "/");
+    start.clear();
+    for (const char* index : {"index.html", "index.htm"}) {
+      struct stat st;
+      if (stat((folder + index).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        start = folder + index;
+        break;
+      }
+    }
+    if (start.empty()) {
+      *error = "folder " + o_.start + " has no index.html or index.htm";
+      return false;
+    }
+  }
   char real[PATH_MAX];
-  if (realpath(o_.start.c_str(), real) == nullptr) {
-    *error = "cannot find start file " + o_.start;
+  if (realpath(start.c_str(), real) == nullptr) {
+    *error = "cannot find start file " + start;
     return false;
   }
   std::string root = o_.root;
+  userRoot_ = o_.root;
   if (root.empty()) {
     root = real;
     const size_t slash = root.find_last_of('/');
     root = slash == 0 ? "/" : root.substr(0, slash);
+    const size_t userSlash = start.find_last_of('/');
+    userRoot_ = userSlash == std::string::npos ? "" : start.substr(0, userSlash);
   }
   if (!resolver_.Open(root, error)) return false;
+  if (forgiving()) {
+    aliases_.Scan(resolver_.root());
+    resolver_.UseAliases(&aliases_);
+  }
   const std::string relative = resolver_.RelativeTo(real);
   if (relative.empty()) {
-    *error = "start file " + o_.start + " is not inside the site root " +
+    *error = "start file " + start + " is not inside the site root " +
              resolver_.root();
     return false;
   }
-  *name = resolver_.root() == "/" ? "/" + relative
-                                  : resolver_.root() + "/" + relative;
+  *name = SiteResolver::LibraryName(relative);
+  ctx_.depth.emplace(FoldedName(*name), 0);
   return true;
 }
 
@@ -147,34 +255,91 @@ bool Builder::Prepare(Source* s, std::string* error) {
   return true;
 }
 
+// A page or text file in the device's character set, with the line ends
+// the library keeps in preformatted text.
+bool Builder::ToDeviceText(Source* s, bool html, std::string* error) {
+  DeviceText text;
+  const std::string_view source(reinterpret_cast<const char*>(s->bytes.data()),
+                                s->bytes.size());
+  if (!ConvertToDeviceCharset(source, html, "", text, *error)) return false;
+  s->bytes.assign(text.bytes.begin(), text.bytes.end());
+  UseCrLfLineEnds(&s->bytes);
+  return true;
+}
+
+// Keeps the text as supplied (for a split) and declares a page for the
+// device, so that its images are kept.
+void Builder::Declare(Source* s, bool html) {
+  page_.text = s->bytes;
+  if (html && forgiving() && !o_.noImages) {
+    s->bytes.insert(s->bytes.begin(), kDeviceDeclaration,
+                    kDeviceDeclaration + sizeof kDeviceDeclaration - 1);
+    ctx_.hostDeclaredPlatform = true;
+  }
+}
+
 bool Builder::Load(const std::string& name, Source* s, std::string* error) {
-  const FindResult found = o_.url.empty() ? resolver_.FindLocal(name)
-                                          : resolver_.FindUrl(name, o_.url);
+  const std::string key = FoldedName(name);
+  page_ = PagePart();
+  ctx_.hostDeclaredPlatform = false;
+  if (local()) {
+    if (splitter_.Take(name, &page_)) {
+      s->shown = page_.shown;
+      s->contentType = "text/html";
+      s->label = "html";
+      s->bytes = page_.text;
+      s->rawSize = s->bytes.size();
+      Declare(s, true);
+      return true;
+    }
+  }
+  const FindResult found = local() ? resolver_.FindLocal(name)
+                                   : resolver_.FindUrl(name, o_.url);
   if (found.status != FindStatus::kFound) {
-    *error = name + ": " + found.detail;
+    *error = (local() ? ShownTarget(name) : name) + ": " + found.detail;
     return false;
   }
   const char* type = ContentTypeForName(found.relative);
   if (type == nullptr) {
-    *error = found.relative +
-             ": kelp supplies only .html, .htm, .txt, .gif, .jpg, .jpeg and "
-             ".png files";
+    *error = UserPath(found.relative) +
+             ": kelp supplies only .html, .htm, .txt, .gif, .jpg, .jpeg, "
+             ".png, .svg and .webp files";
     return false;
   }
-  s->shown = o_.url.empty() ? found.relative : name;
+  s->shown = local() ? found.relative : name;
   s->contentType = type;
-  s->label = Label(type);
+  s->label = Label(found.relative, type);
+  page_.shown = page_.origin = s->shown;
+  if (local()) ctx_.shownNames[key] = s->shown;
   if (!ReadWholeFile(found.path, kMaxSourceBytes, &s->bytes, error)) {
     return false;
   }
   s->rawSize = s->bytes.size();
   if (s->contentType == "text/html" || s->contentType == "text/plain") {
-    UseCrLfLineEnds(&s->bytes);
+    const bool html = s->contentType == "text/html";
+    if (!ToDeviceText(s, html, error)) {
+      *error = UserPath(found.relative) + ": " + *error;
+      return false;
+    }
+    if (html && forgiving()) NameIdAnchors(&s->bytes);
+    if (html && local() && !aliases_.empty()) {
+      const size_t slash = found.relative.find_last_of('/');
+      aliases_.Rewrite(slash == std::string::npos ? "" : found.relative.substr(0, slash + 1),
+                       &s->bytes);
+    }
+    Declare(s, html);
+    return true;
   }
-  if (!Prepare(s, error)) {
-    *error = found.relative + ": " + *error;
+  std::string why;
+  if (Prepare(s, &why)) return true;
+  if (!forgiving()) {
+    *error = UserPath(found.relative) + ": " + why;
     return false;
   }
+  // Kept as a blank, so that the pages that show it stay whole.
+  log_.Add({ProblemKind::kImageLeftOut, "", 0, s->shown, "cannot be read: " + why});
+  s->bytes = BlankGif();
+  s->contentType = "image/gif";
   return true;
 }
 
@@ -182,18 +347,23 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
                            std::string* error) {
   const FindResult found = resolver_.FindUrl(url, o_.url);
   const std::string where = pageInProgress_ + ": image " + url;
-  if (found.status == FindStatus::kOffSite) {
-    Warn(where + " is on another server; it is left out");
+  auto leaveOut = [&](const std::string& why) {
+    Warn(where + " " + why + "; it is left out");
+    log_.Add({ProblemKind::kImageLeftOut, pageInProgress_, 0, url, why});
+    s->bytes.clear();
     return true;
+  };
+  if (found.status == FindStatus::kOffSite) {
+    return leaveOut("is on another server");
   }
   if (found.status != FindStatus::kFound) {
+    if (forgiving()) return leaveOut("cannot be found: " + found.detail);
     *error = where + ": " + found.detail;
     return false;
   }
   const char* type = ContentTypeForName(found.relative);
   if (type == nullptr || std::strncmp(type, "image/", 6) != 0) {
-    Warn(where + " is not a GIF, JPEG or PNG file; it is left out");
-    return true;
+    return leaveOut("is not a GIF, JPEG, PNG, SVG or WebP file");
   }
   s->contentType = type;
   if (!ReadWholeFile(found.path, kMaxSourceBytes, &s->bytes, error)) {
@@ -201,16 +371,62 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
   }
   s->rawSize = s->bytes.size();
   std::string why;
-  if (!Prepare(s, &why)) {
-    Warn(where + " cannot be read (" + why + "); it is left out");
-    s->bytes.clear();
+  if (!Prepare(s, &why)) return leaveOut("cannot be read (" + why + ")");
+  return true;
+}
+
+// The page in progress is too big for one record: cut it, and let the
+// library take its rest as a page of its own.
+bool Builder::SplitPage(double fraction, std::string* error) {
+  const std::string origin = page_.origin;
+  std::pair<std::string, std::string> rest;
+  if (!pageIsHtml_ ||
+      !splitter_.Cut(pageName_, std::move(page_), fraction, &rest, error)) {
+    *error = UserPath(origin) +
+             " is too big for one record of the KLB (at most 65481 bytes) and " +
+             (pageIsHtml_ ? *error : "kelp splits only HTML pages");
+    return false;
   }
+  const std::string key = FoldedName(rest.first);
+  ctx_.virtualPages.insert(key);
+  ctx_.depth[key] = ctx_.currentDepth;
+  ctx_.shownNames[key] = rest.second;
   return true;
 }
 
 int Builder::LibraryFailure(short code) {
+  if (!ctx_.fatal.empty()) return Fail(ctx_.fatal);
   std::string text = "encoding failed with code " + std::to_string(code);
-  if (const char* t = enc_->KelpGetErrorStr(code)) text = OneLine(t);
+  if (const char* t = enc_->KelpGetErrorStr(code)) text = t;
+  // The page as the user names it, not as the library spells it.
+  const size_t line = text.find(" Line # ");
+  if (local() && text.compare(0, 6, "File: ") == 0 &&
+      line != std::string::npos && !pageInProgress_.empty()) {
+    text.replace(6, line - 6, UserPath(pageInProgress_));
+  }
+  text = OneLine(text);
+  if (code == kelpErrDuplicateBaseName && local() && enc_->internalList != nullptr) {
+    // Name both files: the one just found and the one registered before.
+    const std::string stem = FoldedName(Stem(ctx_.lastFound));
+    const CInternalLinkList& list = *enc_->internalList;
+    for (int32_t i = 0; i < list.count; ++i) {
+      const char* url = list.entries[i].url;
+      if (url != nullptr && FoldedName(Stem(url)) == stem &&
+          FoldedName(url) != FoldedName(ctx_.lastFound)) {
+        auto shown = [&](const std::string& name) {
+          const auto file = ctx_.filesByKey.find(FoldedName(name));
+          return file != ctx_.filesByKey.end() ? file->second : ShownTarget(name);
+        };
+        text += " (" + shown(url) + " and " + shown(ctx_.lastFound) +
+                " have the same base name)";
+        break;
+      }
+    }
+  }
+  if (code == kelpErrBadHtmlTag && pageIsHtml_) {
+    const std::string tag = RejectedTagAt(enc_->lineNumber);
+    if (!tag.empty()) text += " (" + tag + " is refused there)";
+  }
   if ((code == kelpErrInternalApp || code == kelpErrAnchorTag ||
        code == kelpErrImageNotFound) &&
       !ctx_.problem.empty()) {
@@ -222,6 +438,34 @@ int Builder::LibraryFailure(short code) {
             "take at most 65481 bytes in the KLB)";
   }
   return Fail(text);
+}
+
+// The library names no tag when it refuses one; a scratch encoder in the
+// forgiving mode, run over the same page, reports the tags it drops.
+std::string Builder::RejectedTagAt(uint32_t line) {
+  ProblemLog scratchLog;
+  HostContext scratch;
+  scratch.resolver = &resolver_;
+  scratch.localMode = local();
+  scratch.log = &scratchLog;
+  KelpScreenType screen = {1, 2, o_.contentWidth, o_.screenHeight};
+  KelpEncoder encoder(KelpHostCallbackFn, o_.noImages ? 1 : 0, &screen,
+                      o_.allLinksRemote ? 1 : 0);
+  encoder.localFileMode = enc_->localFileMode;
+  encoder.forgivingMode = 1;
+  std::vector<char> name(pageName_.begin(), pageName_.end());
+  name.push_back('\0');
+  std::vector<char> bytes(page_.text.begin(), page_.text.end());
+  bytes.push_back('\0');
+  char type[] = "text/html";
+  char noEncoding[] = "";
+  char* next = nullptr;
+  encoder.KelpEncodeResource(name.data(), &scratch, type, noEncoding, 0,
+                             bytes.data(), page_.text.size(), &next);
+  for (const Problem& p : scratchLog.all()) {
+    if (p.kind == ProblemKind::kTagDropped && p.line == line) return p.target;
+  }
+  return "";
 }
 
 klb::KlbPageInfo Builder::ReadPageInfo(bool html) {
@@ -276,12 +520,16 @@ int Builder::Run() {
   std::string error, current;
   if (!Start(&current, &error)) return Fail(error);
   ctx_.resolver = &resolver_;
-  ctx_.localMode = o_.url.empty();
+  ctx_.localMode = local();
+  ctx_.log = &log_;
+  ctx_.excludes = o_.excludes;
+  ctx_.maxDepth = o_.maxDepth;
   KelpScreenType screen = {1, 2, o_.contentWidth, o_.screenHeight};
   enc_ = std::make_unique<KelpEncoder>(KelpHostCallbackFn,
                                        o_.noImages ? 1 : 0, &screen,
                                        o_.allLinksRemote ? 1 : 0);
-  enc_->localFileMode = ctx_.localMode ? 1 : 0;
+  enc_->localFileMode = local() ? 1 : 0;
+  enc_->forgivingMode = forgiving() ? 1 : 0;
   ResourceReport pending;
   for (;;) {
     const bool embedded = enc_->awaitingEmbeddedImage != 0;
@@ -296,8 +544,22 @@ int Builder::Run() {
       pending.source = s.label;
       pending.change = s.change;
       pageInProgress_ = s.shown;
+      pageName_ = current;
+      pageIsHtml_ = s.contentType == "text/html";
+      const auto depth = ctx_.depth.find(FoldedName(current));
+      ctx_.currentDepth = depth != ctx_.depth.end() ? depth->second : 0;
+      ctx_.currentPage = page_.origin.empty() ? s.shown : page_.origin;
+      ctx_.lineOffset = page_.lineOffset;
+      ctx_.skipLines = page_.headLines;
     } else if (!s.bytes.empty()) {
       pending.embeddedImages += 1;
+    }
+    if (!embedded && pageIsHtml_ && forgiving() && local() &&
+        page_.text.size() > kPreSplitBytes && !splitter_.Cutting(current)) {
+      if (!SplitPage(static_cast<double>(kPreSplitBytes) / page_.text.size(), &error)) {
+        return Fail(error);
+      }
+      continue;
     }
     pending.rawSize += s.rawSize;
     bytesIn_ += s.rawSize;
@@ -309,11 +571,37 @@ int Builder::Run() {
     char none[1] = {'\0'};
     char* bytes = s.bytes.empty() ? none : reinterpret_cast<char*>(s.bytes.data());
     char* next = nullptr;
+    const uint32_t before = enc_->encodedLength;
     const short result = enc_->KelpEncodeResource(
         name.data(), &ctx_, type.data(), noEncoding, o_.compress ? 1 : 0,
         bytes, s.bytes.size(), &next);
+    const bool textPage = s.contentType == "text/plain" && !embedded;
+    if (result == kelpErrResourceTooBig && forgiving() && ctx_.fatal.empty() &&
+        (pageIsHtml_ || textPage) && local()) {
+      // A text file is cut as the preformatted page it is.
+      if (textPage) {
+        page_.text = PreformattedPage(page_.text);
+        pageIsHtml_ = true;
+      }
+      // Cut so that the first part should fit, judged by what the page
+      // made before packing.
+      const double produced = enc_->KelpGetCurrentUncompressedDataLength();
+      const double shrink =
+          produced > 0 ? std::min(0.9, 0.85 * kRecordLimit / produced) : 0.5;
+      if (!SplitPage(shrink, &error)) return Fail(error);
+      current = pageName_;
+      continue;
+    }
     if (result < 0) return LibraryFailure(result);
     if (enc_->awaitingEmbeddedImage == 0) {
+      if (enc_->encodedLength - before > kRecordLimit) {
+        // Found now rather than when the table is made, and named.
+        return Fail(UserPath(pageInProgress_) +
+                    ": Resource is too big to fit in KLB file. (" +
+                    std::to_string(enc_->encodedLength - before) +
+                    " bytes stored; a resource may take at most 65481)");
+      }
+      splitter_.Filed(pageName_);
       klb::KlbPageInfo info = ReadPageInfo(pending.source == "html");
       ShowFinished(pending, info);
       reports_.push_back(pending);
@@ -345,11 +633,20 @@ int Builder::Finish(double seconds) {
     return Fail("the encoder's resource table does not match the resources "
                 "supplied");
   }
+  // A part never asked for: the link to it did not survive.
+  for (const auto& [origin, shown] : splitter_.Untaken()) {
+    log_.Add({ProblemKind::kPageSplit, origin, 0, shown,
+              "left out: the link to it was dropped"});
+  }
+  for (const auto& [origin, parts] : splitter_.Splits()) {
+    log_.Add({ProblemKind::kPageSplit, origin, 0, origin,
+              "into " + std::to_string(parts) + " parts"});
+  }
   klb::KlbFile file;
   file.name = o_.name.empty() ? Stem(o_.output) : o_.name;
   file.encoderVersion = enc_->KelpGetEncoderVersion();
   file.flags = static_cast<uint16_t>(
-      (o_.url.empty() ? klb::kKlbFlagLocalFiles : 0) |
+      (local() ? klb::kKlbFlagLocalFiles : 0) |
       (o_.allLinksRemote ? klb::kKlbFlagAllLinksRemote : 0) |
       (o_.noImages ? klb::kKlbFlagNoImages : 0));
   file.contentWidth = o_.contentWidth;
@@ -373,14 +670,25 @@ int Builder::Finish(double seconds) {
   }
   file.data.assign(data, data + length);
   file.pages = std::move(pages_);
-  std::vector<uint8_t> bytes;
   std::string error;
+  if (!o_.report.empty() && !log_.WriteReport(o_.report, &error)) {
+    return Fail(error);
+  }
+  progress_.Clear();
+  if (o_.verbose) log_.PrintList(out_);
+  if (o_.failOnWarnings && log_.Warnings() > 0) {
+    log_.PrintSummary(out_);
+    return Fail(std::to_string(log_.Warnings()) +
+                " warnings and --fail-on-warnings: " + o_.output +
+                " is not written");
+  }
+  std::vector<uint8_t> bytes;
   if (!klb::WriteKlb(file, &bytes, &error) ||
       !WriteFileAtomically(o_.output, bytes, &error)) {
     return Fail(error);
   }
-  progress_.Clear();
   PrintSummary(out_, o_.output, file.name, reports_, bytes.size(), seconds);
+  log_.PrintSummary(out_);
   return 0;
 }
 

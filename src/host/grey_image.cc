@@ -1,5 +1,7 @@
 // Format recognition, dispatch to the codecs, and resizing.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "host/ImageCodecs.h"
 
@@ -13,6 +15,16 @@ bool EqualNoCase4(const uint8_t* p, const char* word) {
     if (l != word[i]) return false;
   }
   return true;
+}
+
+// An SVG document: "<svg" among its first bytes, after at most an XML
+// declaration, comments and a document type.
+bool LooksLikeSvg(std::span<const uint8_t> b) {
+  const std::string_view head(reinterpret_cast<const char*>(b.data()),
+                              std::min<size_t>(b.size(), 4096));
+  const size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  return start != std::string_view::npos && head[start] == '<' &&
+         head.find("<svg") != std::string_view::npos;
 }
 
 }  // namespace
@@ -31,6 +43,11 @@ ImageFormat SniffImage(std::span<const uint8_t> b) {
                ? ImageFormat::kJfif
                : ImageFormat::kJpeg;
   }
+  if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 &&
+      std::memcmp(b.data() + 8, "WEBP", 4) == 0) {
+    return ImageFormat::kWebp;
+  }
+  if (LooksLikeSvg(b)) return ImageFormat::kSvg;
   return ImageFormat::kUnknown;
 }
 
@@ -40,6 +57,8 @@ const char* FormatName(ImageFormat format) {
     case ImageFormat::kJfif: return "JPEG";
     case ImageFormat::kJpeg: return "JPEG (without JFIF marker)";
     case ImageFormat::kPng: return "PNG";
+    case ImageFormat::kSvg: return "SVG";
+    case ImageFormat::kWebp: return "WebP";
     case ImageFormat::kUnknown: break;
   }
   return "unknown format";
@@ -52,9 +71,11 @@ bool ImageSize(std::span<const uint8_t> bytes, ImageFormat format,
     case ImageFormat::kJfif:
     case ImageFormat::kJpeg: return JpegSize(bytes, width, height, error);
     case ImageFormat::kPng: return PngSize(bytes, width, height, error);
+    case ImageFormat::kSvg: return SvgSize(bytes, width, height, error);
+    case ImageFormat::kWebp: return WebpSize(bytes, width, height, error);
     case ImageFormat::kUnknown: break;
   }
-  *error = "not a GIF, JPEG or PNG image";
+  *error = "not a GIF, JPEG, PNG, SVG or WebP image";
   return false;
 }
 
@@ -65,9 +86,11 @@ bool DecodeGrey(std::span<const uint8_t> bytes, ImageFormat format,
     case ImageFormat::kJfif:
     case ImageFormat::kJpeg: return JpegDecodeGrey(bytes, out, error);
     case ImageFormat::kPng: return PngDecodeGrey(bytes, out, error);
+    case ImageFormat::kSvg: return SvgDecodeGrey(bytes, out, error);
+    case ImageFormat::kWebp: return WebpDecodeGrey(bytes, out, error);
     case ImageFormat::kUnknown: break;
   }
-  *error = "not a GIF, JPEG or PNG image";
+  *error = "not a GIF, JPEG, PNG, SVG or WebP image";
   return false;
 }
 

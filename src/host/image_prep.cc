@@ -51,7 +51,7 @@ bool PrepareImage(std::span<const uint8_t> bytes, const ImagePolicy& policy,
                   PreparedImage* out, std::string* error) {
   const ImageFormat format = SniffImage(bytes);
   if (format == ImageFormat::kUnknown) {
-    *error = "not a GIF, JPEG or PNG image";
+    *error = "not a GIF, JPEG, PNG, SVG or WebP image";
     return false;
   }
   uint32_t width = 0, height = 0;
@@ -59,9 +59,10 @@ bool PrepareImage(std::span<const uint8_t> bytes, const ImagePolicy& policy,
   uint32_t fitWidth = width, fitHeight = height;
   if (policy.fit) FitSize(width, height, policy.contentWidth, &fitWidth, &fitHeight);
   const bool scale = fitWidth != width || fitHeight != height;
-  const bool convert =
-      format == ImageFormat::kPng || format == ImageFormat::kJpeg;
-  const bool asGif = format == ImageFormat::kGif || format == ImageFormat::kPng;
+  // Only GIF and JFIF JPEG go to the library as they are; the others become
+  // GIF (drawings and screenshots) or JFIF (photographs).
+  const bool asGif = format != ImageFormat::kJfif && format != ImageFormat::kJpeg;
+  const bool convert = format != ImageFormat::kGif && format != ImageFormat::kJfif;
   out->contentType = asGif ? "image/gif" : "image/jpeg";
   out->change.clear();
   if (!scale && !convert) {

@@ -68,6 +68,24 @@ bool ParseBuildOptions(const std::vector<std::string>& args, BuildOptions* out,
       out->fit = false;
     } else if (a == "-v" || a == "--verbose") {
       out->verbose = true;
+    } else if (a == "--strict") {
+      out->strict = true;
+    } else if (a == "--fail-on-warnings") {
+      out->failOnWarnings = true;
+    } else if (OptionIs(a, "--report")) {
+      if (!OptionValue(args, &i, "--report", &out->report, error)) return false;
+    } else if (OptionIs(a, "--exclude")) {
+      if (!OptionValue(args, &i, "--exclude", &v, error)) return false;
+      out->excludes.push_back(v);
+    } else if (OptionIs(a, "--max-depth")) {
+      if (!OptionValue(args, &i, "--max-depth", &v, error)) return false;
+      if (v.empty() || v.size() > 6 ||
+          v.find_first_not_of("0123456789") != std::string::npos) {
+        *error = "--max-depth wants a number of links, 0 or more (got \"" +
+                 v + "\")";
+        return false;
+      }
+      out->maxDepth = std::atoi(v.c_str());
     } else if (a.size() > 1 && a[0] == '-') {
       *error = "unknown option " + a;
       return false;
@@ -170,11 +188,14 @@ const char* MainUsage() {
 }
 
 const char* BuildUsage() {
-  return "usage: kelp build [OPTIONS] START.html -o OUT.klb\n"
+  return "usage: kelp build [OPTIONS] START -o OUT.klb\n"
          "       kelp build [OPTIONS] --url URL --root DIR -o OUT.klb\n"
          "\n"
-         "Encodes START.html and every local page, text and image it reaches into\n"
-         "OUT.klb. Only regular files inside the site root are read.\n"
+         "Encodes START (a page, or a folder with index.html) and every local page,\n"
+         "text and image it reaches into OUT.klb. Only regular files inside the site\n"
+         "root are read. What cannot be kept as it is (a missing page, a link kelp\n"
+         "does not follow, a tag the device lacks, a page too big for one record)\n"
+         "is mended and counted in the summary; the build still succeeds.\n"
          "\n"
          "options:\n"
          "  -o, --output FILE     the KLB file to write (replaced only on success)\n"
@@ -182,14 +203,24 @@ const char* BuildUsage() {
          "  --url URL             URL mode: names are URLs, files come from DIR by\n"
          "                        the URL's path; links stay external, images on\n"
          "                        the page are embedded\n"
-         "  --no-images           leave images out\n"
+         "  --no-images           leave images out (by default kelp declares every\n"
+         "                        page for the device, so that its images are kept)\n"
          "  --all-links-remote    keep every link and form as a remote target\n"
          "  --no-compress         store resources as they are (default: bit-packed)\n"
          "  --screen WxH          content width and screen height in pixels\n"
          "                        (default 153x160)\n"
          "  --name NAME           name recorded in the KLB (default: OUT's file name)\n"
          "  --no-fit              do not scale images down to fit the screen\n"
-         "  -v, --verbose         list each resource and what pages told the host\n"
+         "  --strict              stop at the first problem, with the encoder's error\n"
+         "                        (for content written for the device)\n"
+         "  --fail-on-warnings    fail (exit 1, no file written) when anything was\n"
+         "                        mended\n"
+         "  --report FILE         write every problem to FILE, one per line\n"
+         "  --max-depth N         include pages at most N links from the start\n"
+         "  --exclude PATTERN     never read files whose path inside the root matches\n"
+         "                        PATTERN (shell wildcards; may be repeated)\n"
+         "  -v, --verbose         list each resource, every problem and what pages\n"
+         "                        told the host\n"
          "  -h, --help            this help\n";
 }
 

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "host/DeviceCharset.h"
+
 namespace kelp {
 namespace {
 
@@ -95,10 +97,10 @@ bool SiteResolver::Open(const std::string& root, std::string* error) {
   }
   root_ = real;
   listings_.clear();
+  found_.clear();
   return true;
 }
 
-namespace {
 std::string FoldedName(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) {
@@ -106,7 +108,6 @@ std::string FoldedName(std::string_view name) {
   }
   return folded;
 }
-}  // namespace
 
 const SiteResolver::Listing* SiteResolver::List(const std::string& folder,
                                                 bool fresh) {
@@ -225,18 +226,47 @@ std::string SiteResolver::RelativeTo(std::string_view absolute) const {
   return std::string(absolute.substr(prefix.size()));
 }
 
+std::string SiteResolver::LibraryName(std::string_view relative) {
+  return std::string(kNeutralRoot) + "/" + std::string(relative);
+}
+
+std::string SiteResolver::RelativeOfLibraryName(std::string_view name) {
+  const size_t n = kNeutralRoot.size();
+  if (name.size() <= n + 1 || !EqualNoCase(name.substr(0, n), kNeutralRoot) ||
+      name[n] != '/') {
+    return "";
+  }
+  return std::string(name.substr(n + 1));
+}
+
 FindResult SiteResolver::FindLocal(std::string_view name) {
   if (name.empty() || name[0] != '/') {
     return Status(FindStatus::kNotFound,
                   std::string(name) + " is not a local file path");
   }
-  const std::string prefix = root_ == "/" ? "/" : root_ + "/";
-  if (name.size() < prefix.size() ||
-      !EqualNoCase(name.substr(0, prefix.size()), prefix)) {
+  std::string relative = RelativeOfLibraryName(name);
+  if (relative.empty()) {
     return Status(FindStatus::kOutsideRoot,
                   std::string(name) + " is outside the site root " + root_);
   }
-  return FindRelative(name.substr(prefix.size()), false);
+  if (aliases_ != nullptr) {
+    if (const std::string* file = aliases_->FileOf(relative)) relative = *file;
+  }
+  // Pages name the same files again and again; a file found stays found.
+  const auto known = found_.find(relative);
+  if (known != found_.end()) return known->second;
+  FindResult result = FindRelative(relative, true);
+  // Pages reach the library in the device's character set, and so do the
+  // names their links give; the file may be named in UTF-8.
+  std::string utf8, error;
+  if (result.status == FindStatus::kNotFound &&
+      std::any_of(relative.begin(), relative.end(), [](char c) { return (c & 0x80) != 0; }) &&
+      DeviceBytesToUtf8(relative, utf8, error) && utf8 != relative) {
+    FindResult decoded = FindRelative(utf8, true);
+    if (decoded.status == FindStatus::kFound) result = std::move(decoded);
+  }
+  if (result.status == FindStatus::kFound) found_.emplace(relative, result);
+  return result;
 }
 
 FindResult SiteResolver::FindUrl(std::string_view url,

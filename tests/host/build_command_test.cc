@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "host/OutputFile.h"
@@ -121,7 +122,8 @@ TEST(Build, BrokenLinkFailsWithFileAndLineAndLeavesNoFile) {
   WriteFile(site / "index.html",
             "<title>x</title>\n<p>fine\n<a href=\"missing.html\">gone</a>\n");
   const std::string klbPath = out / "site.klb";
-  const RunResult r = RunKelp({"build", site / "index.html", "-o", klbPath});
+  const RunResult r =
+      RunKelp({"build", site / "index.html", "-o", klbPath, "--strict"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("kelp: error: File: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("index.html Line # 3: Error in Anchor tag: file not "
@@ -140,7 +142,8 @@ TEST(Build, FailedBuildKeepsTheGoodFile) {
   const std::string klbPath = out / "site.klb";
   WriteFile(klbPath, "the good file");
   WriteFile(site / "index.html", std::string(kPlatform) + "<img src=\"nothere.gif\">");
-  const RunResult r = RunKelp({"build", site / "index.html", "-o", klbPath});
+  const RunResult r =
+      RunKelp({"build", site / "index.html", "-o", klbPath, "--strict"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Error in Image tag: File not found."), std::string::npos)
       << r.err;
@@ -176,10 +179,18 @@ TEST(Build, NothingOutsideTheRootEntersTheKlb) {
     SCOPED_TRACE(c.what);
     WriteFile(top / "site/index.html", c.page);
     const std::string klbPath = top / "out.klb";
-    const RunResult r = RunKelp({"build", top / "site/index.html", "-o", klbPath});
+    const RunResult r =
+        RunKelp({"build", top / "site/index.html", "-o", klbPath, "--strict"});
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(klbPath));
+    // Forgiving: built, the page alone, the link or image reported.
+    const RunResult f =
+        RunKelp({"build", top / "site/index.html", "-o", klbPath, "-v"});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_NE(f.out.find("outside the site root"), std::string::npos) << f.out;
+    EXPECT_EQ(Names(ReadKlbFile(klbPath)), (std::vector<std::string>{"index.html"}));
+    std::filesystem::remove(klbPath);
   }
 }
 
@@ -194,16 +205,26 @@ TEST(Build, SymbolicLinkInsideTheRootIsFollowed) {
             (std::vector<std::string>{"index.html", "alias.html"}));
 }
 
-TEST(Build, NamesThatDifferOnlyInCaseAreReportedAsAmbiguous) {
+TEST(Build, ExactNameFirstAndAmbiguityNamesBothFiles) {
   TempDir site, out;
-  WriteFile(site / "index.html", "<a href=\"page.html\">x</a>");
   WriteFile(site / "page.html", "<p>one");
   WriteFile(site / "Page.html", "<p>two");
-  const RunResult r = RunKelp({"build", site / "index.html", "-o", out / "s.klb"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ambiguous"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Page.html"), std::string::npos) << r.err;
-  EXPECT_FALSE(Exists(out / "s.klb"));
+  // Spelled exactly as one of the two: that one.
+  WriteFile(site / "index.html", "<a href=\"Page.html\">x</a>");
+  RunResult r = RunKelp({"build", site / "index.html", "-o", out / "s.klb"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Names(ReadKlbFile(out / "s.klb")),
+            (std::vector<std::string>{"index.html", "Page.html"}));
+  // Spelled as neither: an error naming both, in strict and forgiving mode.
+  WriteFile(site / "index.html", "<a href=\"PAGE.html\">x</a>");
+  for (const char* mode : {"--strict", "-v"}) {
+    r = RunKelp({"build", site / "index.html", "-o", out / "t.klb", mode});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ambiguous"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("page.html"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Page.html"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(out / "t.klb"));
+  }
 }
 
 TEST(Build, UrlModeEmbedsImagesAndKeepsLinksExternal) {
@@ -249,11 +270,16 @@ TEST(Build, UrlModeEmbedsImagesAndKeepsLinksExternal) {
 TEST(Build, UrlModeMissingImageOnOwnServerFails) {
   TempDir root, out;
   WriteFile(root / "index.html", std::string(kPlatform) + "<img src=\"gone.gif\">");
-  const RunResult r = RunKelp({"build", "--url", "http://example.org/", "--root",
-                               root.path(), "-o", out / "u.klb"});
+  RunResult r = RunKelp({"build", "--url", "http://example.org/", "--root",
+                         root.path(), "-o", out / "u.klb", "--strict"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("gone.gif"), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(out / "u.klb"));
+  // Forgiving: left out, and said so.
+  r = RunKelp({"build", "--url", "http://example.org/", "--root", root.path(),
+               "-o", out / "u.klb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("images left out: 1"), std::string::npos) << r.out;
 }
 
 TEST(Build, OptionsReachTheKlb) {
@@ -290,10 +316,62 @@ TEST(Build, NoFitLeavesWideImagesToTheLibrary) {
   WriteFile(site / "index.html", std::string(kPlatform) + "<img src=\"w.gif\">");
   WriteBytes(site / "w.gif", GifOf(300, 10));
   const RunResult r =
-      RunKelp({"build", site / "index.html", "-o", out / "o.klb", "--no-fit"});
+      RunKelp({"build", site / "index.html", "-o", out / "o.klb", "--no-fit",
+               "--strict"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Image too large."), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(out / "o.klb"));
+}
+
+// Random words, so that packing cannot bring the page under a record.
+std::string Words(std::mt19937* random, int count) {
+  std::string text;
+  for (int w = 0; w < count; ++w) {
+    for (uint32_t n = 3 + (*random)() % 6; n > 0; --n) {
+      text += static_cast<char>('a' + (*random)() % 26);
+    }
+    text += ' ';
+  }
+  return text;
+}
+
+TEST(Build, SplitPagesKeepEveryPartWhateverTheyAreMadeOf) {
+  struct Case {
+    const char* what;
+    const char* open;  // before the items
+    const char* item;  // an item's start; its words follow
+    const char* close;
+  };
+  const Case cases[] = {
+      {"paragraphs", "", "<p>", ""},
+      {"one long list", "<ul>", "<li><p>", "</ul>"},
+      {"one long table", "<table>", "<tr><td>", "</table>"},
+      {"preformatted", "<pre>", "\n", "</pre>"},
+      {"a text file", "", "\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir site;
+    std::mt19937 random(5);
+    const bool text = std::string(c.what) == "a text file";
+    std::string page = text ? "" : std::string("<title>Long</title><body>") + c.open;
+    while (page.size() < 300000) page += c.item + Words(&random, 40);
+    page += std::string(c.close) + (text ? "\nTHE END" : "<p>THE END");
+    const std::string name = text ? "long.txt" : "long.html";
+    WriteFile(site / name, page);
+    const RunResult r = RunKelp({"build", site / name, "-o", site / "o.klb"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("pages split: 1"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
+    const klb::KlbFile f = ReadKlbFile(site / "o.klb");
+    EXPECT_GE(f.resources.size(), 3u);
+    // The last part ends the page.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(klb::ResourceBytes(f, f.resources.size() - 1, &bytes, &error)) << error;
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("THE END"), std::string::npos);
+    ExpectPagesDecode(f);
+  }
 }
 
 TEST(Build, RootOptionAndStartOutsideIt) {

@@ -16,6 +16,14 @@ TEST(GreyImage, SniffsFormatsFromTheirFirstBytes) {
   EXPECT_EQ(SniffImage(exif), ImageFormat::kJpeg);
   const std::vector<uint8_t> jfifUpper = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'};
   EXPECT_EQ(SniffImage(jfifUpper), ImageFormat::kJfif);
+  const std::string svg = "<?xml version=\"1.0\"?>\n<!-- x --><svg width=\"2\"/>";
+  EXPECT_EQ(SniffImage(std::vector<uint8_t>(svg.begin(), svg.end())), ImageFormat::kSvg);
+  const std::string html = "<html><body>no svg here</body></html>";
+  EXPECT_EQ(SniffImage(std::vector<uint8_t>(html.begin(), html.end())), ImageFormat::kUnknown);
+  const std::vector<uint8_t> webp = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'};
+  EXPECT_EQ(SniffImage(webp), ImageFormat::kWebp);
+  const std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  EXPECT_EQ(SniffImage(wave), ImageFormat::kUnknown);
   EXPECT_EQ(SniffImage(std::vector<uint8_t>{'G', 'I'}), ImageFormat::kUnknown);
   EXPECT_EQ(SniffImage(std::vector<uint8_t>{}), ImageFormat::kUnknown);
 }

@@ -97,6 +97,14 @@ TEST(PrepareImage, ConvertsAndScales) {
   p = Prepare(test::PngOf(1000, 500));
   ASSERT_TRUE(p.ok) << p.error;
   ExpectSize(p.image, 153, 77);
+
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"306\" height=\"40\"/>";
+  p = Prepare(std::vector<uint8_t>(svg.begin(), svg.end()));
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_STREQ(p.image.contentType, "image/gif");
+  EXPECT_EQ(p.image.change, "SVG 306x40 -> GIF 153x20");
+  ExpectSize(p.image, 153, 20);
 }
 
 TEST(PrepareImage, NoFitOnlyConvertsTheFormat) {
@@ -111,7 +119,7 @@ TEST(PrepareImage, NoFitOnlyConvertsTheFormat) {
 TEST(PrepareImage, RefusesWhatItCannotRead) {
   Prepared p = Prepare({'h', 'e', 'l', 'l', 'o'});
   EXPECT_FALSE(p.ok);
-  EXPECT_EQ(p.error, "not a GIF, JPEG or PNG image");
+  EXPECT_EQ(p.error, "not a GIF, JPEG, PNG, SVG or WebP image");
   std::vector<uint8_t> cut = test::PngOf(20, 20);
   cut.resize(cut.size() / 2);
   p = Prepare(cut);

@@ -12,9 +12,17 @@ TEST(Options, BuildTakesEveryOption) {
   ASSERT_TRUE(ParseBuildOptions({"site/index.html", "-o", "out.klb", "--root=site",
                                  "--no-images", "--all-links-remote",
                                  "--no-compress", "--screen", "200X300",
-                                 "--name", "Demo", "--no-fit", "-v"},
+                                 "--name", "Demo", "--no-fit", "-v", "--strict",
+                                 "--fail-on-warnings", "--report", "r.txt",
+                                 "--max-depth=2", "--exclude", "*.pdf",
+                                 "--exclude=old/*"},
                                 &o, &error))
       << error;
+  EXPECT_TRUE(o.strict);
+  EXPECT_TRUE(o.failOnWarnings);
+  EXPECT_EQ(o.report, "r.txt");
+  EXPECT_EQ(o.maxDepth, 2);
+  EXPECT_EQ(o.excludes, (std::vector<std::string>{"*.pdf", "old/*"}));
   EXPECT_EQ(o.start, "site/index.html");
   EXPECT_EQ(o.output, "out.klb");
   EXPECT_EQ(o.root, "site");
@@ -28,6 +36,10 @@ TEST(Options, BuildTakesEveryOption) {
   EXPECT_EQ(o.name, "Demo");
 
   ASSERT_TRUE(ParseBuildOptions({"a.html", "--output=x.klb"}, &o, &error)) << error;
+  EXPECT_FALSE(o.strict);
+  EXPECT_FALSE(o.failOnWarnings);
+  EXPECT_EQ(o.maxDepth, -1);
+  EXPECT_TRUE(o.excludes.empty());
   EXPECT_TRUE(o.compress);
   EXPECT_TRUE(o.fit);
   EXPECT_EQ(o.contentWidth, 153);
@@ -47,6 +59,10 @@ TEST(Options, BuildRefusesWithAReason) {
       {{"--url", "h/x.html", "--root", "r", "-o", "x"}, "absolute URL"},
       {{"a.html", "-o", "x", "--screen", "153x"}, "WIDTHxHEIGHT"},
       {{"a.html", "-o", "x", "--screen", "8x160"}, "16 to 4096"},
+      {{"a.html", "-o", "x", "--max-depth", "-1"}, "--max-depth wants a number"},
+      {{"a.html", "-o", "x", "--max-depth", "two"}, "--max-depth wants a number"},
+      {{"a.html", "-o", "x", "--report"}, "--report needs a value"},
+      {{"a.html", "-o", "x", "--exclude="}, "--exclude needs a value"},
       {{"a.html", "-o", "x", "--screen", "99999x160"}, "16 to 4096"},
       {{"a.html", "-o", "x", "--name", "tab\there"}, "printable"},
       {{"a.html", "-o", ""}, "-o needs a value"},

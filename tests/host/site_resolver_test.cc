@@ -77,19 +77,36 @@ TEST_F(Resolver, RefusesWithTheReason) {
   EXPECT_EQ(exact.relative, "TWIN.html");
 }
 
-TEST_F(Resolver, LocalNamesMustLieInTheRoot) {
-  // The library hands over lower-cased absolute paths.
-  std::string lower = dir_ / "site/sub dir/page.html";
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  FindResult r = resolver_.FindLocal(lower);
+TEST_F(Resolver, LocalNamesLieUnderTheNeutralRoot) {
+  // The library hands over names under the neutral root, with folders
+  // lower-cased.
+  EXPECT_EQ(SiteResolver::LibraryName("Sub Dir/Page.html"), "/site/Sub Dir/Page.html");
+  FindResult r = resolver_.FindLocal("/site/sub dir/page.html");
   ASSERT_EQ(r.status, FindStatus::kFound) << r.detail;
   EXPECT_EQ(r.relative, "Sub Dir/Page.html");
-  r = resolver_.FindLocal(dir_ / "top.txt");
+  EXPECT_EQ(r.path, dir_ / "site/Sub Dir/Page.html");
+  // The exact spelling wins over a twin that differs in case.
+  r = resolver_.FindLocal("/SITE/TWIN.html");
+  ASSERT_EQ(r.status, FindStatus::kFound) << r.detail;
+  EXPECT_EQ(r.relative, "TWIN.html");
+  EXPECT_EQ(resolver_.FindLocal("/site/Twin.html").status, FindStatus::kAmbiguous);
+  r = resolver_.FindLocal("/top.txt");
   EXPECT_EQ(r.status, FindStatus::kOutsideRoot);
   EXPECT_NE(r.detail.find("outside the site root"), std::string::npos);
-  EXPECT_EQ(resolver_.FindLocal(dir_ / "sitex/a.html").status, FindStatus::kOutsideRoot);
+  // The build machine's own path is not a name of the site.
+  EXPECT_EQ(resolver_.FindLocal(dir_ / "site/in.html").status, FindStatus::kOutsideRoot);
+  EXPECT_EQ(resolver_.FindLocal("/sitex/a.html").status, FindStatus::kOutsideRoot);
+  EXPECT_EQ(resolver_.FindLocal("/site").status, FindStatus::kOutsideRoot);
   EXPECT_EQ(resolver_.FindLocal("http://host/a.html").status, FindStatus::kNotFound);
   EXPECT_EQ(resolver_.FindLocal("c:/web/a.html").status, FindStatus::kNotFound);
+  // A name in the device's character set finds the file named in UTF-8.
+  WriteFile(dir_ / "site/caf\xc3\xa9.html", "x");
+  r = resolver_.FindLocal("/site/caf\xe9.html");
+  ASSERT_EQ(r.status, FindStatus::kFound) << r.detail;
+  EXPECT_EQ(r.relative, "caf\xc3\xa9.html");
+  EXPECT_EQ(resolver_.FindLocal("/site/caf\xe8.html").status, FindStatus::kNotFound);
+  EXPECT_EQ(SiteResolver::RelativeOfLibraryName("/Site/x/y.html"), "x/y.html");
+  EXPECT_EQ(SiteResolver::RelativeOfLibraryName("/top.txt"), "");
   EXPECT_EQ(resolver_.RelativeTo(dir_ / "site/x/y.html"), "x/y.html");
   EXPECT_EQ(resolver_.RelativeTo(dir_ / "top.txt"), "");
 }
