@@ -18,7 +18,6 @@
 #include "host/Report.h"
 #include "host/SiteResolver.h"
 #include "klb/KlbFile.h"
-#include "links/LinkLists.h"
 
 namespace kelp {
 namespace {
@@ -281,10 +280,10 @@ int Builder::Run() {
   enc_ = std::make_unique<KelpEncoder>(KelpHostCallbackFn,
                                        o_.noImages ? 1 : 0, &screen,
                                        o_.allLinksRemote ? 1 : 0);
-  enc_->localFileMode = ctx_.localMode ? 1 : 0;
+  enc_->KelpSetLocalFileMode(ctx_.localMode ? 1 : 0);
   ResourceReport pending;
   for (;;) {
-    const bool embedded = enc_->awaitingEmbeddedImage != 0;
+    const bool embedded = enc_->KelpAwaitsEmbeddedImage();
     Source s;
     if (embedded ? !LoadEmbedded(current, &s, &error)
                  : !Load(current, &s, &error)) {
@@ -313,17 +312,16 @@ int Builder::Run() {
         name.data(), &ctx_, type.data(), noEncoding, o_.compress ? 1 : 0,
         bytes, s.bytes.size(), &next);
     if (result < 0) return LibraryFailure(result);
-    if (enc_->awaitingEmbeddedImage == 0) {
+    if (!enc_->KelpAwaitsEmbeddedImage()) {
       klb::KlbPageInfo info = ReadPageInfo(pending.source == "html");
       ShowFinished(pending, info);
       reports_.push_back(pending);
       pages_.push_back(std::move(info));
     }
-    const size_t registered =
-        enc_->internalList != nullptr ? static_cast<size_t>(enc_->internalList->count) : 0;
+    const size_t registered = enc_->KelpGetResourceCount();
     progress_.Update(reports_.size(),
                      registered > reports_.size() ? registered - reports_.size() : 0,
-                     bytesIn_, enc_->encodedLength);
+                     bytesIn_, enc_->KelpGetEncodedLength());
     if (result == 0) break;
     if (next == nullptr) return Fail("the encoder asked for a resource without naming it");
     current = next;
