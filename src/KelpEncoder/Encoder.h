@@ -29,10 +29,10 @@ class Encoder {
  public:
   // callback may be null: page notes are then dropped, and a target that
   // must be looked up fails with kelpErrInternalApp. screen null means the
-  // default screen. ignoreImages non-zero: IMG tags
-  // produce nothing. allLinksRemote non-zero: links and forms are never
-  // collected as resources of the output file. When memory runs out while
-  // the encoder is made, every encoding call reports kelpErrMemory.
+  // default screen. ignoreImages non-zero: IMG tags produce nothing.
+  // allLinksRemote non-zero: links and forms are never collected as
+  // resources of the output file. When memory runs out while the encoder
+  // is made, every encoding call reports kelpErrMemory.
   Encoder(KelpHostCallback callback, unsigned char ignoreImages,
           KelpScreenType* screen, unsigned char allLinksRemote);
   ~Encoder();
