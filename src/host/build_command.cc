@@ -451,8 +451,8 @@ std::string Builder::RejectedTagAt(uint32_t line) {
   KelpScreenType screen = {1, 2, o_.contentWidth, o_.screenHeight};
   KelpEncoder encoder(KelpHostCallbackFn, o_.noImages ? 1 : 0, &screen,
                       o_.allLinksRemote ? 1 : 0);
-  encoder.localFileMode = enc_->localFileMode;
-  encoder.forgivingMode = 1;
+  encoder.KelpSetLocalFileMode(local() ? 1 : 0);
+  encoder.KelpSetForgivingMode(1);
   std::vector<char> name(pageName_.begin(), pageName_.end());
   name.push_back('\0');
   std::vector<char> bytes(page_.text.begin(), page_.text.end());
@@ -528,11 +528,11 @@ int Builder::Run() {
   enc_ = std::make_unique<KelpEncoder>(KelpHostCallbackFn,
                                        o_.noImages ? 1 : 0, &screen,
                                        o_.allLinksRemote ? 1 : 0);
-  enc_->localFileMode = local() ? 1 : 0;
-  enc_->forgivingMode = forgiving() ? 1 : 0;
+  enc_->KelpSetLocalFileMode(ctx_.localMode ? 1 : 0);
+  enc_->KelpSetForgivingMode(forgiving() ? 1 : 0);
   ResourceReport pending;
   for (;;) {
-    const bool embedded = enc_->awaitingEmbeddedImage != 0;
+    const bool embedded = enc_->KelpAwaitsEmbeddedImage();
     Source s;
     if (embedded ? !LoadEmbedded(current, &s, &error)
                  : !Load(current, &s, &error)) {
@@ -571,7 +571,7 @@ int Builder::Run() {
     char none[1] = {'\0'};
     char* bytes = s.bytes.empty() ? none : reinterpret_cast<char*>(s.bytes.data());
     char* next = nullptr;
-    const uint32_t before = enc_->encodedLength;
+    const uint32_t before = enc_->KelpGetEncodedLength();
     const short result = enc_->KelpEncodeResource(
         name.data(), &ctx_, type.data(), noEncoding, o_.compress ? 1 : 0,
         bytes, s.bytes.size(), &next);
@@ -593,12 +593,13 @@ int Builder::Run() {
       continue;
     }
     if (result < 0) return LibraryFailure(result);
-    if (enc_->awaitingEmbeddedImage == 0) {
-      if (enc_->encodedLength - before > kRecordLimit) {
+    if (!enc_->KelpAwaitsEmbeddedImage()) {
+      const uint32_t stored = enc_->KelpGetEncodedLength() - before;
+      if (stored > kRecordLimit) {
         // Found now rather than when the table is made, and named.
         return Fail(UserPath(pageInProgress_) +
                     ": Resource is too big to fit in KLB file. (" +
-                    std::to_string(enc_->encodedLength - before) +
+                    std::to_string(stored) +
                     " bytes stored; a resource may take at most 65481)");
       }
       splitter_.Filed(pageName_);
@@ -607,11 +608,10 @@ int Builder::Run() {
       reports_.push_back(pending);
       pages_.push_back(std::move(info));
     }
-    const size_t registered =
-        enc_->internalList != nullptr ? static_cast<size_t>(enc_->internalList->count) : 0;
+    const size_t registered = enc_->KelpGetResourceCount();
     progress_.Update(reports_.size(),
                      registered > reports_.size() ? registered - reports_.size() : 0,
-                     bytesIn_, enc_->encodedLength);
+                     bytesIn_, enc_->KelpGetEncodedLength());
     if (result == 0) break;
     if (next == nullptr) return Fail("the encoder asked for a resource without naming it");
     current = next;

@@ -462,10 +462,22 @@ TEST(Build, SiblingFolderSharingTheRootsNameIsOutside) {
     SCOPED_TRACE(c.what);
     WriteFile(top / "site/index.html", c.page);
     const std::string klbPath = top / "out.klb";
-    const RunResult r = RunKelp({"build", top / "site/index.html", "-o", klbPath});
-    EXPECT_EQ(r.status, 1) << c.what << " let a file of site2 into the KLB of site";
-    EXPECT_NE(r.err.find("outside the site root"), std::string::npos) << r.err;
+    // Strict: the build stops and names the reason.
+    const RunResult strict =
+        RunKelp({"build", "--strict", top / "site/index.html", "-o", klbPath});
+    EXPECT_EQ(strict.status, 1) << c.what << " let a file of site2 into the KLB of site";
+    EXPECT_NE(strict.err.find("outside the site root"), std::string::npos) << strict.err;
     EXPECT_FALSE(Exists(klbPath));
+    // Default: the link stays text, the build goes on, and the KLB holds
+    // the start page alone.
+    const RunResult r = RunKelp({"build", "-v", top / "site/index.html", "-o", klbPath});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE((r.out + r.err).find("outside the site root"), std::string::npos)
+        << c.what << " was not reported as outside the root:\n" << r.out << r.err;
+    const RunResult dump = RunKelp({"dump", klbPath});
+    EXPECT_NE(dump.out.find(", 1 resources,"), std::string::npos)
+        << c.what << " let a file of site2 into the KLB of site:\n" << dump.out;
+    std::filesystem::remove(klbPath);
   }
 }
 

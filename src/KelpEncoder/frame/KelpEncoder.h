@@ -82,6 +82,21 @@ class KelpEncoder {
                                      unsigned long fieldIndex, char** type,
                                      char** name, char** value);
 
+  // ---- Host settings and progress ----------------------------------------
+
+  // Set localFileMode and forgivingMode (non-zero is on); for the
+  // resources encoded afterwards.
+  void KelpSetLocalFileMode(unsigned char on);
+  void KelpSetForgivingMode(unsigned char on);
+  // Resources registered so far (encoded or still to encode); 0 before the
+  // first resource.
+  unsigned long KelpGetResourceCount() const;
+  // True after KelpEncodeResource returned 1 for an image a page waits for:
+  // the next call must carry that image's bytes.
+  bool KelpAwaitsEmbeddedImage() const;
+  // Bytes in the data block so far (every resource filed, after compression).
+  unsigned long KelpGetEncodedLength() const;
+
   // ---- Forgiving option (frame/problems.cc) -------------------------------
 
   // True when the forgiving option applies: set, and in local file mode.

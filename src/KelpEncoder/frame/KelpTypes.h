@@ -52,8 +52,8 @@ struct KelpProblemType {
 using KelpHostCallback = unsigned long (*)(char*, void*, KelpCBCmdEnum, void*,
                                            void*, unsigned long*);
 
-// Status codes. Negative values are errors; their messages are in
-// kelp_errors.cc and are returned by KelpGetErrorStr.
+// Status codes. Negative values are errors; KelpErrorMessage gives each
+// code's message and KelpGetErrorStr the same with the resource and line.
 enum KelpErrorEnum : int16_t {
   kelpErrNone = 0,
   kelpErrGeneric = -1,
@@ -81,6 +81,10 @@ enum KelpErrorEnum : int16_t {
   kelpErrBadHtmlTag = -23,
   kelpErrUnsupportedVersion = -24
 };
+
+// The fixed message of a status code from kelpErrNone to
+// kelpErrUnsupportedVersion; null for any other value. Static text.
+const char* KelpErrorMessage(short code);
 
 // One entry of the resource table handed to the host, in host byte order.
 struct KelpTableEntryType {

@@ -120,3 +120,19 @@ unsigned long KelpEncoder::KelpGetCurrentUncompressedDataLength() {
 unsigned char KelpEncoder::KelpGetTernDadorizuzPlatformState() {
   return ternDadorizuzPlatform;
 }
+
+void KelpEncoder::KelpSetLocalFileMode(unsigned char on) {
+  localFileMode = on != 0 ? 1 : 0;
+}
+
+void KelpEncoder::KelpSetForgivingMode(unsigned char on) {
+  forgivingMode = on != 0 ? 1 : 0;
+}
+
+unsigned long KelpEncoder::KelpGetResourceCount() const {
+  return internalList != nullptr ? static_cast<unsigned long>(internalList->count) : 0;
+}
+
+bool KelpEncoder::KelpAwaitsEmbeddedImage() const { return awaitingEmbeddedImage != 0; }
+
+unsigned long KelpEncoder::KelpGetEncodedLength() const { return encodedLength; }

@@ -35,15 +35,20 @@ constexpr const char* kMessages[] = {
     "Bad HTML tag.",
     "Unsupported encoder version.",
 };
-static_assert(std::size(kMessages) == 25);
+static_assert(std::size(kMessages) == 1 - kelpErrUnsupportedVersion);
 
 }  // namespace
+
+const char* KelpErrorMessage(short code) {
+  if (code < kelpErrUnsupportedVersion || code > 0) return nullptr;
+  return kMessages[-code];
+}
 
 char* KelpEncoder::KelpGetErrorStr(short code) {
   if (code < kelpErrUnsupportedVersion || code > 0) return nullptr;
   if (code == 0) code = lastError;
-  if (code < kelpErrUnsupportedVersion || code > 0) return nullptr;
-  const char* message = kMessages[-code];
+  const char* message = KelpErrorMessage(code);
+  if (message == nullptr) return nullptr;
   const char* name = currentResourceName != nullptr ? currentResourceName : "";
 
   KelpFree(errorText);

@@ -54,4 +54,46 @@ TEST(EncoderTest, BaseUrlStartsEmpty) {
   EXPECT_STREQ(out, "/d/");
 }
 
+
+unsigned long AnswerExists(char*, void*, KelpCBCmdEnum command, void*, void* p2,
+                           unsigned long*) {
+  if (command == kelpCBCmdFileExists) *static_cast<unsigned long*>(p2) = 1;
+  return 0;
+}
+
+TEST(EncoderTest, HostSettersAndProgressAccessors) {
+  KelpEncoder e(AnswerExists, 0, nullptr, 0);
+  e.KelpSetForgivingMode(7);
+  EXPECT_EQ(e.forgivingMode, 1);
+  e.KelpSetForgivingMode(0);
+  EXPECT_EQ(e.forgivingMode, 0);
+  e.KelpSetLocalFileMode(2);
+  EXPECT_EQ(e.localFileMode, 1);
+  EXPECT_EQ(e.KelpGetResourceCount(), 0u);
+  EXPECT_EQ(e.KelpGetEncodedLength(), 0u);
+
+  char name[] = "/site/index.html", type[] = "text/html", none[] = "";
+  char page[] = "<a href=\"b.html\">b</a> <a href=\"c.html\">c</a>";
+  char* next = nullptr;
+  ASSERT_EQ(e.KelpEncodeResource(name, nullptr, type, none, 0, page,
+                                 sizeof page - 1, &next), 1);
+  EXPECT_STREQ(next, "/site/b.html");
+  EXPECT_EQ(e.KelpGetResourceCount(), 3u);
+  EXPECT_FALSE(e.KelpAwaitsEmbeddedImage());
+  EXPECT_EQ(e.KelpGetEncodedLength(), e.encodedLength);
+  EXPECT_GT(e.KelpGetEncodedLength(), 0u);
+}
+
+TEST(EncoderTest, AwaitsEmbeddedImageWhileAPageIsSuspended) {
+  KelpEncoder e(nullptr, 0, nullptr, 0);
+  char name[] = "http://server/p.html", type[] = "text/html", none[] = "";
+  // Only a page declared for the device shows images.
+  char page[] = "<meta name=\"TernDadorizuzPlatform\" content=\"TRUE\"><p>x<img src=\"i.gif\">y";
+  char* next = nullptr;
+  ASSERT_EQ(e.KelpEncodeResource(name, nullptr, type, none, 0, page,
+                                 sizeof page - 1, &next), 1);
+  EXPECT_TRUE(e.KelpAwaitsEmbeddedImage());
+  EXPECT_EQ(e.KelpGetEncodedLength(), 0u);
+}
+
 }  // namespace

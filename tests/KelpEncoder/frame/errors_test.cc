@@ -16,6 +16,8 @@ TEST(ErrorsTest, OutOfRangeCodesGiveNull) {
   KelpEncoder encoder(nullptr, 0, nullptr, 0);
   EXPECT_EQ(encoder.KelpGetErrorStr(-25), nullptr);
   EXPECT_EQ(encoder.KelpGetErrorStr(1), nullptr);
+  EXPECT_EQ(KelpErrorMessage(-25), nullptr);
+  EXPECT_EQ(KelpErrorMessage(1), nullptr);
 }
 
 TEST(ErrorsTest, NamesResourceAndLine) {
@@ -65,6 +67,7 @@ TEST(ErrorsTest, EveryMessageWhole) {
   for (int i = 1; i <= 24; ++i) {
     std::string expected = std::string("File: x Line # 1\n") + kExpected[i];
     EXPECT_EQ(encoder.KelpGetErrorStr(static_cast<short>(-i)), expected) << i;
+    EXPECT_STREQ(KelpErrorMessage(static_cast<short>(-i)), kExpected[i]) << i;
   }
 }
 
