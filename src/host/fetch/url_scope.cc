@@ -66,6 +66,9 @@ bool NormalizeUrl(std::string_view url, std::string* out) {
 }
 
 bool ResolveUrl(std::string_view base, std::string_view link, std::string* out) {
+  // libcurl resolves a bare fragment against the base's folder; it names
+  // the base itself.
+  if (link.empty() || link[0] == '#') return NormalizeUrl(base, out);
   UrlHandle u(curl_url());
   return u && SetUrl(u.get(), base) && SetUrl(u.get(), link) &&
          Finish(u.get(), out);
