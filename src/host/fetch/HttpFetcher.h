@@ -82,7 +82,7 @@ struct FetchResult {
 };
 
 struct FetchProgress {
-  size_t fetched = 0;   // transfers finished with an answer
+  size_t fetched = 0;   // resources received (or taken from the cache)
   size_t queued = 0;    // waiting or running
   uint64_t bytes = 0;   // received on the wire
   size_t errors = 0;    // entries in failures()

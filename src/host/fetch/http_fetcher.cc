@@ -424,7 +424,6 @@ void HttpFetcher::Finished(Entry* e, int curlCode) {
   curl_slist_free_all(e->headers);
   e->headers = nullptr;
   --active_;
-  ++fetched_;
 
   const auto code = static_cast<CURLcode>(curlCode);
   if (e->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
@@ -514,6 +513,7 @@ void HttpFetcher::Succeed(Entry* e, long status, const std::string& contentType,
   r.reason.clear();
   e->cached.reset();
   e->fetchedOk = true;
+  ++fetched_;
   e->state = Entry::State::kDone;
 }
 
