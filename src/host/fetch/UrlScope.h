@@ -24,6 +24,10 @@ std::string OriginOf(std::string_view url);
 std::string PathOf(std::string_view url);
 // True when the URL's last path segment has an image file extension.
 bool LooksLikeImage(std::string_view url);
+// True when its extension names a kind no page or image is served as
+// (style sheets, scripts, archives, documents, fonts, media): such links
+// are not fetched ahead, only when asked for.
+bool LooksLikeOtherFile(std::string_view url);
 
 struct ScopeRules {
   bool stayOnHost = true;   // only URLs of the start's origin

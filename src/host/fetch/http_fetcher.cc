@@ -238,7 +238,9 @@ void HttpFetcher::ScanPage(Entry* e) {
     std::string target;
     if (!ResolveUrl(base, link, &target)) continue;
     Learn(target);
-    if (Find(target) == nullptr) Enqueue(target, e->depth + 1, false);
+    if (Find(target) == nullptr && !LooksLikeOtherFile(target)) {
+      Enqueue(target, e->depth + 1, false);
+    }
   }
 }
 

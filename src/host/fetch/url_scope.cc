@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 
 namespace kelp::fetch {
 namespace {
@@ -58,6 +59,14 @@ bool Matches(const std::string& pattern, const std::string& text) {
   return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
 }
 
+bool HasExtension(std::string_view url, std::span<const std::string_view> extensions) {
+  std::string path = PathOf(url);
+  path.resize(std::min(path.size(), path.find('?')));
+  path = Lower(path);
+  return std::any_of(extensions.begin(), extensions.end(),
+                     [&](std::string_view ext) { return path.ends_with(ext); });
+}
+
 }  // namespace
 
 bool NormalizeUrl(std::string_view url, std::string* out) {
@@ -95,11 +104,15 @@ bool LooksLikeImage(std::string_view url) {
   static constexpr std::array<std::string_view, 8> kExtensions = {
       ".gif", ".jpg", ".jpeg", ".png", ".svg", ".webp", ".bmp", ".ico",
   };
-  std::string path = PathOf(url);
-  path.resize(std::min(path.size(), path.find('?')));
-  path = Lower(path);
-  return std::any_of(kExtensions.begin(), kExtensions.end(),
-                     [&](std::string_view ext) { return path.ends_with(ext); });
+  return HasExtension(url, kExtensions);
+}
+
+bool LooksLikeOtherFile(std::string_view url) {
+  static constexpr std::array<std::string_view, 20> kExtensions = {
+      ".css", ".js", ".json", ".xml", ".pdf", ".zip", ".gz", ".tgz", ".bz2", ".xz",
+      ".tar", ".epub", ".woff", ".woff2", ".ttf", ".mp3", ".mp4", ".ogg", ".exe", ".doc",
+  };
+  return HasExtension(url, kExtensions);
 }
 
 const char* ScopeReason(ScopeVerdict verdict) {

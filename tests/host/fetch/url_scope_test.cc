@@ -52,6 +52,8 @@ TEST(UrlScopeTest, PartsOfAUrl) {
   EXPECT_TRUE(LooksLikeImage("http://h/a.jpeg"));
   EXPECT_FALSE(LooksLikeImage("http://h/a.png/page.html"));
   EXPECT_FALSE(LooksLikeImage("http://h/page?img=a.gif"));
+  EXPECT_TRUE(LooksLikeOtherFile("http://h/_static/Style.CSS?v=1"));
+  EXPECT_FALSE(LooksLikeOtherFile("http://h/css/page.html"));
 }
 
 TEST(UrlScopeTest, Verdicts) {
