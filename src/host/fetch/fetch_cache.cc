@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace kelp::fetch {
@@ -43,16 +42,31 @@ std::string FetchCache::PathFor(const std::string& url) const {
 
 std::optional<CacheEntry> FetchCache::Load(const std::string& url) const {
   if (!enabled()) return std::nullopt;
-  std::ifstream in(PathFor(url), std::ios::binary);
+  std::ifstream in(PathFor(url), std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::string line;
-  if (!std::getline(in, line) || line != kMagic) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return std::nullopt;
+  std::string whole(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(whole.data(), size)) return std::nullopt;
+  const size_t headEnd = whole.find("\n\n");
+  if (headEnd == std::string::npos) return std::nullopt;
+  std::string_view head(whole.data(), headEnd + 1);
   CacheEntry e;
   long long length = -1;
-  while (std::getline(in, line) && !line.empty()) {
+  bool first = true;
+  while (!head.empty()) {
+    const size_t lf = head.find('\n');
+    const std::string_view line = head.substr(0, lf);
+    head.remove_prefix(lf + 1);
+    if (first) {
+      if (line != kMagic) return std::nullopt;
+      first = false;
+      continue;
+    }
     const size_t space = line.find(' ');
-    const std::string key = line.substr(0, space);
-    const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+    const std::string_view key = line.substr(0, space);
+    const std::string value(space == std::string_view::npos ? "" : line.substr(space + 1));
     if (key == "url") e.url = value;
     else if (key == "status") e.status = std::strtol(value.c_str(), nullptr, 10);
     else if (key == "location") e.location = value;
@@ -61,9 +75,12 @@ std::optional<CacheEntry> FetchCache::Load(const std::string& url) const {
     else if (key == "modified") e.lastModified = value;
     else if (key == "length") length = std::strtoll(value.c_str(), nullptr, 10);
   }
-  if (e.url != url || length < 0) return std::nullopt;
-  e.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (e.body.size() != static_cast<unsigned long long>(length)) return std::nullopt;
+  const size_t bodyAt = headEnd + 2;
+  if (e.url != url || length < 0 ||
+      whole.size() - bodyAt != static_cast<unsigned long long>(length)) {
+    return std::nullopt;
+  }
+  e.body.assign(whole.begin() + static_cast<std::ptrdiff_t>(bodyAt), whole.end());
   return e;
 }
 

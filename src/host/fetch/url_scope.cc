@@ -95,8 +95,8 @@ std::string PathOf(std::string_view url) {
   if (scheme == std::string_view::npos) return "/";
   const size_t path = url.find_first_of("/?", scheme + 3);
   if (path == std::string_view::npos) return "/";
-  std::string out(url.substr(path));
-  if (out[0] == '?') out.insert(0, "/");
+  std::string out(url[path] == '?' ? "/" : "");
+  out.append(url.substr(path));
   return out;
 }
 
