@@ -47,15 +47,22 @@ class SiteServer {
         {"/big.txt", {"text/plain", std::string(300000, 'x')}},
         {"/gz.html", {"text/html", "<html>" + std::string(20000, 'z') + "</html>"}},
         {"/private/secret.html", {"text/html", "<p>secret</p>"}},
+        {"/dated/page.html", {"text/html", "<p>dated</p>"}},
         {"/robots.txt", {"text/plain", "User-agent: *\nDisallow: /private/\n"}},
     };
     for (const auto& [path, file] : files_) {
       server_.Get(path, [this, path = path](const httplib::Request& req, httplib::Response& res) {
         Note(req);
         const File& f = files_.at(path);
-        const std::string etag = "\"" + std::to_string(std::hash<std::string>()(f.body)) + "\"";
-        res.set_header("ETag", etag);
-        if (req.get_header_value("If-None-Match") == etag) {
+        // Pages under /dated/ carry a date as their validator, the others
+        // an ETag.
+        const bool dated = path.rfind("/dated/", 0) == 0;
+        const char* validator = dated ? "Last-Modified" : "ETag";
+        const std::string value =
+            dated ? "Sat, 12 Dec 2026 10:00:00 GMT"
+                  : "\"" + std::to_string(std::hash<std::string>()(f.body)) + "\"";
+        res.set_header(validator, value);
+        if (req.get_header_value(dated ? "If-Modified-Since" : "If-None-Match") == value) {
           res.status = 304;
           return;
         }
@@ -310,7 +317,8 @@ TEST_F(HttpFetcherTest, LinksOfAPageAreFetchedAheadAndKeepTheirSpelling) {
 }
 
 TEST_F(HttpFetcherTest, SecondFetchWithTheCacheTransfersNoBodiesAndOfflineNeedsNoServer) {
-  const char* paths[] = {"/index.html", "/A.html", "/Img.GIF", "/old.html", "/latin1.html"};
+  const char* paths[] = {"/index.html", "/A.html",      "/Img.GIF",
+                         "/old.html",   "/latin1.html", "/dated/page.html"};
   std::map<std::string, std::string> first;
   {
     auto f = Started(Options());
