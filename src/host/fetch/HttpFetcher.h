@@ -112,6 +112,9 @@ class HttpFetcher {
   // every other answer is final. The reference stays valid for the
   // fetcher's life.
   const FetchResult& Get(std::string_view url, std::string_view from = {});
+  // Frees the bytes of an answered URL once the build has used them (the
+  // rest of the answer stays; a later Get gives no bytes).
+  void ReleaseBody(std::string_view url);
   // Get's status is kOk; otherwise `why` (if given) gets the reason.
   bool Exists(std::string_view url, std::string_view from, std::string* why);
   // Starts fetching `url` without waiting (nothing happens when it is
@@ -125,6 +128,8 @@ class HttpFetcher {
   std::string KnownSpelling(std::string_view url, bool* ambiguous = nullptr) const;
 
   FetchProgress progress() const;
+  // Every URL asked for (with Get or Exists) that failed, once; a URL
+  // fetched ahead and never asked for is not listed.
   const std::vector<HttpFailure>& failures() const { return failures_; }
   // Called after every finished transfer (for a progress line).
   void OnProgress(std::function<void(const FetchProgress&)> callback) {
@@ -135,6 +140,8 @@ class HttpFetcher {
   struct Entry;
   using Clock = std::chrono::steady_clock;
 
+  // The key of `url` as linked from `from` (or the start).
+  bool KeyOf(std::string_view url, std::string_view from, std::string* key) const;
   Entry* Find(const std::string& key);
   Entry* Enqueue(const std::string& key, int depth, bool robotsFile);
   int DepthOf(std::string_view from);

@@ -31,6 +31,7 @@ struct HttpFetcher::Entry {
   bool accepted = false;      // Get answered yes
   bool limitRefusal = false;  // refused unfetched for depth or page count
   bool scanned = false;
+  bool reported = false;      // listed in failures()
   // The transfer under way.
   std::string hop;
   std::set<std::string> visited;
@@ -179,10 +180,14 @@ void HttpFetcher::Judge(Entry* e) {
   if (page) ++pages_;
 }
 
+bool HttpFetcher::KeyOf(std::string_view url, std::string_view from, std::string* key) const {
+  return ResolveUrl(from.empty() ? std::string_view(start_) : from, url, key) ||
+         NormalizeUrl(url, key);
+}
+
 const FetchResult& HttpFetcher::Get(std::string_view url, std::string_view from) {
   std::string key;
-  const std::string base = from.empty() ? start_ : std::string(from);
-  if (!ResolveUrl(base, url, &key)) {
+  if (!KeyOf(url, from, &key)) {
     FetchResult& r = unusable_[std::string(url)];
     r.status = FetchStatus::kRefused;
     r.url = r.finalUrl = std::string(url);
@@ -209,7 +214,22 @@ const FetchResult& HttpFetcher::Get(std::string_view url, std::string_view from)
   }
   Judge(e);
   if (e->accepted) ScanPage(e);
+  const FetchStatus status = e->result.status;
+  if (!e->reported && status != FetchStatus::kOk && status != FetchStatus::kRefused &&
+      status != FetchStatus::kNotCached) {
+    e->reported = true;
+    failures_.push_back({e->key, e->result.httpStatus, e->result.reason});
+  }
   return e->result;
+}
+
+void HttpFetcher::ReleaseBody(std::string_view url) {
+  std::string key;
+  Entry* e = KeyOf(url, {}, &key) ? Find(key) : nullptr;
+  if (e != nullptr && e->state == Entry::State::kDone) {
+    ScanPage(e);
+    std::vector<uint8_t>().swap(e->result.body);
+  }
 }
 
 bool HttpFetcher::Exists(std::string_view url, std::string_view from, std::string* why) {
@@ -221,8 +241,7 @@ bool HttpFetcher::Exists(std::string_view url, std::string_view from, std::strin
 
 void HttpFetcher::Prefetch(std::string_view url, std::string_view from) {
   std::string key;
-  if (!ResolveUrl(from.empty() ? start_ : std::string(from), url, &key)) return;
-  if (Find(key) == nullptr) Enqueue(key, DepthOf(from) + 1, false);
+  if (KeyOf(url, from, &key) && Find(key) == nullptr) Enqueue(key, DepthOf(from) + 1, false);
 }
 
 void HttpFetcher::ScanPage(Entry* e) {
@@ -529,10 +548,6 @@ void HttpFetcher::Fail(Entry* e, FetchStatus status, long httpStatus,
   r.body.clear();
   e->cached.reset();
   e->state = Entry::State::kDone;
-  if (status != FetchStatus::kRefused && status != FetchStatus::kNotCached &&
-      !e->robotsFile) {
-    failures_.push_back({e->key, httpStatus, reason});
-  }
 }
 
 FetchProgress HttpFetcher::progress() const {

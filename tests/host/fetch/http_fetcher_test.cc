@@ -242,6 +242,10 @@ TEST_F(HttpFetcherTest, RedirectsAreRecordedAndLeadToThePage) {
   EXPECT_EQ(r.finalUrl, site_.Url("/new.html"));
   EXPECT_EQ(r.redirects, std::vector<std::string>{site_.Url("/new.html")});
   EXPECT_EQ(Text(r.body), "<html><body>moved here</body></html>");
+  // Once used, the bytes can be let go; the answer stays.
+  f->ReleaseBody(site_.Url("/old.html"));
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_EQ(f->Get(site_.Url("/old.html")).status, FetchStatus::kOk);
 }
 
 TEST_F(HttpFetcherTest, SlowAnswerTimesOutAfterItsRetries) {
@@ -314,6 +318,11 @@ TEST_F(HttpFetcherTest, LinksOfAPageAreFetchedAheadAndKeepTheirSpelling) {
   }
   EXPECT_EQ(site_.Requests("/A.html"), 1);
   EXPECT_EQ(site_.Requests("/new.html"), 1);
+  // A link that failed ahead is listed only once it is asked for.
+  EXPECT_TRUE(f->failures().empty());
+  EXPECT_FALSE(f->Exists(site_.Url("/missing.html"), site_.Url("/index.html"), nullptr));
+  ASSERT_EQ(f->failures().size(), 1u);
+  EXPECT_EQ(f->failures()[0].status, 404);
 }
 
 TEST_F(HttpFetcherTest, SecondFetchWithTheCacheTransfersNoBodiesAndOfflineNeedsNoServer) {
