@@ -227,7 +227,6 @@ void HttpFetcher::ReleaseBody(std::string_view url) {
   std::string key;
   Entry* e = KeyOf(url, {}, &key) ? Find(key) : nullptr;
   if (e != nullptr && e->state == Entry::State::kDone) {
-    ScanPage(e);
     std::vector<uint8_t>().swap(e->result.body);
   }
 }

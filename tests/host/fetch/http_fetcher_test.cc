@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -149,6 +150,8 @@ class SiteServer {
 class HttpFetcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The fixture server is reached directly whatever proxy is configured.
+    setenv("no_proxy", "127.0.0.1", 1);
     cacheDir_ = std::filesystem::temp_directory_path() /
                 ("kelp-fetch-test-" + std::to_string(getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
