@@ -3,7 +3,8 @@
 # the toolchain and test frameworks, the image and compression libraries
 # (GIF, JPEG, PNG, SVG, WebP, zlib),
 # clang's libFuzzer for the fuzz targets, and the peers the benchmarks
-# compare against (libxml2, gumbo, LZ4).
+# compare against (libxml2, gumbo, LZ4), libcurl and OpenSSL for fetching
+# sites over HTTP, and cpp-httplib for the fetcher's test server.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -11,6 +12,7 @@ packages=(
   libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev librsvg2-dev libwebp-dev
   clang libclang-rt-14-dev
   libxml2-dev libgumbo-dev liblz4-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
 )
 missing=()
 for p in "${packages[@]}"; do

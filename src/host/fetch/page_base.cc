@@ -1,0 +1,24 @@
+// The folder of a page's URL as a BASE tag.
+#include "host/fetch/PageBase.h"
+
+#include "host/fetch/UrlScope.h"
+
+namespace kelp::fetch {
+
+std::string BaseTagFor(std::string_view finalUrl) {
+  std::string path = PathOf(finalUrl);
+  path.resize(path.find('?') == std::string::npos ? path.size() : path.find('?'));
+  path.resize(path.rfind('/') + 1);
+  std::string folder = OriginOf(finalUrl) + path;
+  std::string tag = "<base href=\"";
+  for (char c : folder) {
+    if (c == '"') {
+      tag += "%22";
+    } else {
+      tag += c;
+    }
+  }
+  return tag + "\">";
+}
+
+}  // namespace kelp::fetch
