@@ -106,24 +106,6 @@ std::string Fields(const klb::Item& item) {
 
 }  // namespace
 
-std::string QuoteText(std::string_view text) {
-  std::string s = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += static_cast<char>(c);
-    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-      s += "\\x" + Hex2(c);
-    } else if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else {  // Latin-1 to UTF-8
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return s + "\"";
-}
-
 std::string DescribeTag(const klb::Item& item, const klb::KlbFile& file,
                         size_t pageIndex) {
   const char* name = klb::TagName(item.code);

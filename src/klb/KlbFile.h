@@ -26,6 +26,9 @@ inline constexpr size_t kKlbNameMax = 31;
 inline constexpr uint32_t kKlbMaxStoredSize = 65481;
 // Decompressed pages and bitmaps larger than this are refused as damaged.
 inline constexpr uint32_t kKlbMaxUncompressedSize = 16u << 20;
+// Content widths and screen heights a KLB file may record, in pixels.
+inline constexpr uint16_t kKlbMinScreen = 16;
+inline constexpr uint16_t kKlbMaxScreen = 4096;
 
 inline constexpr uint8_t kKindPage = 4;
 inline constexpr uint8_t kKindBitmap = 5;
@@ -87,8 +90,10 @@ struct KlbFile {
 };
 
 // Serialises `file`. False, with the reason, when a value does not fit its
-// field (a name too long, a count above 65535, a resource outside the data
-// block, pages and resources of different counts).
+// field (a count above 65535, a text above 65535 bytes, pages and resources
+// of different counts) or breaks a rule ReadKlb checks (KlbChecks.h: the
+// header values, each table entry, data ranges that overlap, host notes):
+// every file written reads back.
 bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
               std::string* error);
 

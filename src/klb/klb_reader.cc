@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "klb/Bytes.h"
+#include "klb/KlbChecks.h"
 #include "klb/KlbFile.h"
 
 namespace klb {
 namespace {
 
-constexpr uint16_t kKnownFlags =
-    kKlbFlagLocalFiles | kKlbFlagAllLinksRemote | kKlbFlagNoImages;
 // Smallest encodings, used to refuse counts the bytes cannot hold before
 // anything is reserved for them.
 constexpr size_t kMinEntry = 16 + 3 * 2;
@@ -21,8 +20,6 @@ constexpr size_t kMinForm = 3 * 2 + 2;
 constexpr size_t kMinField = 3 * 2;
 constexpr size_t kMinNote = 1 + 2;
 constexpr size_t kMinPage = 3 * 2;
-constexpr size_t kMaxBaseName = 255;
-constexpr size_t kMaxRevision = 129;
 
 struct Section {
   const char* what;
@@ -56,54 +53,15 @@ bool ReadCount(ByteCursor& c, size_t minSize, uint16_t* n) {
 
 bool ReadEntry(ByteCursor& c, uint32_t dataSize, size_t index,
                KlbResource* r, std::string* error) {
-  const std::string where = "resource " + std::to_string(index);
   uint16_t reserved;
   if (!c.U8(&r->kind) || !c.U8(&r->compression) || !c.U16(&reserved) ||
       !c.U32(&r->uncompressedSize) || !c.U32(&r->dataOffset) ||
       !c.U32(&r->storedSize) || !ReadString(c, &r->baseName) ||
       !ReadString(c, &r->name) || !ReadString(c, &r->revision)) {
-    return Fail(error, "resource table cut short at " + where);
+    return Fail(error,
+                "resource table cut short at resource " + std::to_string(index));
   }
-  const std::string named = where + " (" + r->baseName + ")";
-  if (r->kind != kKindPage && r->kind != kKindBitmap) {
-    return Fail(error, named + " has unknown kind " + std::to_string(r->kind));
-  }
-  if (r->compression > 1) {
-    return Fail(error, named + " has unknown compression " +
-                           std::to_string(r->compression));
-  }
-  if (r->storedSize == 0 || r->storedSize > kKlbMaxStoredSize) {
-    return Fail(error, named + " has stored size " +
-                           std::to_string(r->storedSize) + " (1 to " +
-                           std::to_string(kKlbMaxStoredSize) + " allowed)");
-  }
-  if (static_cast<uint64_t>(r->dataOffset) + r->storedSize > dataSize) {
-    return Fail(error, named + " at offset " + std::to_string(r->dataOffset) +
-                           " + " + std::to_string(r->storedSize) +
-                           " lies outside the data block of " +
-                           std::to_string(dataSize) + " bytes");
-  }
-  if (r->compression == 0 && r->uncompressedSize != r->storedSize) {
-    return Fail(error, named + " is stored uncompressed but its sizes differ");
-  }
-  if (r->uncompressedSize == 0 ||
-      r->uncompressedSize > kKlbMaxUncompressedSize) {
-    return Fail(error, named + " has uncompressed size " +
-                           std::to_string(r->uncompressedSize));
-  }
-  if (r->baseName.empty() || r->baseName.size() > kMaxBaseName ||
-      r->baseName.find_first_of(std::string_view("/\\\0", 3)) !=
-          std::string::npos) {
-    return Fail(error, where + " has an invalid base name");
-  }
-  if (r->name.empty() || r->name.find('\0') != std::string::npos) {
-    return Fail(error, named + " has an invalid name");
-  }
-  if (r->revision.size() > kMaxRevision) {
-    return Fail(error, named + " has a revision longer than " +
-                           std::to_string(kMaxRevision) + " characters");
-  }
-  return true;
+  return CheckResource(*r, index, dataSize, error);
 }
 
 bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p,
@@ -140,12 +98,8 @@ bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p,
     if (!c.U8(&note.command) || !ReadString(c, &note.text)) {
       return Fail(error, where + " is cut short in its host notes");
     }
-    if (note.command < 1 || note.command > 3) {
-      return Fail(error, where + " has a host note of unknown command " +
-                             std::to_string(note.command));
-    }
   }
-  return true;
+  return CheckPageNotes(*p, index, error);
 }
 
 bool CheckSections(const std::array<Section, 3>& sections, uint32_t end,
@@ -236,20 +190,13 @@ bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out,
   c.Skip(8);
   std::span<const uint8_t> name;
   c.Bytes(kKlbNameMax + 1, &name);
-  if ((f.flags & ~kKnownFlags) != 0) {
-    return Fail(error, "KLB header has unknown flags " + HexWord(f.flags));
-  }
   size_t nameLength = 0;
   while (nameLength < name.size() && name[nameLength] != 0) ++nameLength;
   if (nameLength > kKlbNameMax) {
     return Fail(error, "KLB name is not terminated");
   }
-  for (size_t i = 0; i < nameLength; ++i) {
-    if (name[i] < 0x20 || name[i] > 0x7E) {
-      return Fail(error, "KLB name holds a non-printable byte");
-    }
-  }
   f.name.assign(reinterpret_cast<const char*>(name.data()), nameLength);
+  if (!CheckHeaderValues(f, error)) return false;
   if (!CheckSections(s, static_cast<uint32_t>(crcAt), error)) return false;
   const Section& table = s[0];
   const Section& pages = s[1];
@@ -268,6 +215,7 @@ bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out,
     return Fail(error, std::to_string(tc.left()) +
                            " stray bytes after the resource table");
   }
+  if (!CheckDisjointRanges(f.resources, error)) return false;
   ByteCursor pc(bytes.subspan(pages.offset, pages.size));
   f.pages.resize(count);
   for (size_t i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "klb/Bytes.h"
+#include "klb/KlbChecks.h"
 #include "klb/KlbFile.h"
 
 namespace klb {
@@ -29,11 +30,9 @@ bool CountFits(size_t n, const char* what, std::string* error) {
 }
 
 bool WriteTable(const KlbFile& file, ByteWriter& w, std::string* error) {
-  for (const KlbResource& r : file.resources) {
-    if (static_cast<uint64_t>(r.dataOffset) + r.storedSize > file.data.size()) {
-      *error = "resource " + r.name + " lies outside the data block";
-      return false;
-    }
+  for (size_t i = 0; i < file.resources.size(); ++i) {
+    const KlbResource& r = file.resources[i];
+    if (!CheckResource(r, i, file.data.size(), error)) return false;
     if (!TextFits(r.baseName, "base name", error) ||
         !TextFits(r.name, "resource name", error) ||
         !TextFits(r.revision, "revision", error)) {
@@ -53,7 +52,9 @@ bool WriteTable(const KlbFile& file, ByteWriter& w, std::string* error) {
 }
 
 bool WritePages(const KlbFile& file, ByteWriter& w, std::string* error) {
-  for (const KlbPageInfo& p : file.pages) {
+  for (size_t i = 0; i < file.pages.size(); ++i) {
+    const KlbPageInfo& p = file.pages[i];
+    if (!CheckPageNotes(p, i, error)) return false;
     if (!CountFits(p.links.size(), "links on a page", error) ||
         !CountFits(p.forms.size(), "forms on a page", error) ||
         !CountFits(p.notes.size(), "host notes on a page", error)) {
@@ -113,16 +114,9 @@ uint32_t KlbCrc32(std::span<const uint8_t> bytes) {
 
 bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
               std::string* error) {
-  if (file.name.size() > kKlbNameMax) {
-    *error = "KLB name \"" + file.name + "\" is longer than " +
-             std::to_string(kKlbNameMax) + " characters";
+  if (!CheckHeaderValues(file, error) ||
+      !CheckDisjointRanges(file.resources, error)) {
     return false;
-  }
-  for (char ch : file.name) {
-    if (ch < 0x20 || ch > 0x7E) {
-      *error = "KLB name must be printable ASCII";
-      return false;
-    }
   }
   if (file.pages.size() != file.resources.size()) {
     *error = "page information for " + std::to_string(file.pages.size()) +

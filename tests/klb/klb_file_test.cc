@@ -3,7 +3,9 @@
 // message instead of trusting any count, offset or size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelp5bit/Kelp5Bit.h"
@@ -232,23 +234,90 @@ TEST(KlbFile, RefusesInconsistentStructureBehindAValidCrc) {
   EXPECT_FALSE(WriteKlb(f, &out, &error));
   EXPECT_NE(error.find("outside the data block"), std::string::npos);
 
-  f = TwoResources();
-  f.resources[1].kind = 9;
-  Bytes kind = Write(f);
-  EXPECT_NE(ReadError(kind).find("unknown kind 9"), std::string::npos);
+}
 
-  f = TwoResources();
-  f.resources[1].uncompressedSize = 3;
-  EXPECT_NE(ReadError(Write(f)).find("sizes differ"), std::string::npos);
+size_t Find(const Bytes& b, std::string_view marker) {
+  const auto at = std::search(b.begin(), b.end(), marker.begin(), marker.end());
+  EXPECT_NE(at, b.end()) << marker;
+  return static_cast<size_t>(at - b.begin());
+}
 
-  f = TwoResources();
-  f.resources[1].baseName = "a/b";
-  EXPECT_NE(ReadError(Write(f)).find("invalid base name"), std::string::npos);
+// Each rule the reader checks, broken once in a KlbFile (the writer must
+// refuse it) and once in the bytes of a good file (the reader must refuse
+// them), with the same message; and a near miss that both accept.
+TEST(KlbFile, WriterAndReaderApplyTheSameRules) {
+  using Mutate = void (*)(KlbFile&);
+  using Patch = void (*)(Bytes&);
+  struct Case {
+    const char* what;
+    Mutate mutate;
+    Patch patch;
+    const char* message;
+  };
+  // Resource 1's table entry starts 18 bytes before its base name "b.html".
+  static const auto entry1 = [](const Bytes& b) { return Find(b, "b.html") - 18; };
+  const Case cases[] = {
+      {"unknown kind", [](KlbFile& f) { f.resources[1].kind = 9; },
+       [](Bytes& b) { b[entry1(b)] = 9; }, "unknown kind 9"},
+      {"sizes differ", [](KlbFile& f) { f.resources[1].uncompressedSize = 3; },
+       [](Bytes& b) { Put32(b, entry1(b) + 4, 3); }, "sizes differ"},
+      {"base name with '/'", [](KlbFile& f) { f.resources[1].baseName = "/.html"; },
+       [](Bytes& b) { b[Find(b, "b.html")] = '/'; }, "invalid base name"},
+      {"empty base name", [](KlbFile& f) { f.resources[1].baseName.clear(); },
+       nullptr, "invalid base name"},
+      {"over the uncompressed limit",
+       [](KlbFile& f) {
+         f.resources[1].compression = 1;
+         f.resources[1].uncompressedSize = kKlbMaxUncompressedSize + 1;
+       },
+       [](Bytes& b) {
+         b[entry1(b) + 1] = 1;
+         Put32(b, entry1(b) + 4, kKlbMaxUncompressedSize + 1);
+       },
+       "has uncompressed size 16777217"},
+      {"overlapping ranges", [](KlbFile& f) { f.resources[1].dataOffset = 4; },
+       [](Bytes& b) { Put32(b, entry1(b) + 8, 4); }, "share bytes of the data block"},
+      {"same range twice",
+       [](KlbFile& f) { f.resources[1].dataOffset = 0; f.resources[1].storedSize = 2; f.resources[1].uncompressedSize = 2; },
+       [](Bytes& b) { Put32(b, entry1(b) + 8, 0); }, "share bytes of the data block"},
+      {"note command", [](KlbFile& f) { f.pages[0].notes[0].command = 7; },
+       [](Bytes& b) { b[Find(b, "refresh") - 3] = 7; }, "unknown command 7"},
+      {"unknown flag", [](KlbFile& f) { f.flags = 0x0008; },
+       [](Bytes& b) { b[19] = 0x08; }, "unknown flags"},
+      {"content width", [](KlbFile& f) { f.contentWidth = kKlbMaxScreen + 1; },
+       [](Bytes& b) { b[20] = 0x10; b[21] = 0x01; }, "screen of 4097x160"},
+      {"screen height", [](KlbFile& f) { f.screenHeight = kKlbMinScreen - 1; },
+       [](Bytes& b) { b[22] = 0; b[23] = 15; }, "screen of 153x15"},
+  };
+  const Bytes good = Write(TwoResources());
+  for (const Case& c : cases) {
+    KlbFile f = TwoResources();
+    c.mutate(f);
+    Bytes out;
+    std::string error;
+    EXPECT_FALSE(WriteKlb(f, &out, &error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    if (c.patch == nullptr) continue;
+    Bytes bad = good;
+    c.patch(bad);
+    Reseal(bad);
+    error = ReadError(bad);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+  // Near misses: ranges that touch, the largest sizes and screen allowed.
+  KlbFile f = TwoResources();
+  f.resources[1].dataOffset = 5;
+  f.contentWidth = kKlbMaxScreen;
+  f.screenHeight = kKlbMinScreen;
+  f.resources[1].compression = 1;
+  f.resources[1].uncompressedSize = kKlbMaxUncompressedSize;
+  KlbFile back;
+  std::string error;
+  EXPECT_TRUE(ReadKlb(Write(f), &back, &error)) << error;
+}
 
-  f = TwoResources();
-  f.pages[0].notes[0].command = 7;
-  EXPECT_NE(ReadError(Write(f)).find("unknown command 7"), std::string::npos);
-
+TEST(KlbFile, RefusesACountThePageInformationCannotHold) {
+  const Bytes good = Write(TwoResources());
   // A link count that the page information cannot hold.
   Bytes links = good;
   const size_t pagesAt = (size_t{links[40]} << 24) | (links[41] << 16) |
