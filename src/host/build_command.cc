@@ -359,7 +359,7 @@ int Builder::Finish(double seconds) {
     klb::KlbResource r;
     r.name = reports_[i].name;
     r.baseName = FixedText(e.baseName, sizeof e.baseName);
-    if (r.baseName.empty()) r.baseName = r.name.substr(r.name.find_last_of('/') + 1);
+    if (r.baseName.empty()) r.baseName = klb::BaseNameOf(r.name);
     r.kind = e.storedKind;
     r.compression = e.compressionType;
     r.uncompressedSize = e.uncompressedSize;

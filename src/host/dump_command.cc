@@ -123,7 +123,9 @@ bool FindBitmap(const klb::KlbFile& f, const std::string& name,
     return klb::ParseWholeBitmap(*storage, out, error);
   }
   klb::Page decoded;
-  if (!klb::DecodePage(*storage, &decoded, error)) return false;
+  if (!klb::DecodePage(*storage, &decoded, error, klb::kMaxShownItems)) {
+    return false;
+  }
   long seen = 0;
   for (const klb::Item& item : decoded.items) {
     if (item.hasBitmap && ++seen == wanted) {

@@ -159,7 +159,15 @@ bool PrintPage(std::FILE* out, const klb::KlbFile& file, size_t index,
   std::fprintf(out, "  title %s\n", QuoteText(title).c_str());
   int depth = 1;
   klb::Item item;
+  size_t shown = 0;
   while (reader.Next(&item)) {
+    if (++shown > klb::kMaxShownItems) {
+      std::fprintf(out,
+                   "  ... %zu more bytes not shown (kelp shows the first %zu "
+                   "items of a page)\n",
+                   bytes.size() - item.offset, klb::kMaxShownItems);
+      return true;
+    }
     const std::string pad(static_cast<size_t>(depth) * 2, ' ');
     switch (item.kind) {
       case klb::ItemKind::kText:

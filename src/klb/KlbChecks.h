@@ -32,7 +32,12 @@ bool CheckResource(const KlbResource& r, size_t index, uint64_t dataSize,
 bool CheckDisjointRanges(const std::vector<KlbResource>& resources,
                          std::string* error);
 
-// The host notes of one page's information carry commands 1 to 3.
-bool CheckPageNotes(const KlbPageInfo& page, size_t index, std::string* error);
+// At most kKlbMaxResources resources.
+bool CheckResourceCount(size_t count, std::string* error);
+
+// One page's information holds no more than the encoder's registries can
+// (kKlbMaxLinks external links, kKlbMaxForms forms, kKlbMaxFields fields per
+// form) and host notes of commands 1 to 3.
+bool CheckPageInfo(const KlbPageInfo& page, size_t index, std::string* error);
 
 }  // namespace klb

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace klb {
@@ -26,6 +27,12 @@ inline constexpr size_t kKlbNameMax = 31;
 inline constexpr uint32_t kKlbMaxStoredSize = 65481;
 // Decompressed pages and bitmaps larger than this are refused as damaged.
 inline constexpr uint32_t kKlbMaxUncompressedSize = 16u << 20;
+// What the encoder's registries can hold: resources in one KLB, external
+// links on one page, forms on one page, fields in one form.
+inline constexpr size_t kKlbMaxResources = 24907;
+inline constexpr size_t kKlbMaxLinks = 24907;
+inline constexpr size_t kKlbMaxForms = 0x7FFF;
+inline constexpr size_t kKlbMaxFields = 0xFFFF;
 // Content widths and screen heights a KLB file may record, in pixels.
 inline constexpr uint16_t kKlbMinScreen = 16;
 inline constexpr uint16_t kKlbMaxScreen = 4096;
@@ -96,6 +103,11 @@ struct KlbFile {
 // every file written reads back.
 bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
               std::string* error);
+
+// The base name for a resource whose table entry has none: the last path
+// component of `name` without query or fragment, or "index.html" when that
+// is empty (a URL naming a folder, which the host reads as its index).
+std::string BaseNameOf(std::string_view name);
 
 // Parses and validates a KLB file held in `bytes`.
 bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out, std::string* error);

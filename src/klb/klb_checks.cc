@@ -1,6 +1,8 @@
 // Value checks shared by the KLB reader and writer.
 #include "klb/KlbChecks.h"
 
+#include "klb/Quote.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -25,7 +27,7 @@ std::string Hex4(uint16_t v) {
 }
 
 std::string Named(const KlbResource& r, size_t index) {
-  return "resource " + std::to_string(index) + " (" + r.baseName + ")";
+  return "resource " + std::to_string(index) + " (" + QuoteText(r.baseName) + ")";
 }
 
 bool ScreenValue(uint16_t v) { return v >= kKlbMinScreen && v <= kKlbMaxScreen; }
@@ -123,13 +125,32 @@ bool CheckDisjointRanges(const std::vector<KlbResource>& resources,
   return true;
 }
 
-bool CheckPageNotes(const KlbPageInfo& page, size_t index,
-                    std::string* error) {
+bool CheckResourceCount(size_t count, std::string* error) {
+  if (count <= kKlbMaxResources) return true;
+  return Fail(error, std::to_string(count) + " resources (a KLB holds at most " +
+                         std::to_string(kKlbMaxResources) + ")");
+}
+
+bool CheckPageInfo(const KlbPageInfo& page, size_t index, std::string* error) {
+  const std::string where =
+      "page information of resource " + std::to_string(index);
+  auto atMost = [&](size_t n, size_t limit, const char* what) {
+    if (n <= limit) return true;
+    return Fail(error, where + " has " + std::to_string(n) + " " + what +
+                           " (at most " + std::to_string(limit) + ")");
+  };
+  if (!atMost(page.links.size(), kKlbMaxLinks, "external links") ||
+      !atMost(page.forms.size(), kKlbMaxForms, "forms")) {
+    return false;
+  }
+  for (const KlbForm& form : page.forms) {
+    if (!atMost(form.fields.size(), kKlbMaxFields, "fields in a form")) {
+      return false;
+    }
+  }
   for (const KlbNote& note : page.notes) {
     if (note.command < 1 || note.command > 3) {
-      return Fail(error, "page information of resource " +
-                             std::to_string(index) +
-                             " has a host note of unknown command " +
+      return Fail(error, where + " has a host note of unknown command " +
                              std::to_string(note.command));
     }
   }

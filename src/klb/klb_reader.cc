@@ -99,7 +99,7 @@ bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p,
       return Fail(error, where + " is cut short in its host notes");
     }
   }
-  return CheckPageNotes(*p, index, error);
+  return CheckPageInfo(*p, index, error);
 }
 
 bool CheckSections(const std::array<Section, 3>& sections, uint32_t end,
@@ -201,6 +201,7 @@ bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out,
   const Section& table = s[0];
   const Section& pages = s[1];
   const Section& data = s[2];
+  if (!CheckResourceCount(count, error)) return false;
   if (count > table.size / kMinEntry || count > pages.size / kMinPage) {
     return Fail(error, "resource count " + std::to_string(count) +
                            " does not fit the resource table");

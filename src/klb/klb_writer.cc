@@ -54,7 +54,7 @@ bool WriteTable(const KlbFile& file, ByteWriter& w, std::string* error) {
 bool WritePages(const KlbFile& file, ByteWriter& w, std::string* error) {
   for (size_t i = 0; i < file.pages.size(); ++i) {
     const KlbPageInfo& p = file.pages[i];
-    if (!CheckPageNotes(p, i, error)) return false;
+    if (!CheckPageInfo(p, i, error)) return false;
     if (!CountFits(p.links.size(), "links on a page", error) ||
         !CountFits(p.forms.size(), "forms on a page", error) ||
         !CountFits(p.notes.size(), "host notes on a page", error)) {
@@ -101,6 +101,13 @@ bool WritePages(const KlbFile& file, ByteWriter& w, std::string* error) {
 
 }  // namespace
 
+std::string BaseNameOf(std::string_view name) {
+  name = name.substr(0, name.find_first_of("?#"));
+  const size_t slash = name.find_last_of('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  return name.empty() ? "index.html" : std::string(name);
+}
+
 uint32_t KlbCrc32(std::span<const uint8_t> bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
   // zlib takes 32-bit lengths; feed large inputs in pieces.
@@ -115,6 +122,7 @@ uint32_t KlbCrc32(std::span<const uint8_t> bytes) {
 bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
               std::string* error) {
   if (!CheckHeaderValues(file, error) ||
+      !CheckResourceCount(file.resources.size(), error) ||
       !CheckDisjointRanges(file.resources, error)) {
     return false;
   }

@@ -36,6 +36,10 @@ using MarkerDrawer = std::function<void(Canvas&, int x, int baseline)>;
 
 class Flow {
  public:
+  // The flow's bottom stops growing here, far below any canvas, so that no
+  // page can make it overflow.
+  static constexpr int kMaxFlowY = 1 << 30;
+
   // Lines `width` pixels wide (at least 1), drawn into `canvas` (or null)
   // from row `top` down.
   Flow(Canvas* canvas, int width, int top = 0);
@@ -105,6 +109,11 @@ class Flow {
   void FlushLine(bool soft);
   void PlaceMarkerAlone(int height);
   void ApplyGap();
+  // Moves the bottom down by `rows`, stopping at kMaxFlowY.
+  void Down(int rows);
+  // True when something starting at row `top` can reach the canvas:
+  // nothing below the canvas's last row is drawn at all.
+  bool Visible(int top) const;
 
   Canvas* canvas_;
   int width_;

@@ -13,6 +13,14 @@ bool IsBreakSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 Flow::Flow(Canvas* canvas, int width, int top)
     : canvas_(canvas), width_(std::max(width, 1)), y_(top) {}
 
+void Flow::Down(int rows) {
+  y_ = static_cast<int>(std::min<long long>(static_cast<long long>(y_) + rows, kMaxFlowY));
+}
+
+bool Flow::Visible(int top) const {
+  return canvas_ != nullptr && top < canvas_->maxHeight();
+}
+
 void Flow::SetMargins(int left, int right) {
   left_ = std::max(left, 0);
   right_ = std::max(right, 0);
@@ -150,7 +158,7 @@ void Flow::Marker(int ascent, MarkerDrawer draw) {
 }
 
 void Flow::ApplyGap() {
-  if (placed_) y_ += pendingGap_;
+  if (placed_) Down(pendingGap_);
   pendingGap_ = 0;
 }
 
@@ -193,7 +201,7 @@ void Flow::FlushLine(bool soft) {
     if (align_ == Align::kCenter) x0 += (avail - lineWidth) / 2;
     if (align_ == Align::kRight) x0 += avail - lineWidth;
   }
-  if (canvas_ != nullptr) {
+  if (Visible(top)) {
     for (const Piece& p : line_) {
       const int x = x0 + p.x;
       if (p.isText && p.isSpace) {
@@ -211,7 +219,7 @@ void Flow::FlushLine(bool soft) {
     if (marker_) marker_(*canvas_, left_, baseline);
   }
   usedWidth_ = std::max(usedWidth_, left_ + lineWidth + right_);
-  y_ = baseline + descent + kLineGap;
+  y_ = std::min(baseline + descent + kLineGap, kMaxFlowY);
   placed_ = true;
   line_.clear();
   lineX_ = 0;
@@ -223,9 +231,9 @@ void Flow::FlushLine(bool soft) {
 
 void Flow::PlaceMarkerAlone(int height) {
   ApplyGap();
-  if (canvas_ != nullptr && marker_) marker_(*canvas_, left_, y_ + kFontAscent);
+  if (Visible(y_) && marker_) marker_(*canvas_, left_, y_ + kFontAscent);
   marker_ = nullptr;
-  y_ += height;
+  Down(height);
   placed_ = true;
 }
 
@@ -237,7 +245,7 @@ void Flow::LineBreak(const TextStyle& style) {
     PlaceMarkerAlone(style.ascent() + style.descent() + kLineGap);
   } else {
     ApplyGap();
-    y_ += style.ascent() + style.descent() + kLineGap;
+    Down(style.ascent() + style.descent() + kLineGap);
     placed_ = true;
   }
   spaces_.clear();
@@ -269,12 +277,12 @@ void Flow::Block(int width, int height, Drawer draw, Align align) {
     if (align == Align::kCenter) x += (avail - width) / 2;
     if (align == Align::kRight) x += avail - width;
   }
-  if (canvas_ != nullptr) {
+  if (Visible(y_)) {
     if (draw) draw(*canvas_, x, y_);
     if (marker_) marker_(*canvas_, left_, y_ + kFontAscent);
   }
   marker_ = nullptr;
-  y_ += height;
+  Down(height);
   placed_ = true;
   usedWidth_ = std::max(usedWidth_, left_ + width + right_);
 }

@@ -18,9 +18,17 @@ enum : uint32_t {
   kImageMiddle = 4,
 };
 
+// Draws only the part of the bitmap that falls on the canvas, so that the
+// cost is bounded by the canvas, not by the bitmap.
 void DrawBitmap(Canvas& c, const klb::Bitmap& b, int x, int y) {
-  for (int row = 0; row < b.height; ++row) {
-    for (int col = 0; col < b.width; ++col) {
+  const int firstRow = static_cast<int>(std::max<long long>(0, -static_cast<long long>(y)));
+  const int endRow = static_cast<int>(std::clamp<long long>(
+      static_cast<long long>(c.maxHeight()) - y, 0, b.height));
+  const int firstCol = static_cast<int>(std::max<long long>(0, -static_cast<long long>(x)));
+  const int endCol = static_cast<int>(std::clamp<long long>(
+      static_cast<long long>(c.width()) - x, 0, b.width));
+  for (int row = firstRow; row < endRow; ++row) {
+    for (int col = firstCol; col < endCol; ++col) {
       const uint8_t v = b.Pixel(static_cast<uint16_t>(col), static_cast<uint16_t>(row));
       if (v != 0) c.Set(x + col, y + row, GreyForPixel(v, b.bitsPerPixel));
     }
@@ -87,7 +95,7 @@ const klb::Bitmap* PageLayout::ResourceBitmap(uint32_t index) {
   }
   if (res.kind == klb::kKindBitmap) {
     r.ok = klb::ParseWholeBitmap(r.bytes, &r.bitmap, &error);
-  } else if (!klb::DecodePage(r.bytes, &r.page, &error)) {
+  } else if (!klb::DecodePage(r.bytes, &r.page, &error, klb::kMaxShownItems)) {
     r.ok = false;
   } else {
     // An image wrapped as a page: its first embedded bitmap.

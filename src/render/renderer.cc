@@ -67,10 +67,10 @@ void RenderDecoded(const klb::Page& page, const klb::KlbFile* file,
   Running run;
   layout.Children(tree, flow, run, Inline());
   const int bottom = flow.Finish();
-  if (bottom + kBottomMargin > Canvas::kMaxHeight && warnings != nullptr) {
+  if (bottom + kBottomMargin > canvas.maxHeight() && warnings != nullptr) {
     warnings->push_back("the page is " + std::to_string(bottom + kBottomMargin) +
                         " pixels long; the image shows the first " +
-                        std::to_string(Canvas::kMaxHeight));
+                        std::to_string(canvas.maxHeight()));
   }
   canvas.SetHeight(std::max(bottom + kBottomMargin, 1));
   *out = std::move(canvas);
@@ -83,7 +83,13 @@ bool RenderPage(std::span<const uint8_t> page, const klb::KlbFile* file,
                 std::vector<std::string>* warnings, std::string* error) {
   if (!CheckOptions(options, error)) return false;
   klb::Page decoded;
-  if (!klb::DecodePage(page, &decoded, error)) return false;
+  if (!klb::DecodePage(page, &decoded, error, klb::kMaxShownItems)) return false;
+  if (decoded.cut && warnings != nullptr) {
+    warnings->push_back("the page holds more than " +
+                        std::to_string(klb::kMaxShownItems) +
+                        " records; the image shows the first " +
+                        std::to_string(klb::kMaxShownItems));
+  }
   RenderDecoded(decoded, file, options, out, warnings);
   return true;
 }

@@ -213,7 +213,8 @@ TEST(KlbFile, RefusesInconsistentStructureBehindAValidCrc) {
     const char* message;
   };
   const Case cases[] = {
-      {"huge resource count", 28, 0x7FFFFFFF, "does not fit"},
+      {"huge resource count", 28, 0x7FFFFFFF, "a KLB holds at most"},
+      {"count the table cannot hold", 28, 100, "does not fit"},
       {"table past the end", 32, 0xFFFFFF00, "lies outside the file"},
       {"data size too big", 52, 0x10000, "lies outside the file"},
       {"table overlapping data", 32, 0, "lies outside the file"},
@@ -282,6 +283,18 @@ TEST(KlbFile, WriterAndReaderApplyTheSameRules) {
        [](Bytes& b) { Put32(b, entry1(b) + 8, 0); }, "share bytes of the data block"},
       {"note command", [](KlbFile& f) { f.pages[0].notes[0].command = 7; },
        [](Bytes& b) { b[Find(b, "refresh") - 3] = 7; }, "unknown command 7"},
+      {"too many links", [](KlbFile& f) { f.pages[0].links.resize(kKlbMaxLinks + 1); },
+       nullptr, "24908 external links (at most 24907)"},
+      {"too many forms", [](KlbFile& f) { f.pages[1].forms.resize(kKlbMaxForms + 1); },
+       nullptr, "32768 forms (at most 32767)"},
+      {"too many fields", [](KlbFile& f) { f.pages[0].forms[0].fields.resize(kKlbMaxFields + 1); },
+       nullptr, "65536 fields in a form"},
+      {"too many resources",
+       [](KlbFile& f) {
+         f.resources.resize(kKlbMaxResources + 1, f.resources[1]);
+         f.pages.resize(f.resources.size());
+       },
+       [](Bytes& b) { Put32(b, 28, kKlbMaxResources + 1); }, "a KLB holds at most 24907"},
       {"unknown flag", [](KlbFile& f) { f.flags = 0x0008; },
        [](Bytes& b) { b[19] = 0x08; }, "unknown flags"},
       {"content width", [](KlbFile& f) { f.contentWidth = kKlbMaxScreen + 1; },
@@ -311,6 +324,8 @@ TEST(KlbFile, WriterAndReaderApplyTheSameRules) {
   f.screenHeight = kKlbMinScreen;
   f.resources[1].compression = 1;
   f.resources[1].uncompressedSize = kKlbMaxUncompressedSize;
+  f.pages[0].links.resize(kKlbMaxLinks);
+  f.pages[1].forms.resize(kKlbMaxForms);
   KlbFile back;
   std::string error;
   EXPECT_TRUE(ReadKlb(Write(f), &back, &error)) << error;
