@@ -15,8 +15,6 @@
 namespace kelp {
 namespace {
 
-constexpr size_t kMaxKlbBytes = 256u << 20;
-
 const char* KindName(uint8_t kind) {
   return kind == klb::kKindBitmap ? "bitmap" : "page";
 }
@@ -176,7 +174,7 @@ int RunDump(const DumpOptions& o, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
   std::string error;
   klb::KlbFile f;
-  if (!ReadWholeFile(o.file, kMaxKlbBytes, &bytes, &error)) {
+  if (!ReadWholeFile(o.file, klb::kKlbMaxFileSize, &bytes, &error)) {
     std::fprintf(err, "kelp: error: %s\n", error.c_str());
     return 1;
   }

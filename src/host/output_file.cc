@@ -45,7 +45,9 @@ bool WriteFileAtomically(const std::string& path,
 
 bool ReadWholeFile(const std::string& path, size_t maxBytes,
                    std::vector<uint8_t>* out, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a FIFO cannot stall the open before
+  // its type is known; a regular file is then read normally.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
@@ -56,6 +58,8 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes,
     *error = path + " is not a regular file";
     return false;
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
     close(fd);
     *error = path + " is larger than " + std::to_string(maxBytes >> 20) + " MiB";
@@ -63,15 +67,19 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes,
   }
   out->resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
+  int readErrno = 0;
   while (done < out->size()) {
     const ssize_t n = read(fd, out->data() + done, out->size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readErrno = errno;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   close(fd);
   if (done != out->size()) {
-    *error = "cannot read " + path;
+    *error = "cannot read " + path + ": " +
+             (readErrno != 0 ? std::strerror(readErrno) : "the file got shorter");
+    out->clear();
     return false;
   }
   return true;

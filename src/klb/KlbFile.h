@@ -27,6 +27,8 @@ inline constexpr size_t kKlbNameMax = 31;
 inline constexpr uint32_t kKlbMaxStoredSize = 65481;
 // Decompressed pages and bitmaps larger than this are refused as damaged.
 inline constexpr uint32_t kKlbMaxUncompressedSize = 16u << 20;
+// Largest KLB file written and read: far above what the device can hold.
+inline constexpr size_t kKlbMaxFileSize = 256u << 20;
 // What the encoder's registries can hold: resources in one KLB, external
 // links on one page, forms on one page, fields in one form.
 inline constexpr size_t kKlbMaxResources = 24907;

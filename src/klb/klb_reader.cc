@@ -146,6 +146,11 @@ bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out,
                            std::to_string(version) + " (this reader knows " +
                            std::to_string(kKlbFormatVersion) + ")");
   }
+  if (bytes.size() > kKlbMaxFileSize) {
+    return Fail(error, "KLB file of " + std::to_string(bytes.size()) +
+                           " bytes is larger than " +
+                           std::to_string(kKlbMaxFileSize >> 20) + " MiB");
+  }
   if (headerSize != kKlbHeaderSize || bytes.size() < kKlbHeaderSize + 4) {
     return Fail(error, "KLB file cut short in its header (" +
                            std::to_string(bytes.size()) + " bytes)");

@@ -138,8 +138,9 @@ bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
   }
   const uint64_t total = kKlbHeaderSize + uint64_t{table.size()} +
                          pages.size() + file.data.size() + 4;
-  if (total > UINT32_MAX) {
-    *error = "KLB file would exceed 4 GiB";
+  if (total > kKlbMaxFileSize) {
+    *error = "KLB file of " + std::to_string(total) + " bytes is larger than " +
+             std::to_string(kKlbMaxFileSize >> 20) + " MiB";
     return false;
   }
   const uint32_t tableOffset = kKlbHeaderSize;

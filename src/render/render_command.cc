@@ -2,11 +2,10 @@
 #include "render/RenderCommand.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "host/ArgParse.h"
+#include "host/OutputFile.h"
 #include "klb/KlbFile.h"
 #include "render/PngFile.h"
 #include "render/Renderer.h"
@@ -58,13 +57,6 @@ std::string FileStem(const klb::KlbResource& r, size_t index) {
   }
   if (base.empty() || base[0] == '.') base = "page" + std::to_string(index) + base;
   return base;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 // Renders one resource into `path`; reports on `out` and `err`.
@@ -154,12 +146,12 @@ bool ParseRenderOptions(const std::vector<std::string>& args,
 
 int RunRender(const RenderCommandOptions& o, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(o.file, &bytes)) {
-    std::fprintf(err, "kelp render: cannot read %s\n", o.file.c_str());
+  std::string error;
+  if (!kelp::ReadWholeFile(o.file, klb::kKlbMaxFileSize, &bytes, &error)) {
+    std::fprintf(err, "kelp render: %s\n", error.c_str());
     return 1;
   }
   klb::KlbFile file;
-  std::string error;
   if (!klb::ReadKlb(bytes, &file, &error)) {
     std::fprintf(err, "kelp render: %s: %s\n", o.file.c_str(), error.c_str());
     return 1;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "host_test_helpers.h"
@@ -55,6 +57,20 @@ TEST(OutputFile, ReadWholeFileChecksKindAndSize) {
   EXPECT_FALSE(ReadWholeFile(dir.path(), 100, &out, &error));
   EXPECT_FALSE(ReadWholeFile(dir / "none", 100, &out, &error));
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+  ASSERT_TRUE(ReadWholeFile(dir / "f", 5, &out, &error)) << error;  // at the cap
+}
+
+// Files that are not regular are refused at once: a FIFO with no writer
+// must not block the open, a device must not be read until memory runs out.
+TEST(OutputFile, ReadWholeFileRefusesFifosAndDevicesWithoutBlocking) {
+  test::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& path : {dir / "fifo", std::string("/dev/zero")}) {
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(ReadWholeFile(path, 1u << 20, &out, &error)) << path;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(RenderCommandRun, AllPagesGetFilesOfTheirOwn) {
 
 TEST_F(RenderCommandRun, FailuresAreReported) {
   EXPECT_EQ(Run({(dir_ / "missing.klb").string(), "-o", "x.png"}), 1);
-  EXPECT_NE(Read(err_).find("cannot read"), std::string::npos);
+  EXPECT_NE(Read(err_).find("cannot open"), std::string::npos);
 
   const std::string junk = (dir_ / "junk.klb").string();
   std::ofstream(junk) << "not a klb";
