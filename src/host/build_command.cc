@@ -18,6 +18,7 @@
 #include "host/Report.h"
 #include "host/SiteResolver.h"
 #include "klb/KlbFile.h"
+#include "klb/Quote.h"
 #include "links/LinkLists.h"
 
 namespace kelp {
@@ -76,12 +77,12 @@ class Builder {
  private:
   int Fail(const std::string& message) {
     progress_.Clear();
-    std::fprintf(err_, "kelp: error: %s\n", message.c_str());
+    std::fprintf(err_, "kelp: error: %s\n", klb::EscapeControls(message).c_str());
     return 1;
   }
   void Warn(const std::string& message) {
     progress_.Clear();
-    std::fprintf(err_, "kelp: warning: %s\n", message.c_str());
+    std::fprintf(err_, "kelp: warning: %s\n", klb::EscapeControls(message).c_str());
   }
   int LibraryFailure(short code);
   bool Start(std::string* name, std::string* error);
@@ -254,7 +255,7 @@ void Builder::ShowFinished(const ResourceReport& r,
                            const klb::KlbPageInfo& info) {
   if (!o_.verbose) return;
   progress_.Clear();
-  std::fprintf(out_, "  %s (%s, %s)\n", r.name.c_str(), r.source.c_str(),
+  std::fprintf(out_, "  %s (%s, %s)\n", klb::SafeText(r.name).c_str(), r.source.c_str(),
                HumanSize(r.rawSize).c_str());
   if (!r.change.empty()) std::fprintf(out_, "    image: %s\n", r.change.c_str());
   static constexpr const char* kNoteNames[] = {"", "http-equiv", "platform",
@@ -263,7 +264,7 @@ void Builder::ShowFinished(const ResourceReport& r,
     std::string text = n.text;
     const size_t lf = text.find('\n');
     if (n.command == 1 && lf != std::string::npos) text.replace(lf, 1, " = ");
-    std::fprintf(out_, "    %s: %s\n", kNoteNames[n.command], text.c_str());
+    std::fprintf(out_, "    %s: %s\n", kNoteNames[n.command], klb::SafeText(text).c_str());
   }
   if (!info.links.empty() || !info.forms.empty()) {
     std::fprintf(out_, "    %zu external links, %zu forms\n", info.links.size(),

@@ -27,13 +27,13 @@ std::string Named(uint32_t v, const char* const* names, size_t count) {
 }
 
 std::string ResourceName(const klb::KlbFile& file, uint32_t index) {
-  if (index < file.resources.size()) return file.resources[index].name;
+  if (index < file.resources.size()) return klb::SafeText(file.resources[index].name);
   return "(no resource " + std::to_string(index) + ")";
 }
 
 std::string ExternalUrl(const klb::KlbFile& file, size_t page, uint32_t index) {
   if (page < file.pages.size() && index < file.pages[page].links.size()) {
-    return file.pages[page].links[index].url;
+    return klb::SafeText(file.pages[page].links[index].url);
   }
   return "(no external link " + std::to_string(index) + ")";
 }
@@ -54,7 +54,7 @@ std::string Link(const klb::Item& item, const klb::KlbFile& file, size_t page) {
     s += "external " + std::to_string(index) + " -> " +
          ExternalUrl(file, page, index);
   }
-  if (fragment != nullptr) s += " #" + std::string(fragment->text);
+  if (fragment != nullptr) s += " #" + klb::SafeText(fragment->text);
   if (const klb::TagField* title = item.Find("title")) {
     s += " title=" + QuoteText(title->text);
   }
@@ -130,8 +130,8 @@ std::string DescribeTag(const klb::Item& item, const klb::KlbFile& file,
       if (pageIndex < file.pages.size() &&
           index < file.pages[pageIndex].forms.size()) {
         const klb::KlbForm& f = file.pages[pageIndex].forms[index];
-        s += " -> " + (f.method.empty() ? std::string("GET") : f.method) + " " +
-             f.action + " (" + std::to_string(f.fields.size()) + " fields)";
+        s += " -> " + klb::SafeText(f.method.empty() ? "GET" : f.method) + " " +
+             klb::SafeText(f.action) + " (" + std::to_string(f.fields.size()) + " fields)";
       }
       return s + " flags=" + std::to_string(item.Number("flags"));
     }

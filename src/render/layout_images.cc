@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "klb/Quote.h"
 #include "render/PageLayout.h"
 
 namespace kelp::render {
@@ -90,7 +91,7 @@ const klb::Bitmap* PageLayout::ResourceBitmap(uint32_t index) {
   const klb::KlbResource& res = file_->resources[index];
   std::string error;
   if (!klb::ResourceBytes(*file_, index, &r.bytes, &error)) {
-    Warn("image " + res.name + ": " + error);
+    Warn("image " + klb::SafeText(res.name) + ": " + error);
     return nullptr;
   }
   if (res.kind == klb::kKindBitmap) {
@@ -108,7 +109,7 @@ const klb::Bitmap* PageLayout::ResourceBitmap(uint32_t index) {
     }
     if (!r.ok) error = "the page holds no image";
   }
-  if (!r.ok) Warn("image " + res.name + ": " + error);
+  if (!r.ok) Warn("image " + klb::SafeText(res.name) + ": " + error);
   return r.ok ? &r.bitmap : nullptr;
 }
 

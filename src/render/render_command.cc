@@ -7,6 +7,7 @@
 #include "host/ArgParse.h"
 #include "host/OutputFile.h"
 #include "klb/KlbFile.h"
+#include "klb/Quote.h"
 #include "render/PngFile.h"
 #include "render/Renderer.h"
 
@@ -63,7 +64,7 @@ std::string FileStem(const klb::KlbResource& r, size_t index) {
 bool RenderOne(const klb::KlbFile& file, size_t index,
                const RenderOptions& options, int scale, const std::string& path,
                std::FILE* out, std::FILE* err) {
-  const std::string& name = file.resources[index].name;
+  const std::string name = klb::SafeText(file.resources[index].name);
   Canvas canvas(options.width);
   std::vector<std::string> warnings;
   std::string error;
