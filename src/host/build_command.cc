@@ -87,6 +87,7 @@ class Builder {
   int LibraryFailure(short code);
   bool Start(std::string* name, std::string* error);
   bool Load(const std::string& name, Source* s, std::string* error);
+  bool ReadSource(const std::string& path, Source* s, std::string* error);
   bool LoadEmbedded(const std::string& url, Source* s, std::string* error);
   bool Prepare(Source* s, std::string* error);
   klb::KlbPageInfo ReadPageInfo(bool html);
@@ -148,6 +149,16 @@ bool Builder::Prepare(Source* s, std::string* error) {
   return true;
 }
 
+// Reads an input file; the output file may not be one of them.
+bool Builder::ReadSource(const std::string& path, Source* s, std::string* error) {
+  if (SameFile(path, o_.output)) {
+    *error = "the output " + o_.output + " is one of the inputs (" + path +
+             "); write the KLB elsewhere";
+    return false;
+  }
+  return ReadWholeFile(path, kMaxSourceBytes, &s->bytes, error);
+}
+
 bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   const FindResult found = o_.url.empty() ? resolver_.FindLocal(name)
                                           : resolver_.FindUrl(name, o_.url);
@@ -165,7 +176,7 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   s->shown = o_.url.empty() ? found.relative : name;
   s->contentType = type;
   s->label = Label(type);
-  if (!ReadWholeFile(found.path, kMaxSourceBytes, &s->bytes, error)) {
+  if (!ReadSource(found.path, s, error)) {
     return false;
   }
   s->rawSize = s->bytes.size();
@@ -197,7 +208,7 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
     return true;
   }
   s->contentType = type;
-  if (!ReadWholeFile(found.path, kMaxSourceBytes, &s->bytes, error)) {
+  if (!ReadSource(found.path, s, error)) {
     return false;
   }
   s->rawSize = s->bytes.size();

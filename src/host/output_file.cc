@@ -6,10 +6,50 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 namespace kelp {
+namespace {
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The path the handler removes; written only while the signals are blocked.
+char gPendingPath[PATH_MAX];
+volatile sig_atomic_t gPending = 0;
+struct sigaction gPrevious[3];
+
+void RemoveAndReraise(int sig) {
+  if (gPending != 0) unlink(gPendingPath);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+RemoveOnSignal::RemoveOnSignal(const std::string& path) {
+  if (path.size() >= sizeof gPendingPath) return;
+  path.copy(gPendingPath, path.size());
+  gPendingPath[path.size()] = '\0';
+  gPending = 1;
+  struct sigaction action = {};
+  action.sa_handler = RemoveAndReraise;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < 3; ++i) sigaction(kCleanupSignals[i], &action, &gPrevious[i]);
+}
+
+RemoveOnSignal::~RemoveOnSignal() {
+  if (gPending == 0) return;
+  for (size_t i = 0; i < 3; ++i) sigaction(kCleanupSignals[i], &gPrevious[i], nullptr);
+  gPending = 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 bool WriteFileAtomically(const std::string& path,
                          std::span<const uint8_t> bytes, std::string* error) {
@@ -20,6 +60,7 @@ bool WriteFileAtomically(const std::string& path,
              std::strerror(errno);
     return false;
   }
+  RemoveOnSignal cleanup(tmp);
   const mode_t mask = umask(0);
   umask(mask);
   bool ok = fchmod(fd, 0666 & ~mask) == 0;
@@ -33,9 +74,13 @@ bool WriteFileAtomically(const std::string& path,
     }
     done += static_cast<size_t>(n);
   }
+  int savedErrno = errno;
   ok = ok && fsync(fd) == 0;
-  const int savedErrno = errno;
-  ok = (close(fd) == 0) && ok;
+  if (!ok) savedErrno = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
   if (ok && rename(tmp.c_str(), path.c_str()) == 0) return true;
   *error = "cannot write " + path + ": " +
            std::strerror(ok ? errno : savedErrno);

@@ -313,3 +313,24 @@ TEST(Build, RootOptionAndStartOutsideIt) {
 
 }  // namespace
 }  // namespace kelp::test
+
+namespace kelp::test {
+namespace {
+
+// An output that names one of the inputs (the start page, or a page it
+// links to) is refused before anything is written; the page stays.
+TEST(Build, OutputThatIsAnInputIsRefused) {
+  for (const char* output : {"index.html", "keep.html"}) {
+    TempDir site;
+    WriteFile(site / "index.html", "<a href=\"keep.html\">k</a>");
+    WriteFile(site / "keep.html", "kept");
+    const RunResult r = RunKelp({"build", site / "index.html", "-o", site / output});
+    EXPECT_EQ(r.status, 1) << output;
+    EXPECT_NE(r.err.find("is one of the inputs"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(site / "keep.html").size(), 4u);
+    EXPECT_EQ(ReadBytes(site / "index.html").size(), 25u);
+  }
+}
+
+}  // namespace
+}  // namespace kelp::test
