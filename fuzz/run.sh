@@ -15,7 +15,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build/fuzz"
-targets=(kelp5bit_fuzz klb_reader_fuzz image_fuzz html_page_fuzz)
+targets=(kelp5bit_fuzz klb_reader_fuzz image_fuzz html_page_fuzz site_chain_fuzz)
 
 usage() {
   echo "usage: $0 TARGET SECONDS | all SECONDS | ci" >&2

@@ -207,7 +207,19 @@ int RunDump(const DumpOptions& o, std::FILE* out, std::FILE* err) {
     return status;
   }
   PrintHeader(out, o.file, f);
+  const uint64_t budget = klb::UnpackBudget(f.data.size());
+  uint64_t unpacked = 0;
   for (size_t i = 0; i < f.resources.size(); ++i) {
+    unpacked += f.resources[i].uncompressedSize;
+    if (unpacked > budget) {
+      std::fflush(out);
+      std::fprintf(err,
+                   "kelp: error: %s: resources %zu to %zu not shown: they would "
+                   "unpack to more than %llu times the file's size\n",
+                   o.file.c_str(), i, f.resources.size() - 1,
+                   static_cast<unsigned long long>(klb::kKlbMaxUnpackRatio));
+      return 1;
+    }
     if (!PrintResource(out, f, i, &error)) {
       std::fflush(out);
       std::fprintf(err, "kelp: error: %s: %s: %s\n", o.file.c_str(),

@@ -29,6 +29,15 @@ inline constexpr uint32_t kKlbMaxStoredSize = 65481;
 inline constexpr uint32_t kKlbMaxUncompressedSize = 16u << 20;
 // Largest KLB file written and read: far above what the device can hold.
 inline constexpr size_t kKlbMaxFileSize = 256u << 20;
+// What the tools that show a whole file (`kelp dump`, `kelp render --all`)
+// unpack at most: 256 times the data block's size, plus one resource of the
+// largest size. Real pages and bitmaps pack to a few times smaller; a file
+// that unpacks to more is hostile, and the tools stop with a message rather
+// than spend minutes and gigabytes on it.
+inline constexpr uint64_t kKlbMaxUnpackRatio = 256;
+inline uint64_t UnpackBudget(size_t dataSize) {
+  return kKlbMaxUnpackRatio * dataSize + kKlbMaxUncompressedSize;
+}
 // What the encoder's registries can hold: resources in one KLB, external
 // links on one page, forms on one page, fields in one form.
 inline constexpr size_t kKlbMaxResources = 24907;

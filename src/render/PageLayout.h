@@ -72,7 +72,10 @@ class PageLayout {
  public:
   // `file` (may be null) supplies bitmap resources; problems worth telling
   // the user (a missing resource, a damaged bitmap) go to `warnings`.
-  PageLayout(const klb::KlbFile* file, std::vector<std::string>* warnings);
+  // `unpacked` (may be null) counts the bytes of image resources unpacked
+  // for this file so far, against klb::UnpackBudget of its data block.
+  PageLayout(const klb::KlbFile* file, std::vector<std::string>* warnings,
+             uint64_t* unpacked = nullptr);
 
   // The page's background grey, for canvases made while laying out.
   void SetBackground(uint8_t grey) { background_ = grey; }
@@ -134,6 +137,8 @@ class PageLayout {
   int tableDepth_ = 0;
   uint8_t background_ = kWhite;
   std::map<uint32_t, Resource> resources_;
+  uint64_t ownUnpacked_ = 0;
+  uint64_t* unpacked_;
 };
 
 }  // namespace kelp::render

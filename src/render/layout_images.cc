@@ -89,6 +89,12 @@ const klb::Bitmap* PageLayout::ResourceBitmap(uint32_t index) {
     return nullptr;
   }
   const klb::KlbResource& res = file_->resources[index];
+  if (*unpacked_ + res.uncompressedSize > klb::UnpackBudget(file_->data.size())) {
+    Warn("image " + klb::SafeText(res.name) + " left out: the file's images unpack to more than " +
+         std::to_string(klb::kKlbMaxUnpackRatio) + " times its size");
+    return nullptr;
+  }
+  *unpacked_ += res.uncompressedSize;
   std::string error;
   if (!klb::ResourceBytes(*file_, index, &r.bytes, &error)) {
     Warn("image " + klb::SafeText(res.name) + ": " + error);

@@ -105,8 +105,10 @@ std::string LetterNumeral(uint32_t n) {
 }
 
 PageLayout::PageLayout(const klb::KlbFile* file,
-                       std::vector<std::string>* warnings)
-    : file_(file), warnings_(warnings) {}
+                       std::vector<std::string>* warnings, uint64_t* unpacked)
+    : file_(file),
+      warnings_(warnings),
+      unpacked_(unpacked != nullptr ? unpacked : &ownUnpacked_) {}
 
 void PageLayout::Warn(std::string message) {
   if (warnings_ != nullptr) warnings_->push_back(std::move(message));

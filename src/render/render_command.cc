@@ -199,8 +199,20 @@ int RunRender(const RenderCommandOptions& o, std::FILE* out, std::FILE* err) {
   bool ok = true;
   int pages = 0;
   std::set<std::string> used;
+  const uint64_t budget = klb::UnpackBudget(file.data.size());
+  uint64_t unpacked = 0;
+  options.unpacked = &unpacked;
   for (size_t i = 0; i < file.resources.size(); ++i) {
     if (file.resources[i].kind != klb::kKindPage) continue;
+    unpacked += file.resources[i].uncompressedSize;
+    if (unpacked > budget) {
+      std::fprintf(err,
+                   "kelp render: %s: pages from resource %zu on not drawn: they "
+                   "would unpack to more than %llu times the file's size\n",
+                   o.file.c_str(), i,
+                   static_cast<unsigned long long>(klb::kKlbMaxUnpackRatio));
+      return 1;
+    }
     std::string stem = FileStem(file.resources[i], i);
     if (!used.insert(stem).second) {
       stem += "-" + std::to_string(i);

@@ -61,7 +61,7 @@ void RenderDecoded(const klb::Page& page, const klb::KlbFile* file,
     top = kTitleBarHeight + 3;
   }
   const Node tree = BuildTree(page);
-  PageLayout layout(file, warnings);
+  PageLayout layout(file, warnings, options.unpacked);
   layout.SetBackground(background);
   Flow flow(&canvas, options.width, top);
   Running run;
