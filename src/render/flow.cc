@@ -113,8 +113,10 @@ void Flow::CommitSplitting() {
   for (const Piece& p : word) {
     size_t start = 0;
     int w = 0;
+    Piece proto = p;  // its style and metrics; each part gets its own text
+    proto.text.clear();
     auto emit = [&](size_t end) {
-      Piece part = p;
+      Piece part = proto;
       part.text = p.text.substr(start, end - start);
       part.width = w;
       Append(std::move(part));

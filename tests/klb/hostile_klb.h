@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kelp5bit/Kelp5Bit.h"
@@ -30,9 +31,13 @@ inline Bytes Pack(const Bytes& raw, bool bitmap) {
 }
 
 struct Resource {
+  Resource(std::string n, uint8_t k, Bytes r)
+      : name(std::move(n)), kind(k), raw(std::move(r)) {}
   std::string name;
   uint8_t kind = kKindPage;
-  Bytes raw;  // unpacked bytes
+  Bytes raw;         // unpacked bytes
+  Bytes packed;      // when not empty: the packed bytes, raw left empty
+  size_t size = 0;   // the unpacked size, with packed
 };
 
 // A KLB file holding `resources` bit-packed, back to back; empty when the
@@ -43,12 +48,12 @@ inline Bytes File(const std::vector<Resource>& resources,
   f.name = "hostile";
   f.contentWidth = contentWidth;
   for (const Resource& r : resources) {
-    const Bytes packed = Pack(r.raw, r.kind == kKindBitmap);
+    const Bytes packed = r.packed.empty() ? Pack(r.raw, r.kind == kKindBitmap) : r.packed;
     KlbResource e;
     e.name = e.baseName = r.name;
     e.kind = r.kind;
     e.compression = 1;
-    e.uncompressedSize = static_cast<uint32_t>(r.raw.size());
+    e.uncompressedSize = static_cast<uint32_t>(r.packed.empty() ? r.raw.size() : r.size);
     e.dataOffset = static_cast<uint32_t>(f.data.size());
     e.storedSize = static_cast<uint32_t>(packed.size());
     e.revision = "1";

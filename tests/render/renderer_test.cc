@@ -208,6 +208,9 @@ TEST(Renderer, HostileFilesAreCutToTheCanvas) {
        static_cast<int>(Canvas::kMaxPixels / 4096), "the image shows the first 2560"},
       {"break flood", klb::hostile::BreakFlood(klb::kKlbMaxUncompressedSize), 153, 2,
        "more than 262144 records"},
+      {"one word of 4 MiB",
+       klb::hostile::File({{"w.html", klb::kKindPage, klb::hostile::Page({'w'}, 4u << 20)}}),
+       153, Canvas::kMaxHeight, "the image shows the first 65536"},
   };
   for (const Case& c : cases) {
     klb::KlbFile file;
