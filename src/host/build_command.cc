@@ -13,6 +13,7 @@
 #include "frame/KelpEncoder.h"
 #include "host/HostCallback.h"
 #include "host/ImagePrep.h"
+#include "host/LibraryMessage.h"
 #include "host/LineEnds.h"
 #include "host/OutputFile.h"
 #include "host/Report.h"
@@ -222,7 +223,9 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
 
 int Builder::LibraryFailure(short code) {
   std::string text = "encoding failed with code " + std::to_string(code);
-  if (const char* t = enc_->KelpGetErrorStr(code)) text = OneLine(t);
+  if (const char* t = enc_->KelpGetErrorStr(code)) {
+    text = CompleteLibraryMessage(*enc_, code, OneLine(t));
+  }
   if ((code == kelpErrInternalApp || code == kelpErrAnchorTag ||
        code == kelpErrImageNotFound) &&
       !ctx_.problem.empty()) {
