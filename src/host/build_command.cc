@@ -12,6 +12,7 @@
 
 #include "frame/KelpEncoder.h"
 #include "host/HostCallback.h"
+#include "host/ImageCache.h"
 #include "host/ImagePrep.h"
 #include "host/LibraryMessage.h"
 #include "host/LineEnds.h"
@@ -106,6 +107,7 @@ class Builder {
   std::vector<klb::KlbPageInfo> pages_;
   std::string pageInProgress_;
   uint64_t bytesIn_ = 0;
+  ImageCache images_;  // embedded images, by real path
 };
 
 bool Builder::Start(std::string* name, std::string* error) {
@@ -208,16 +210,23 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
     Warn(where + " is not a GIF, JPEG or PNG file; it is left out");
     return true;
   }
+  if (const CachedImage* cached = images_.Find(found.path)) {
+    *s = Source{"", "", cached->contentType, cached->bytes, cached->rawSize, cached->change};
+    if (!cached->problem.empty()) Warn(where + cached->problem);
+    return true;
+  }
   s->contentType = type;
   if (!ReadSource(found.path, s, error)) {
     return false;
   }
   s->rawSize = s->bytes.size();
-  std::string why;
+  std::string why, problem;
   if (!Prepare(s, &why)) {
-    Warn(where + " cannot be read (" + why + "); it is left out");
+    problem = " cannot be read (" + why + "); it is left out";
+    Warn(where + problem);
     s->bytes.clear();
   }
+  images_.Keep(found.path, {s->bytes, s->contentType, s->change, s->rawSize, problem});
   return true;
 }
 

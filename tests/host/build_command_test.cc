@@ -332,5 +332,41 @@ TEST(Build, OutputThatIsAnInputIsRefused) {
   }
 }
 
+
+// An image named by many IMG tags is prepared once and embedded each time
+// the same; one that cannot be read is reported for every tag; a URL that
+// names a folder gets the base name of its index page.
+TEST(Build, RepeatedImagesAreEmbeddedAlikeAndFolderUrlsGetABaseName) {
+  TempDir root, out;
+  std::string page = std::string("<title>Many</title>") + kPlatform;
+  for (int i = 0; i < 30; ++i) page += "<img src=\"shot.png\"><img src=\"bad.gif\">";
+  WriteFile(root / "index.html", page);
+  WriteBytes(root / "shot.png", PngOf(300, 20));
+  WriteFile(root / "bad.gif", "GIF89a but not really");
+  const std::string klbPath = out / "m.klb";
+  const RunResult r = RunKelp({"build", "--url", "http://h/", "--root", root.path(), "-o", klbPath});
+  ASSERT_EQ(r.status, 0) << r.err;
+  size_t warnings = 0;
+  for (size_t at = r.err.find("bad.gif cannot be read"); at != std::string::npos;
+       at = r.err.find("bad.gif cannot be read", at + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 30u) << r.err;
+  const klb::KlbFile f = ReadKlbFile(klbPath);
+  ASSERT_EQ(f.resources.size(), 1u);
+  EXPECT_EQ(f.resources[0].baseName, "index.html");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(klb::ResourceBytes(f, 0, &bytes, &error)) << error;
+  klb::Page decoded;
+  ASSERT_TRUE(klb::DecodePage(bytes, &decoded, &error)) << error;
+  std::vector<std::vector<uint8_t>> bitmaps;
+  for (const klb::Item& item : decoded.items) {
+    if (item.hasBitmap) bitmaps.emplace_back(item.bitmap.bytes.begin(), item.bitmap.bytes.end());
+  }
+  ASSERT_EQ(bitmaps.size(), 30u);
+  for (const auto& b : bitmaps) EXPECT_EQ(b, bitmaps.front());
+}
+
 }  // namespace
 }  // namespace kelp::test
