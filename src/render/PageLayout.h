@@ -30,6 +30,9 @@ inline constexpr int kListIndent = 14;
 inline constexpr int kDefinitionIndent = 12;
 inline constexpr int kQuoteIndent = 10;
 inline constexpr int kQuoteRightIndent = 4;
+// Font sizes (1 to 7, 3 normal) drawn at double size: BIG and above, so
+// that BIG text stands apart from normal and SMALL text.
+inline constexpr int kLargeFontSize = 4;
 // Deepest nesting that indents further.
 inline constexpr int kMaxIndentLevels = 6;
 
@@ -85,6 +88,11 @@ class PageLayout {
   void One(const Node& node, Flow& flow, Running& run, const Inline& in);
 
   TextStyle Style(const Running& run, const Inline& in) const;
+  // `grey` as ink on the page's background: kept when it stands two of the
+  // four levels apart from it, or one level on a white or black page; else
+  // black on a light background and white on a dark one, so that text never
+  // fades into the page (a grey on a grey next to it is too faint to read).
+  uint8_t Ink(uint8_t grey) const;
 
  private:
   struct ListLevel {

@@ -60,7 +60,7 @@ void PageLayout::Rule(const klb::Item& item, Flow& flow, const Running& run) {
   }
   size = std::max(size, 1);
   width = std::max(width, 1);
-  const uint8_t ink = run.textGrey;
+  const uint8_t ink = Ink(run.textGrey);
   flow.Gap(3);
   flow.Block(width, size,
              [width, size, shaded, ink](Canvas& c, int x, int y) {
@@ -132,7 +132,7 @@ void PageLayout::Image(const klb::Item& item, Flow& flow, const Running& run,
   const int hspace = (flags & 0x08) != 0 ? static_cast<int>(std::min<uint32_t>(item.Number("hspace-1") + 1, 32)) : 0;
   const int vspace = (flags & 0x10) != 0 ? static_cast<int>(std::min<uint32_t>(item.Number("vspace-1") + 1, 32)) : 0;
   const uint32_t align = (flags & 0x02) != 0 ? item.Number("align") : 5;
-  const uint8_t frame = in.link ? run.linkGrey : run.textGrey;
+  const uint8_t frame = Ink(in.link ? run.linkGrey : run.textGrey);
 
   if (bitmap == nullptr) {
     // No bitmap: the ALT text in a frame, or a small empty frame.

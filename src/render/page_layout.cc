@@ -114,6 +114,14 @@ void PageLayout::Warn(std::string message) {
   if (warnings_ != nullptr) warnings_->push_back(std::move(message));
 }
 
+uint8_t PageLayout::Ink(uint8_t grey) const {
+  const int step = kLightGrey - kDarkGrey;
+  const int apart = grey > background_ ? grey - background_ : background_ - grey;
+  const bool pure = background_ == kWhite || background_ == kBlack;
+  if (apart >= 2 * step || (apart == step && pure)) return grey;
+  return background_ >= kLightGrey ? kBlack : kWhite;
+}
+
 TextStyle PageLayout::Style(const Running& run, const Inline& in) const {
   TextStyle s;
   s.bold = in.bold > 0;
@@ -121,9 +129,9 @@ TextStyle PageLayout::Style(const Running& run, const Inline& in) const {
   s.underline = in.underline > 0 || in.link;
   s.strike = in.strike > 0;
   s.fixed = in.fixed > 0;
-  s.large = in.large || run.fontSize >= 5;
+  s.large = in.large || run.fontSize >= kLargeFontSize;
   s.shift = std::clamp(in.raise, -2, 2) * 3 * s.scale();
-  s.grey = in.link ? run.linkGrey : run.textGrey;
+  s.grey = Ink(in.link ? run.linkGrey : run.textGrey);
   return s;
 }
 

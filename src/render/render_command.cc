@@ -28,7 +28,7 @@ constexpr const char kUsage[] =
     "                      the first page); a bitmap resource is drawn alone\n"
     "  --all DIR           draw every page, as DIR/NAME.png\n"
     "  --width N           content width in pixels (default: the file's)\n"
-    "  --scale N           enlarge each pixel to N x N, 1 to 16 (default 1)\n"
+    "  --scale N           enlarge each pixel to N x N, 1 to 16 (default 2)\n"
     "  --no-title          leave out the title bar\n"
     "  -h, --help          this help\n";
 
