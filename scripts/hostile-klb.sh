@@ -2,7 +2,7 @@
 # Measures the most that `kelp dump` and `kelp render` spend on KLB files of
 # at most 1 MB: writes the costliest files tests/klb/make_hostile_klb.cc
 # knows (into build/hostile-klb) and runs each command on each file,
-# printing seconds, peak memory and bytes written. Usage: scripts/hostile-klb.sh [BUILD_DIR]
+# printing CPU and wall seconds, peak memory and bytes written. Usage: scripts/hostile-klb.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -11,21 +11,22 @@ out="$build/hostile-klb"
 rm -rf "$out"
 "$build/tests/make_hostile_klb" "$out" >/dev/null
 kelp="$build/src/kelp"
-printf '| File | Size | Command | Status | Seconds | Peak memory | Output |\n'
-printf '|---|---|---|---|---|---|---|\n'
+printf '| File | Size | Command | Status | CPU seconds | Wall seconds | Peak memory | Output |\n'
+printf '|---|---|---|---|---|---|---|---|\n'
 for f in "$out"/*.klb; do
   size=$(stat -c %s "$f")
   for cmd in "dump" "render -o p.png" "render --all all"; do
     rm -rf "$out/all" "$out/p.png"
     read -r -a words <<<"$cmd"
     set +e
-    (cd "$out" && /usr/bin/time -f '%e %M' -o time "$kelp" "${words[0]}" "$f" \
+    (cd "$out" && /usr/bin/time -f '%e %U %S %M' -o time "$kelp" "${words[0]}" "$f" \
       "${words[@]:1}" >stdout 2>stderr)
     status=$?
     set -e
-    read -r secs kb < <(tail -n 1 "$out/time") || true
+    read -r secs user sys kb < <(tail -n 1 "$out/time") || true
+    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}')
     bytes=$(du -sbc "$out/stdout" "$out/all" "$out/p.png" 2>/dev/null | tail -1 | cut -f1 || true)
-    printf '| %s | %s | %s | %s | %s | %s MB | %s MB |\n' "$(basename "$f")" \
-      "$size" "$cmd" "$status" "$secs" "$((kb / 1024))" "$((bytes / 1048576))"
+    printf '| %s | %s | %s | %s | %s | %s | %s MB | %s MB |\n' "$(basename "$f")" \
+      "$size" "$cmd" "$status" "$cpu" "$secs" "$((kb / 1024))" "$((bytes / 1048576))"
   done
 done

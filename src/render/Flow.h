@@ -84,6 +84,10 @@ class Flow {
   bool placed() const { return placed_; }
   // The widest extent any line or block reached, margins included.
   int usedWidth() const { return usedWidth_; }
+  // True once the flow has passed the bottom of its canvas: nothing placed
+  // from then on can show, and placing is skipped, so that the cost of a
+  // page is bounded by what its canvas can show.
+  bool Full() const;
   // True when the current line holds something.
   bool LineHasContent() const { return !line_.empty() || !word_.empty(); }
 

@@ -21,6 +21,10 @@ bool Flow::Visible(int top) const {
   return canvas_ != nullptr && top < canvas_->maxHeight();
 }
 
+bool Flow::Full() const {
+  return canvas_ != nullptr && y_ > canvas_->maxHeight();
+}
+
 void Flow::SetMargins(int left, int right) {
   left_ = std::max(left, 0);
   right_ = std::max(right, 0);
@@ -29,8 +33,9 @@ void Flow::SetMargins(int left, int right) {
 int Flow::LineWidth() const { return std::max(1, width_ - left_ - right_); }
 
 void Flow::Text(std::string_view text, const TextStyle& style) {
+  if (Full()) return;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && !Full()) {
     const bool space = IsBreakSpace(text[i]);
     size_t j = i;
     while (j < text.size() && IsBreakSpace(text[j]) == space) ++j;

@@ -137,7 +137,10 @@ TextStyle PageLayout::Style(const Running& run, const Inline& in) const {
 
 void PageLayout::Children(const Node& node, Flow& flow, Running& run,
                           const Inline& in) {
-  for (const Node& child : node.children) One(child, flow, run, in);
+  for (const Node& child : node.children) {
+    if (flow.Full()) return;
+    One(child, flow, run, in);
+  }
 }
 
 void PageLayout::One(const Node& node, Flow& flow, Running& run,

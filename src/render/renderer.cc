@@ -68,8 +68,8 @@ void RenderDecoded(const klb::Page& page, const klb::KlbFile* file,
   layout.Children(tree, flow, run, Inline());
   const int bottom = flow.Finish();
   if (bottom + kBottomMargin > canvas.maxHeight() && warnings != nullptr) {
-    warnings->push_back("the page is " + std::to_string(bottom + kBottomMargin) +
-                        " pixels long; the image shows the first " +
+    warnings->push_back("the page is longer than " + std::to_string(canvas.maxHeight()) +
+                        " pixels; the image shows the first " +
                         std::to_string(canvas.maxHeight()));
   }
   canvas.SetHeight(std::max(bottom + kBottomMargin, 1));
