@@ -77,8 +77,13 @@ std::string EscapeControls(std::string_view text) {
 }
 
 std::string QuoteText(std::string_view text) {
-  std::string s = "\"";
-  s.reserve(text.size() + 2);
+  size_t size = 2;  // reserved exactly: a page's text can run to megabytes
+  for (unsigned char c : text) {
+    size += (c == '"' || c == '\\') ? 2 : (c < 0x20 || (c >= 0x7F && c < 0xA0)) ? 4 : c < 0x80 ? 1 : 2;
+  }
+  std::string s;
+  s.reserve(size);
+  s += '"';
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
       s += '\\';
@@ -92,7 +97,8 @@ std::string QuoteText(std::string_view text) {
       s += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return s + "\"";
+  s += '"';
+  return s;
 }
 
 }  // namespace klb
