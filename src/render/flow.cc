@@ -127,6 +127,7 @@ void Flow::CommitSplitting() {
       Append(std::move(part));
     };
     for (size_t k = 0; k < p.text.size(); ++k) {
+      if (Full()) return;  // the rest of the word cannot show
       const int cw = Advance(static_cast<uint8_t>(p.text[k]), p.style);
       if (lineX_ + w + cw > avail && (!line_.empty() || w > 0)) {
         if (w > 0) emit(k);
