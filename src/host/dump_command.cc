@@ -215,7 +215,7 @@ int RunDump(const DumpOptions& o, std::FILE* out, std::FILE* err) {
       std::fflush(out);
       std::fprintf(err,
                    "kelp: error: %s: resources %zu to %zu not shown: they would "
-                   "unpack to more than %llu times the file's size\n",
+                   "unpack to more than %llu times the file's data\n",
                    o.file.c_str(), i, f.resources.size() - 1,
                    static_cast<unsigned long long>(klb::kKlbMaxUnpackRatio));
       return 1;

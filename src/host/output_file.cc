@@ -15,7 +15,7 @@ namespace kelp {
 namespace {
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// The path the handler removes; written only while the signals are blocked.
+// The path the handler removes; written before the handler is installed.
 char gPendingPath[PATH_MAX];
 volatile sig_atomic_t gPending = 0;
 struct sigaction gPrevious[3];

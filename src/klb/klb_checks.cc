@@ -1,7 +1,9 @@
 // Value checks shared by the KLB reader and writer.
 #include "klb/KlbChecks.h"
 
+#include "forms/FormList.h"
 #include "klb/Quote.h"
+#include "links/LinkLists.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +11,12 @@
 
 namespace klb {
 namespace {
+
+static_assert(kKlbMaxResources == kLinkListMaxRecords &&
+                  kKlbMaxLinks == kLinkListMaxRecords &&
+                  kKlbMaxForms == CFormList::kMaxForms &&
+                  kKlbMaxFields == CFormList::kMaxFields,
+              "the KLB limits are those of the encoder's registries");
 
 constexpr uint16_t kKnownFlags =
     kKlbFlagLocalFiles | kKlbFlagAllLinksRemote | kKlbFlagNoImages;

@@ -91,7 +91,7 @@ const klb::Bitmap* PageLayout::ResourceBitmap(uint32_t index) {
   const klb::KlbResource& res = file_->resources[index];
   if (*unpacked_ + res.uncompressedSize > klb::UnpackBudget(file_->data.size())) {
     Warn("image " + klb::SafeText(res.name) + " left out: the file's images unpack to more than " +
-         std::to_string(klb::kKlbMaxUnpackRatio) + " times its size");
+         std::to_string(klb::kKlbMaxUnpackRatio) + " times its data");
     return nullptr;
   }
   *unpacked_ += res.uncompressedSize;

@@ -208,7 +208,7 @@ int RunRender(const RenderCommandOptions& o, std::FILE* out, std::FILE* err) {
     if (unpacked > budget) {
       std::fprintf(err,
                    "kelp render: %s: pages from resource %zu on not drawn: they "
-                   "would unpack to more than %llu times the file's size\n",
+                   "would unpack to more than %llu times the file's data\n",
                    o.file.c_str(), i,
                    static_cast<unsigned long long>(klb::kKlbMaxUnpackRatio));
       return 1;
