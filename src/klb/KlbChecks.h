@@ -32,6 +32,10 @@ bool CheckResource(const KlbResource& r, size_t index, uint64_t dataSize,
 bool CheckDisjointRanges(const std::vector<KlbResource>& resources,
                          std::string* error);
 
+// At most kKlbMaxPageEntries links, forms, fields and host notes in the
+// page information of all pages together.
+bool CheckPageEntries(uint64_t entries, std::string* error);
+
 // At most kKlbMaxResources resources.
 bool CheckResourceCount(size_t count, std::string* error);
 

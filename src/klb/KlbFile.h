@@ -44,6 +44,10 @@ inline constexpr size_t kKlbMaxResources = 24907;
 inline constexpr size_t kKlbMaxLinks = 24907;
 inline constexpr size_t kKlbMaxForms = 0x7FFF;
 inline constexpr size_t kKlbMaxFields = 0xFFFF;
+// Links, forms, fields and host notes of all pages together: forty for each
+// of the most resources a KLB holds. Each takes about a hundred bytes once
+// read, so the page information of any file fits in about 100 MB.
+inline constexpr size_t kKlbMaxPageEntries = size_t{1} << 20;
 // Content widths and screen heights a KLB file may record, in pixels.
 inline constexpr uint16_t kKlbMinScreen = 16;
 inline constexpr uint16_t kKlbMaxScreen = 4096;

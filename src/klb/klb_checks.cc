@@ -133,6 +133,13 @@ bool CheckDisjointRanges(const std::vector<KlbResource>& resources,
   return true;
 }
 
+bool CheckPageEntries(uint64_t entries, std::string* error) {
+  if (entries <= kKlbMaxPageEntries) return true;
+  return Fail(error, "the page information holds more than " +
+                         std::to_string(kKlbMaxPageEntries) +
+                         " links, forms, fields and host notes");
+}
+
 bool CheckResourceCount(size_t count, std::string* error) {
   if (count <= kKlbMaxResources) return true;
   return Fail(error, std::to_string(count) + " resources (a KLB holds at most " +

@@ -64,26 +64,34 @@ bool ReadEntry(ByteCursor& c, uint32_t dataSize, size_t index,
   return CheckResource(*r, index, dataSize, error);
 }
 
-bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p,
+// `entries` counts the links, forms, fields and notes of the pages read so
+// far; each count is added and checked before anything is reserved for it.
+bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p, uint64_t* entries,
               std::string* error) {
   const std::string where =
       "page information of resource " + std::to_string(index);
+  auto count = [&](size_t minSize, uint16_t* n) {
+    if (!ReadCount(c, minSize, n)) return Fail(error, where + " is cut short");
+    *entries += *n;
+    return CheckPageEntries(*entries, error);
+  };
   uint16_t n;
-  if (!ReadCount(c, kMinLink, &n)) return Fail(error, where + " is cut short");
+  if (!count(kMinLink, &n)) return false;
   p->links.resize(n);
   for (KlbLink& l : p->links) {
     if (!c.U16(&l.hash) || !ReadString(c, &l.url)) {
       return Fail(error, where + " is cut short in its links");
     }
   }
-  if (!ReadCount(c, kMinForm, &n)) return Fail(error, where + " is cut short");
+  if (!count(kMinForm, &n)) return false;
   p->forms.resize(n);
   for (KlbForm& f : p->forms) {
     uint16_t fields;
     if (!ReadString(c, &f.action) || !ReadString(c, &f.encType) ||
-        !ReadString(c, &f.method) || !ReadCount(c, kMinField, &fields)) {
+        !ReadString(c, &f.method)) {
       return Fail(error, where + " is cut short in its forms");
     }
+    if (!count(kMinField, &fields)) return false;
     f.fields.resize(fields);
     for (KlbField& field : f.fields) {
       if (!ReadString(c, &field.type) || !ReadString(c, &field.name) ||
@@ -92,7 +100,7 @@ bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p,
       }
     }
   }
-  if (!ReadCount(c, kMinNote, &n)) return Fail(error, where + " is cut short");
+  if (!count(kMinNote, &n)) return false;
   p->notes.resize(n);
   for (KlbNote& note : p->notes) {
     if (!c.U8(&note.command) || !ReadString(c, &note.text)) {
@@ -224,8 +232,9 @@ bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out,
   if (!CheckDisjointRanges(f.resources, error)) return false;
   ByteCursor pc(bytes.subspan(pages.offset, pages.size));
   f.pages.resize(count);
+  uint64_t entries = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (!ReadPage(pc, i, &f.pages[i], error)) return false;
+    if (!ReadPage(pc, i, &f.pages[i], &entries, error)) return false;
   }
   if (!pc.AtEnd()) {
     return Fail(error, std::to_string(pc.left()) +

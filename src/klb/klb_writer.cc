@@ -52,9 +52,14 @@ bool WriteTable(const KlbFile& file, ByteWriter& w, std::string* error) {
 }
 
 bool WritePages(const KlbFile& file, ByteWriter& w, std::string* error) {
+  uint64_t entries = 0;
   for (size_t i = 0; i < file.pages.size(); ++i) {
     const KlbPageInfo& p = file.pages[i];
-    if (!CheckPageInfo(p, i, error)) return false;
+    entries += p.links.size() + p.forms.size() + p.notes.size();
+    for (const KlbForm& f : p.forms) entries += f.fields.size();
+    if (!CheckPageInfo(p, i, error) || !CheckPageEntries(entries, error)) {
+      return false;
+    }
     if (!CountFits(p.links.size(), "links on a page", error) ||
         !CountFits(p.forms.size(), "forms on a page", error) ||
         !CountFits(p.notes.size(), "host notes on a page", error)) {

@@ -331,6 +331,24 @@ TEST(KlbFile, WriterAndReaderApplyTheSameRules) {
   EXPECT_TRUE(ReadKlb(Write(f), &back, &error)) << error;
 }
 
+// The page information of a whole file holds at most 2^20 entries (links,
+// forms, fields, notes): exactly that many write and read back, one more is
+// refused.
+TEST(KlbFile, PageInformationHoldsAtMostAMillionEntries) {
+  KlbFile f = TwoResources();
+  f.pages[0] = KlbPageInfo();
+  f.pages[1].forms.resize(16);
+  for (KlbForm& form : f.pages[1].forms) form.fields.resize(kKlbMaxFields);
+  ASSERT_EQ(16 + 16 * kKlbMaxFields, kKlbMaxPageEntries);
+  KlbFile back;
+  std::string error;
+  EXPECT_TRUE(ReadKlb(Write(f), &back, &error)) << error;
+  f.pages[0].notes = {{1, "x"}};
+  Bytes out;
+  EXPECT_FALSE(WriteKlb(f, &out, &error));
+  EXPECT_NE(error.find("more than 1048576 links, forms, fields"), std::string::npos) << error;
+}
+
 TEST(KlbFile, RefusesACountThePageInformationCannotHold) {
   const Bytes good = Write(TwoResources());
   // A link count that the page information cannot hold.
