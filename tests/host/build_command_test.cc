@@ -368,5 +368,26 @@ TEST(Build, RepeatedImagesAreEmbeddedAlikeAndFolderUrlsGetABaseName) {
   for (const auto& b : bitmaps) EXPECT_EQ(b, bitmaps.front());
 }
 
+// File names and page texts that carry terminal escapes reach the
+// summary, the -v listing and the messages only quoted or escaped.
+TEST(Build, NamesFromTheSiteNeverReachTheTerminalRaw) {
+  TempDir site, out;
+  const std::string evil = "e\x1b]0;PWNED\x07.html";
+  WriteFile(site / "index.html",
+            "<meta http-equiv=refresh content=\"5;\x1b[2J\">"
+            "<a href=\"" + evil + "\">e</a><a href=\"missing\x1b[31m.html\">m</a>");
+  WriteFile(site / evil, "evil");
+  for (bool broken : {false, true}) {
+    if (!broken) WriteFile(site / "missing\x1b[31m.html", "here");
+    const RunResult r = RunKelp({"build", "-v", site / "index.html", "-o", out / "e.klb"});
+    EXPECT_EQ(r.status, broken ? 1 : 0) << r.err;
+    for (const std::string& text : {r.out, r.err}) {
+      EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+      EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+    }
+    std::filesystem::remove(site / "missing\x1b[31m.html");
+  }
+}
+
 }  // namespace
 }  // namespace kelp::test
