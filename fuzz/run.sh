@@ -2,7 +2,7 @@
 # Runs fuzz programs on their corpora.
 #
 #   fuzz/run.sh TARGET SECONDS   one target (kelp5bit, klb_reader, image,
-#                                html_page, or the full name *_fuzz)
+#                                html_page, site_chain, or the full name *_fuzz)
 #   fuzz/run.sh all SECONDS      every target, one after the other, SECONDS each
 #   fuzz/run.sh ci               the short bounded run for CI: every target on
 #                                its seeds, then about a minute of fuzzing in all
@@ -70,7 +70,7 @@ case "$1" in
     (($# == 1)) || usage
     "$root/fuzz/build.sh"
     for t in "${targets[@]}"; do replay_seeds "$t"; done
-    # About a minute in all: 15 seconds each, starting from the seeds only
+    # About a minute and a quarter in all: 15 seconds each, from the seeds only
     # (fresh working corpora of its own, so that the result does not depend
     # on earlier runs and longer runs' corpora are left alone).
     # Each program's output goes to build/fuzz/logs/ci-<program>.log; the
