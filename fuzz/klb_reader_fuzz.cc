@@ -21,11 +21,12 @@
 
 namespace {
 
-// Decoding, printing and rendering take time and memory in proportion to
-// the page: a 1 KB file may unpack to 16 MB, which decodes into 8 million
-// items (over a gigabyte) and dumps as 88 MB of text. Pages above these
-// sizes are only loaded, so that a slow but sound run is not taken for a
-// hang; tests/reliability/hostile_input_test.cc decodes such a page.
+// Decoding, printing and rendering take time in proportion to the page: a
+// 1 KB file may unpack to 16 MB, which the tools cut at 262,144 items but
+// which still takes seconds under the sanitizers. Pages above these sizes
+// are only loaded, so that a slow but sound run is not taken for a hang;
+// tests/reliability/hostile_input_test.cc and the dump and render tests
+// decode and draw such pages.
 constexpr size_t kMaxDecodedSize = 1u << 20;
 constexpr size_t kMaxShownSize = 256u << 10;
 

@@ -435,5 +435,31 @@ int main(int argc, char** argv) {
             body + HtmlConfig(config));
     }
   }
+
+  // Whole sites for site_chain_fuzz: index.html, then files whose first
+  // byte picks the name (0 a.html, 2 sub/c.html, 4 t.txt, 5 i.gif, 6 j.jpg,
+  // 9 x.json), then the flags and content width bytes.
+  const std::string fileMarker = "\n--next-file--\n";
+  const Bytes site =
+      std::string("<title>Chain</title><h1>Start</h1><p>To <a href=\"a.html\">a</a>, ") +
+      "<a href=\"sub/c.html#x\">c</a>, <a href=\"t.txt\">notes</a>, " +
+      "<a href=\"http://example.org/\x1b]0;t\x07\">away</a>." +
+      "<img src=\"i.gif\" alt=\"gif\"><img src=\"j.jpg\" width=20 height=15>" +
+      fileMarker + '\x00' + "<form action=\"/f\" method=post><input name=q>" +
+      "<input type=checkbox name=c checked><select name=s><option>1</select></form>" +
+      fileMarker + '\x02' + "<p><a name=x>here</a> <a href=\"../index.html\">back</a>" +
+      fileMarker + '\x04' + "plain\ntext\n" + fileMarker + '\x05' + smallGif +
+      fileMarker + '\x06' + smallJpeg + fileMarker + '\x09' + "{}";
+  const std::pair<const char*, Bytes> chainConfigs[] = {
+      {"local", Bytes("\x00\x99", 2)},       // local files, width 153
+      {"url", Bytes("\x01\x99", 2)},         // URL mode
+      {"raw-narrow", Bytes("\x3a\x40", 2)},  // no compression, no fit, all remote, -v, width 64
+  };
+  Write(corpus / "site_chain_fuzz" / "site-json-link",
+        "<a href=\"x.json\">data</a>" + fileMarker + '\x09' + "{}" + Bytes("\x00\x99", 2));
+  for (const auto& [name, config] : chainConfigs) {
+    Write(corpus / "site_chain_fuzz" / (std::string("site-") + name), site + config);
+  }
+  Write(corpus / "site_chain_fuzz" / "every-tag", everyTag + Bytes("\x00\x99", 2));
   return 0;
 }

@@ -2,8 +2,8 @@
 # Runs fuzz programs on their corpora.
 #
 #   fuzz/run.sh TARGET SECONDS   one target (kelp5bit, kelp5bit_reference,
-#                                klb_reader, image, html_page, charset, or the
-#                                full name *_fuzz)
+#                                klb_reader, image, html_page, charset,
+#                                site_chain, or the full name *_fuzz)
 #   fuzz/run.sh all SECONDS      every target, one after the other, SECONDS each
 #   fuzz/run.sh ci               the short bounded run for CI: every target on
 #                                its seeds, then 15 seconds of fuzzing each
@@ -16,7 +16,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build/fuzz"
-targets=(kelp5bit_fuzz kelp5bit_reference_fuzz klb_reader_fuzz image_fuzz html_page_fuzz charset_fuzz)
+targets=(kelp5bit_fuzz kelp5bit_reference_fuzz klb_reader_fuzz image_fuzz html_page_fuzz charset_fuzz site_chain_fuzz)
 
 usage() {
   echo "usage: $0 TARGET SECONDS | all SECONDS | ci" >&2

@@ -11,8 +11,23 @@
 
 namespace kelp {
 
+// The error names the file and the system's reason.
 bool WriteFileAtomically(const std::string& path,
                          std::span<const uint8_t> bytes, std::string* error);
+
+// While it lives, an interrupt, termination or hang-up signal (INT, TERM,
+// HUP) removes the file at `path` before the process ends as the signal
+// would end it. One at a time; the earlier handlers come back when it ends.
+class RemoveOnSignal {
+ public:
+  explicit RemoveOnSignal(const std::string& path);
+  ~RemoveOnSignal();
+  RemoveOnSignal(const RemoveOnSignal&) = delete;
+  RemoveOnSignal& operator=(const RemoveOnSignal&) = delete;
+};
+
+// True when both paths name the same existing file (device and inode).
+bool SameFile(const std::string& a, const std::string& b);
 
 // Reads a whole file (at most maxBytes). False with a message otherwise.
 bool ReadWholeFile(const std::string& path, size_t maxBytes,

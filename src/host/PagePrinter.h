@@ -11,12 +11,13 @@
 #include <string_view>
 
 #include "klb/KlbFile.h"
+#include "klb/Quote.h"
 #include "klb/StreamReader.h"
 
 namespace kelp {
 
 // Text bytes quoted, Latin-1 shown as UTF-8, control bytes as \xNN.
-std::string QuoteText(std::string_view text);
+using klb::QuoteText;
 
 // One line for a tag record (without indentation). `pageIndex` names the
 // page whose external links the record's indexes refer to.

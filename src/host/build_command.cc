@@ -19,8 +19,10 @@
 #include "host/AnchorIds.h"
 #include "host/DeviceCharset.h"
 #include "host/HostCallback.h"
+#include "host/ImageCache.h"
 #include "host/ImageCodecs.h"
 #include "host/ImagePrep.h"
+#include "host/LibraryMessage.h"
 #include "host/LineEnds.h"
 #include "host/OutputFile.h"
 #include "host/PageSplit.h"
@@ -28,6 +30,7 @@
 #include "host/Report.h"
 #include "host/SiteResolver.h"
 #include "klb/KlbFile.h"
+#include "klb/Quote.h"
 #include "links/LinkLists.h"
 
 namespace kelp {
@@ -135,12 +138,12 @@ class Builder {
  private:
   int Fail(const std::string& message) {
     progress_.Clear();
-    std::fprintf(err_, "kelp: error: %s\n", message.c_str());
+    std::fprintf(err_, "kelp: error: %s\n", klb::EscapeControls(message).c_str());
     return 1;
   }
   void Warn(const std::string& message) {
     progress_.Clear();
-    std::fprintf(err_, "kelp: warning: %s\n", message.c_str());
+    std::fprintf(err_, "kelp: warning: %s\n", klb::EscapeControls(message).c_str());
   }
   bool forgiving() const { return !o_.strict; }
   bool local() const { return o_.url.empty(); }
@@ -149,6 +152,7 @@ class Builder {
   std::string RejectedTagAt(uint32_t line);
   bool Start(std::string* name, std::string* error);
   bool Load(const std::string& name, Source* s, std::string* error);
+  bool ReadSource(const std::string& path, Source* s, std::string* error);
   bool LoadEmbedded(const std::string& url, Source* s, std::string* error);
   bool Prepare(Source* s, std::string* error);
   bool ToDeviceText(Source* s, bool html, std::string* error);
@@ -182,6 +186,7 @@ class Builder {
     return resolver_.FindRelative(path, true).status != FindStatus::kNotFound;
   }};
   uint64_t bytesIn_ = 0;
+  ImageCache images_;  // embedded images, by real path
 };
 
 std::string Builder::UserPath(const std::string& relative) const {
@@ -278,6 +283,16 @@ void Builder::Declare(Source* s, bool html) {
   }
 }
 
+// Reads an input file; the output file may not be one of them.
+bool Builder::ReadSource(const std::string& path, Source* s, std::string* error) {
+  if (SameFile(path, o_.output)) {
+    *error = "the output " + o_.output + " is one of the inputs (" + path +
+             "); write the KLB elsewhere";
+    return false;
+  }
+  return ReadWholeFile(path, kMaxSourceBytes, &s->bytes, error);
+}
+
 bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   const std::string key = FoldedName(name);
   page_ = PagePart();
@@ -311,7 +326,7 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   s->label = Label(found.relative, type);
   page_.shown = page_.origin = s->shown;
   if (local()) ctx_.shownNames[key] = s->shown;
-  if (!ReadWholeFile(found.path, kMaxSourceBytes, &s->bytes, error)) {
+  if (!ReadSource(found.path, s, error)) {
     return false;
   }
   s->rawSize = s->bytes.size();
@@ -365,13 +380,23 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
   if (type == nullptr || std::strncmp(type, "image/", 6) != 0) {
     return leaveOut("is not a GIF, JPEG, PNG, SVG or WebP file");
   }
+  if (const CachedImage* cached = images_.Find(found.path)) {
+    if (!cached->problem.empty()) return leaveOut(cached->problem);
+    *s = Source{"", "", cached->contentType, cached->bytes, cached->rawSize, cached->change};
+    return true;
+  }
   s->contentType = type;
-  if (!ReadWholeFile(found.path, kMaxSourceBytes, &s->bytes, error)) {
+  if (!ReadSource(found.path, s, error)) {
     return false;
   }
   s->rawSize = s->bytes.size();
   std::string why;
-  if (!Prepare(s, &why)) return leaveOut("cannot be read (" + why + ")");
+  if (!Prepare(s, &why)) {
+    const std::string problem = "cannot be read (" + why + ")";
+    images_.Keep(found.path, {{}, s->contentType, s->change, s->rawSize, problem});
+    return leaveOut(problem);
+  }
+  images_.Keep(found.path, {s->bytes, s->contentType, s->change, s->rawSize, ""});
   return true;
 }
 
@@ -404,7 +429,7 @@ int Builder::LibraryFailure(short code) {
       line != std::string::npos && !pageInProgress_.empty()) {
     text.replace(6, line - 6, UserPath(pageInProgress_));
   }
-  text = OneLine(text);
+  text = CompleteLibraryMessage(*enc_, code, OneLine(text));
   if (code == kelpErrDuplicateBaseName && local() && enc_->internalList != nullptr) {
     // Name both files: the one just found and the one registered before.
     const std::string stem = FoldedName(Stem(ctx_.lastFound));
@@ -498,7 +523,7 @@ void Builder::ShowFinished(const ResourceReport& r,
                            const klb::KlbPageInfo& info) {
   if (!o_.verbose) return;
   progress_.Clear();
-  std::fprintf(out_, "  %s (%s, %s)\n", r.name.c_str(), r.source.c_str(),
+  std::fprintf(out_, "  %s (%s, %s)\n", klb::SafeText(r.name).c_str(), r.source.c_str(),
                HumanSize(r.rawSize).c_str());
   if (!r.change.empty()) std::fprintf(out_, "    image: %s\n", r.change.c_str());
   static constexpr const char* kNoteNames[] = {"", "http-equiv", "platform",
@@ -507,7 +532,7 @@ void Builder::ShowFinished(const ResourceReport& r,
     std::string text = n.text;
     const size_t lf = text.find('\n');
     if (n.command == 1 && lf != std::string::npos) text.replace(lf, 1, " = ");
-    std::fprintf(out_, "    %s: %s\n", kNoteNames[n.command], text.c_str());
+    std::fprintf(out_, "    %s: %s\n", kNoteNames[n.command], klb::SafeText(text).c_str());
   }
   if (!info.links.empty() || !info.forms.empty()) {
     std::fprintf(out_, "    %zu external links, %zu forms\n", info.links.size(),
@@ -656,7 +681,7 @@ int Builder::Finish(double seconds) {
     klb::KlbResource r;
     r.name = reports_[i].name;
     r.baseName = FixedText(e.baseName, sizeof e.baseName);
-    if (r.baseName.empty()) r.baseName = r.name.substr(r.name.find_last_of('/') + 1);
+    if (r.baseName.empty()) r.baseName = klb::BaseNameOf(r.name);
     r.kind = e.storedKind;
     r.compression = e.compressionType;
     r.uncompressedSize = e.uncompressedSize;

@@ -10,12 +10,11 @@
 #include "host/Report.h"
 #include "klb/Bitmap.h"
 #include "klb/KlbFile.h"
+#include "klb/Quote.h"
 #include "klb/StreamReader.h"
 
 namespace kelp {
 namespace {
-
-constexpr size_t kMaxKlbBytes = 256u << 20;
 
 const char* KindName(uint8_t kind) {
   return kind == klb::kKindBitmap ? "bitmap" : "page";
@@ -39,7 +38,11 @@ void PrintHeader(std::FILE* out, const std::string& path,
                f.encoderVersion, mode.c_str(), f.contentWidth, f.screenHeight,
                f.resources.size(), HumanSize(f.data.size()).c_str());
   size_t width = 8;
-  for (const klb::KlbResource& r : f.resources) width = std::max(width, r.name.size());
+  std::vector<std::string> names;
+  for (const klb::KlbResource& r : f.resources) {
+    names.push_back(klb::SafeText(r.name));
+    width = std::max(width, names.back().size());
+  }
   width = std::min<size_t>(width, 48);
   std::fprintf(out, "%4s  %-*s  %-6s  %-5s  %10s  %10s  %8s  %s\n", "#",
                static_cast<int>(width), "name", "kind", "pack", "size",
@@ -47,26 +50,26 @@ void PrintHeader(std::FILE* out, const std::string& path,
   for (size_t i = 0; i < f.resources.size(); ++i) {
     const klb::KlbResource& r = f.resources[i];
     std::fprintf(out, "%4zu  %-*s  %-6s  %-5s  %10u  %10u  %8u  %s\n", i,
-                 static_cast<int>(width), r.name.c_str(), KindName(r.kind),
+                 static_cast<int>(width), names[i].c_str(), KindName(r.kind),
                  r.compression == 1 ? "5bit" : "none", r.uncompressedSize,
-                 r.storedSize, r.dataOffset, r.revision.c_str());
+                 r.storedSize, r.dataOffset, klb::SafeText(r.revision).c_str());
   }
 }
 
 void PrintPageInfo(std::FILE* out, const klb::KlbPageInfo& p) {
   for (size_t i = 0; i < p.links.size(); ++i) {
     std::fprintf(out, "  external link %zu: %s (hash %u)\n", i,
-                 p.links[i].url.c_str(), p.links[i].hash);
+                 klb::SafeText(p.links[i].url).c_str(), p.links[i].hash);
   }
   for (size_t i = 0; i < p.forms.size(); ++i) {
     const klb::KlbForm& f = p.forms[i];
     std::fprintf(out, "  form %zu: %s %s%s%s\n", i,
-                 f.method.empty() ? "(no method)" : f.method.c_str(),
-                 f.action.c_str(), f.encType.empty() ? "" : " enctype=",
-                 f.encType.c_str());
+                 f.method.empty() ? "(no method)" : klb::SafeText(f.method).c_str(),
+                 klb::SafeText(f.action).c_str(), f.encType.empty() ? "" : " enctype=",
+                 f.encType.empty() ? "" : klb::SafeText(f.encType).c_str());
     for (size_t k = 0; k < f.fields.size(); ++k) {
       std::fprintf(out, "    field %zu: %s name=%s value=%s\n", k,
-                   f.fields[k].type.c_str(), QuoteText(f.fields[k].name).c_str(),
+                   klb::SafeText(f.fields[k].type).c_str(), QuoteText(f.fields[k].name).c_str(),
                    QuoteText(f.fields[k].value).c_str());
     }
   }
@@ -82,7 +85,8 @@ bool PrintResource(std::FILE* out, const klb::KlbFile& f, size_t i,
                    std::string* error) {
   const klb::KlbResource& r = f.resources[i];
   std::vector<uint8_t> bytes;
-  std::fprintf(out, "\n== %s %zu: %s\n", KindName(r.kind), i, r.name.c_str());
+  std::fprintf(out, "\n== %s %zu: %s\n", KindName(r.kind), i,
+               klb::SafeText(r.name).c_str());
   if (!klb::ResourceBytes(f, i, &bytes, error)) return false;
   if (r.kind == klb::kKindBitmap) {
     klb::Bitmap b;
@@ -123,7 +127,9 @@ bool FindBitmap(const klb::KlbFile& f, const std::string& name,
     return klb::ParseWholeBitmap(*storage, out, error);
   }
   klb::Page decoded;
-  if (!klb::DecodePage(*storage, &decoded, error)) return false;
+  if (!klb::DecodePage(*storage, &decoded, error, klb::kMaxShownItems)) {
+    return false;
+  }
   long seen = 0;
   for (const klb::Item& item : decoded.items) {
     if (item.hasBitmap && ++seen == wanted) {
@@ -174,7 +180,7 @@ int RunDump(const DumpOptions& o, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
   std::string error;
   klb::KlbFile f;
-  if (!ReadWholeFile(o.file, kMaxKlbBytes, &bytes, &error)) {
+  if (!ReadWholeFile(o.file, klb::kKlbMaxFileSize, &bytes, &error)) {
     std::fprintf(err, "kelp: error: %s\n", error.c_str());
     return 1;
   }
@@ -194,18 +200,30 @@ int RunDump(const DumpOptions& o, std::FILE* out, std::FILE* err) {
     if (!PrintResource(out, f, static_cast<size_t>(index), &error)) {
       std::fflush(out);
       std::fprintf(err, "kelp: error: %s: %s: %s\n", o.file.c_str(),
-                   f.resources[static_cast<size_t>(index)].name.c_str(),
+                   klb::SafeText(f.resources[static_cast<size_t>(index)].name).c_str(),
                    error.c_str());
       status = 1;
     }
     return status;
   }
   PrintHeader(out, o.file, f);
+  const uint64_t budget = klb::UnpackBudget(f.data.size());
+  uint64_t unpacked = 0;
   for (size_t i = 0; i < f.resources.size(); ++i) {
+    unpacked += f.resources[i].uncompressedSize;
+    if (unpacked > budget) {
+      std::fflush(out);
+      std::fprintf(err,
+                   "kelp: error: %s: resources %zu to %zu not shown: they would "
+                   "unpack to more than %llu times the file's data\n",
+                   o.file.c_str(), i, f.resources.size() - 1,
+                   static_cast<unsigned long long>(klb::kKlbMaxUnpackRatio));
+      return 1;
+    }
     if (!PrintResource(out, f, i, &error)) {
       std::fflush(out);
       std::fprintf(err, "kelp: error: %s: %s: %s\n", o.file.c_str(),
-                   f.resources[i].name.c_str(), error.c_str());
+                   klb::SafeText(f.resources[i].name).c_str(), error.c_str());
       status = 1;
     }
   }

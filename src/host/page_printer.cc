@@ -27,13 +27,13 @@ std::string Named(uint32_t v, const char* const* names, size_t count) {
 }
 
 std::string ResourceName(const klb::KlbFile& file, uint32_t index) {
-  if (index < file.resources.size()) return file.resources[index].name;
+  if (index < file.resources.size()) return klb::SafeText(file.resources[index].name);
   return "(no resource " + std::to_string(index) + ")";
 }
 
 std::string ExternalUrl(const klb::KlbFile& file, size_t page, uint32_t index) {
   if (page < file.pages.size() && index < file.pages[page].links.size()) {
-    return file.pages[page].links[index].url;
+    return klb::SafeText(file.pages[page].links[index].url);
   }
   return "(no external link " + std::to_string(index) + ")";
 }
@@ -54,7 +54,7 @@ std::string Link(const klb::Item& item, const klb::KlbFile& file, size_t page) {
     s += "external " + std::to_string(index) + " -> " +
          ExternalUrl(file, page, index);
   }
-  if (fragment != nullptr) s += " #" + std::string(fragment->text);
+  if (fragment != nullptr) s += " #" + klb::SafeText(fragment->text);
   if (const klb::TagField* title = item.Find("title")) {
     s += " title=" + QuoteText(title->text);
   }
@@ -106,24 +106,6 @@ std::string Fields(const klb::Item& item) {
 
 }  // namespace
 
-std::string QuoteText(std::string_view text) {
-  std::string s = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += static_cast<char>(c);
-    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-      s += "\\x" + Hex2(c);
-    } else if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else {  // Latin-1 to UTF-8
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return s + "\"";
-}
-
 std::string DescribeTag(const klb::Item& item, const klb::KlbFile& file,
                         size_t pageIndex) {
   const char* name = klb::TagName(item.code);
@@ -148,8 +130,8 @@ std::string DescribeTag(const klb::Item& item, const klb::KlbFile& file,
       if (pageIndex < file.pages.size() &&
           index < file.pages[pageIndex].forms.size()) {
         const klb::KlbForm& f = file.pages[pageIndex].forms[index];
-        s += " -> " + (f.method.empty() ? std::string("GET") : f.method) + " " +
-             f.action + " (" + std::to_string(f.fields.size()) + " fields)";
+        s += " -> " + klb::SafeText(f.method.empty() ? "GET" : f.method) + " " +
+             klb::SafeText(f.action) + " (" + std::to_string(f.fields.size()) + " fields)";
       }
       return s + " flags=" + std::to_string(item.Number("flags"));
     }
@@ -177,7 +159,15 @@ bool PrintPage(std::FILE* out, const klb::KlbFile& file, size_t index,
   std::fprintf(out, "  title %s\n", QuoteText(title).c_str());
   int depth = 1;
   klb::Item item;
+  size_t shown = 0;
   while (reader.Next(&item)) {
+    if (++shown > klb::kMaxShownItems) {
+      std::fprintf(out,
+                   "  ... %zu more bytes not shown (kelp shows the first %zu "
+                   "items of a page)\n",
+                   bytes.size() - item.offset, klb::kMaxShownItems);
+      return true;
+    }
     const std::string pad(static_cast<size_t>(depth) * 2, ' ');
     switch (item.kind) {
       case klb::ItemKind::kText:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "klb/Quote.h"
+
 namespace kelp {
 
 Progress::Progress(std::FILE* stream)
@@ -69,7 +71,7 @@ void PrintSummary(std::FILE* out, const std::string& klbPath,
     stored += r.stored;
     embedded += r.embeddedImages;
     (r.kind == 5 ? bitmaps : pages) += 1;
-    std::string name = r.name;
+    std::string name = klb::SafeText(r.name);
     if (name.size() > width) name = "..." + name.substr(name.size() - width + 3);
     std::fprintf(out, "%4zu  %-*s  %-6s  %-6s  %10s  %10s  %6s\n", i,
                  static_cast<int>(width), name.c_str(),

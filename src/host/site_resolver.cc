@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 
@@ -201,7 +203,20 @@ FindResult SiteResolver::FindRelative(std::string_view relative,
   }
   const std::string real = RealPath(folder);
   const std::string prefix = root_ == "/" ? "/" : root_ + "/";
-  if (real.empty() || real.compare(0, prefix.size(), prefix) != 0) {
+  if (real.empty()) {
+    return Status(FindStatus::kNotFound,
+                  folder + (errno == ELOOP ? " is a loop of symbolic links"
+                            : errno == ENOENT
+                                ? " is a symbolic link to a file that does not exist"
+                                : std::string(" cannot be resolved: ") + std::strerror(errno)));
+  }
+  struct stat target;
+  if (stat(real.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
+      !S_ISDIR(target.st_mode)) {
+    return Status(FindStatus::kNotRegular,
+                  folder + " leads to " + real + ", which is not a regular file");
+  }
+  if (real.compare(0, prefix.size(), prefix) != 0) {
     return Status(FindStatus::kOutsideRoot,
                   folder + " leads outside the site root " + root_ +
                       " (symbolic link)");

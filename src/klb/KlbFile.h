@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace klb {
@@ -26,6 +27,30 @@ inline constexpr size_t kKlbNameMax = 31;
 inline constexpr uint32_t kKlbMaxStoredSize = 65481;
 // Decompressed pages and bitmaps larger than this are refused as damaged.
 inline constexpr uint32_t kKlbMaxUncompressedSize = 16u << 20;
+// Largest KLB file written and read: far above what the device can hold.
+inline constexpr size_t kKlbMaxFileSize = 256u << 20;
+// What the tools that show a whole file (`kelp dump`, `kelp render --all`)
+// unpack at most: 256 times the data block's size, plus one resource of the
+// largest size. Real pages and bitmaps pack to a few times smaller; a file
+// that unpacks to more is hostile, and the tools stop with a message rather
+// than spend minutes and gigabytes on it.
+inline constexpr uint64_t kKlbMaxUnpackRatio = 256;
+inline uint64_t UnpackBudget(size_t dataSize) {
+  return kKlbMaxUnpackRatio * dataSize + kKlbMaxUncompressedSize;
+}
+// What the encoder's registries can hold: resources in one KLB, external
+// links on one page, forms on one page, fields in one form.
+inline constexpr size_t kKlbMaxResources = 24907;
+inline constexpr size_t kKlbMaxLinks = 24907;
+inline constexpr size_t kKlbMaxForms = 0x7FFF;
+inline constexpr size_t kKlbMaxFields = 0xFFFF;
+// Links, forms, fields and host notes of all pages together: forty for each
+// of the most resources a KLB holds. Each takes about a hundred bytes once
+// read, so the page information of any file fits in about 100 MB.
+inline constexpr size_t kKlbMaxPageEntries = size_t{1} << 20;
+// Content widths and screen heights a KLB file may record, in pixels.
+inline constexpr uint16_t kKlbMinScreen = 16;
+inline constexpr uint16_t kKlbMaxScreen = 4096;
 
 inline constexpr uint8_t kKindPage = 4;
 inline constexpr uint8_t kKindBitmap = 5;
@@ -87,10 +112,17 @@ struct KlbFile {
 };
 
 // Serialises `file`. False, with the reason, when a value does not fit its
-// field (a name too long, a count above 65535, a resource outside the data
-// block, pages and resources of different counts).
+// field (a count above 65535, a text above 65535 bytes, pages and resources
+// of different counts) or breaks a rule ReadKlb checks (KlbChecks.h: the
+// header values, each table entry, data ranges that overlap, host notes):
+// every file written reads back.
 bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
               std::string* error);
+
+// The base name for a resource whose table entry has none: the last path
+// component of `name` without query or fragment, or "index.html" when that
+// is empty (a URL naming a folder, which the host reads as its index).
+std::string BaseNameOf(std::string_view name);
 
 // Parses and validates a KLB file held in `bytes`.
 bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out, std::string* error);

@@ -96,12 +96,23 @@ class StreamReader {
 
 struct Page {
   std::string_view title;
-  std::vector<Item> items;  // the last one is kEndOfPage
+  std::vector<Item> items;  // the last one is kEndOfPage, unless cut
+  bool cut = false;         // stopped after maxItems items, the rest unread
 };
+
+// The most items of one page that `kelp dump` prints and `kelp render` lays
+// out. A page that fills 65,536 rows of the device's screen with text holds
+// far fewer; a page unpacked from a few bytes can hold millions of records,
+// so the tools stop there with a note, and their time, memory and output
+// stay bounded whatever the file.
+inline constexpr size_t kMaxShownItems = size_t{1} << 18;
 
 // Decodes a whole page. False, with the reason in *error, unless the page
 // decodes item by item to its end-of-page record with no byte left over.
-bool DecodePage(std::span<const uint8_t> page, Page* out, std::string* error);
+// With maxItems, stops after that many items (out->cut set, true returned)
+// and leaves the rest of the page unread.
+bool DecodePage(std::span<const uint8_t> page, Page* out, std::string* error,
+                size_t maxItems = SIZE_MAX);
 
 // True when `page` decodes exactly to its end-of-page record. For tests of
 // the encoder: every page it writes must pass.

@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "klb/Bytes.h"
+#include "klb/KlbChecks.h"
 #include "klb/KlbFile.h"
 
 namespace klb {
 namespace {
 
-constexpr uint16_t kKnownFlags =
-    kKlbFlagLocalFiles | kKlbFlagAllLinksRemote | kKlbFlagNoImages;
 // Smallest encodings, used to refuse counts the bytes cannot hold before
 // anything is reserved for them.
 constexpr size_t kMinEntry = 16 + 3 * 2;
@@ -21,8 +20,6 @@ constexpr size_t kMinForm = 3 * 2 + 2;
 constexpr size_t kMinField = 3 * 2;
 constexpr size_t kMinNote = 1 + 2;
 constexpr size_t kMinPage = 3 * 2;
-constexpr size_t kMaxBaseName = 255;
-constexpr size_t kMaxRevision = 129;
 
 struct Section {
   const char* what;
@@ -56,76 +53,45 @@ bool ReadCount(ByteCursor& c, size_t minSize, uint16_t* n) {
 
 bool ReadEntry(ByteCursor& c, uint32_t dataSize, size_t index,
                KlbResource* r, std::string* error) {
-  const std::string where = "resource " + std::to_string(index);
   uint16_t reserved;
   if (!c.U8(&r->kind) || !c.U8(&r->compression) || !c.U16(&reserved) ||
       !c.U32(&r->uncompressedSize) || !c.U32(&r->dataOffset) ||
       !c.U32(&r->storedSize) || !ReadString(c, &r->baseName) ||
       !ReadString(c, &r->name) || !ReadString(c, &r->revision)) {
-    return Fail(error, "resource table cut short at " + where);
+    return Fail(error,
+                "resource table cut short at resource " + std::to_string(index));
   }
-  const std::string named = where + " (" + r->baseName + ")";
-  if (r->kind != kKindPage && r->kind != kKindBitmap) {
-    return Fail(error, named + " has unknown kind " + std::to_string(r->kind));
-  }
-  if (r->compression > 1) {
-    return Fail(error, named + " has unknown compression " +
-                           std::to_string(r->compression));
-  }
-  if (r->storedSize == 0 || r->storedSize > kKlbMaxStoredSize) {
-    return Fail(error, named + " has stored size " +
-                           std::to_string(r->storedSize) + " (1 to " +
-                           std::to_string(kKlbMaxStoredSize) + " allowed)");
-  }
-  if (static_cast<uint64_t>(r->dataOffset) + r->storedSize > dataSize) {
-    return Fail(error, named + " at offset " + std::to_string(r->dataOffset) +
-                           " + " + std::to_string(r->storedSize) +
-                           " lies outside the data block of " +
-                           std::to_string(dataSize) + " bytes");
-  }
-  if (r->compression == 0 && r->uncompressedSize != r->storedSize) {
-    return Fail(error, named + " is stored uncompressed but its sizes differ");
-  }
-  if (r->uncompressedSize == 0 ||
-      r->uncompressedSize > kKlbMaxUncompressedSize) {
-    return Fail(error, named + " has uncompressed size " +
-                           std::to_string(r->uncompressedSize));
-  }
-  if (r->baseName.empty() || r->baseName.size() > kMaxBaseName ||
-      r->baseName.find_first_of(std::string_view("/\\\0", 3)) !=
-          std::string::npos) {
-    return Fail(error, where + " has an invalid base name");
-  }
-  if (r->name.empty() || r->name.find('\0') != std::string::npos) {
-    return Fail(error, named + " has an invalid name");
-  }
-  if (r->revision.size() > kMaxRevision) {
-    return Fail(error, named + " has a revision longer than " +
-                           std::to_string(kMaxRevision) + " characters");
-  }
-  return true;
+  return CheckResource(*r, index, dataSize, error);
 }
 
-bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p,
+// `entries` counts the links, forms, fields and notes of the pages read so
+// far; each count is added and checked before anything is reserved for it.
+bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p, uint64_t* entries,
               std::string* error) {
   const std::string where =
       "page information of resource " + std::to_string(index);
+  auto count = [&](size_t minSize, uint16_t* n) {
+    if (!ReadCount(c, minSize, n)) return Fail(error, where + " is cut short");
+    *entries += *n;
+    return CheckPageEntries(*entries, error);
+  };
   uint16_t n;
-  if (!ReadCount(c, kMinLink, &n)) return Fail(error, where + " is cut short");
+  if (!count(kMinLink, &n)) return false;
   p->links.resize(n);
   for (KlbLink& l : p->links) {
     if (!c.U16(&l.hash) || !ReadString(c, &l.url)) {
       return Fail(error, where + " is cut short in its links");
     }
   }
-  if (!ReadCount(c, kMinForm, &n)) return Fail(error, where + " is cut short");
+  if (!count(kMinForm, &n)) return false;
   p->forms.resize(n);
   for (KlbForm& f : p->forms) {
     uint16_t fields;
     if (!ReadString(c, &f.action) || !ReadString(c, &f.encType) ||
-        !ReadString(c, &f.method) || !ReadCount(c, kMinField, &fields)) {
+        !ReadString(c, &f.method)) {
       return Fail(error, where + " is cut short in its forms");
     }
+    if (!count(kMinField, &fields)) return false;
     f.fields.resize(fields);
     for (KlbField& field : f.fields) {
       if (!ReadString(c, &field.type) || !ReadString(c, &field.name) ||
@@ -134,18 +100,14 @@ bool ReadPage(ByteCursor& c, size_t index, KlbPageInfo* p,
       }
     }
   }
-  if (!ReadCount(c, kMinNote, &n)) return Fail(error, where + " is cut short");
+  if (!count(kMinNote, &n)) return false;
   p->notes.resize(n);
   for (KlbNote& note : p->notes) {
     if (!c.U8(&note.command) || !ReadString(c, &note.text)) {
       return Fail(error, where + " is cut short in its host notes");
     }
-    if (note.command < 1 || note.command > 3) {
-      return Fail(error, where + " has a host note of unknown command " +
-                             std::to_string(note.command));
-    }
   }
-  return true;
+  return CheckPageInfo(*p, index, error);
 }
 
 bool CheckSections(const std::array<Section, 3>& sections, uint32_t end,
@@ -192,6 +154,11 @@ bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out,
                            std::to_string(version) + " (this reader knows " +
                            std::to_string(kKlbFormatVersion) + ")");
   }
+  if (bytes.size() > kKlbMaxFileSize) {
+    return Fail(error, "KLB file of " + std::to_string(bytes.size()) +
+                           " bytes is larger than " +
+                           std::to_string(kKlbMaxFileSize >> 20) + " MiB");
+  }
   if (headerSize != kKlbHeaderSize || bytes.size() < kKlbHeaderSize + 4) {
     return Fail(error, "KLB file cut short in its header (" +
                            std::to_string(bytes.size()) + " bytes)");
@@ -236,24 +203,18 @@ bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out,
   c.Skip(8);
   std::span<const uint8_t> name;
   c.Bytes(kKlbNameMax + 1, &name);
-  if ((f.flags & ~kKnownFlags) != 0) {
-    return Fail(error, "KLB header has unknown flags " + HexWord(f.flags));
-  }
   size_t nameLength = 0;
   while (nameLength < name.size() && name[nameLength] != 0) ++nameLength;
   if (nameLength > kKlbNameMax) {
     return Fail(error, "KLB name is not terminated");
   }
-  for (size_t i = 0; i < nameLength; ++i) {
-    if (name[i] < 0x20 || name[i] > 0x7E) {
-      return Fail(error, "KLB name holds a non-printable byte");
-    }
-  }
   f.name.assign(reinterpret_cast<const char*>(name.data()), nameLength);
+  if (!CheckHeaderValues(f, error)) return false;
   if (!CheckSections(s, static_cast<uint32_t>(crcAt), error)) return false;
   const Section& table = s[0];
   const Section& pages = s[1];
   const Section& data = s[2];
+  if (!CheckResourceCount(count, error)) return false;
   if (count > table.size / kMinEntry || count > pages.size / kMinPage) {
     return Fail(error, "resource count " + std::to_string(count) +
                            " does not fit the resource table");
@@ -268,10 +229,12 @@ bool ReadKlb(std::span<const uint8_t> bytes, KlbFile* out,
     return Fail(error, std::to_string(tc.left()) +
                            " stray bytes after the resource table");
   }
+  if (!CheckDisjointRanges(f.resources, error)) return false;
   ByteCursor pc(bytes.subspan(pages.offset, pages.size));
   f.pages.resize(count);
+  uint64_t entries = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (!ReadPage(pc, i, &f.pages[i], error)) return false;
+    if (!ReadPage(pc, i, &f.pages[i], &entries, error)) return false;
   }
   if (!pc.AtEnd()) {
     return Fail(error, std::to_string(pc.left()) +

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "klb/Bytes.h"
+#include "klb/KlbChecks.h"
 #include "klb/KlbFile.h"
 
 namespace klb {
@@ -29,11 +30,9 @@ bool CountFits(size_t n, const char* what, std::string* error) {
 }
 
 bool WriteTable(const KlbFile& file, ByteWriter& w, std::string* error) {
-  for (const KlbResource& r : file.resources) {
-    if (static_cast<uint64_t>(r.dataOffset) + r.storedSize > file.data.size()) {
-      *error = "resource " + r.name + " lies outside the data block";
-      return false;
-    }
+  for (size_t i = 0; i < file.resources.size(); ++i) {
+    const KlbResource& r = file.resources[i];
+    if (!CheckResource(r, i, file.data.size(), error)) return false;
     if (!TextFits(r.baseName, "base name", error) ||
         !TextFits(r.name, "resource name", error) ||
         !TextFits(r.revision, "revision", error)) {
@@ -53,7 +52,14 @@ bool WriteTable(const KlbFile& file, ByteWriter& w, std::string* error) {
 }
 
 bool WritePages(const KlbFile& file, ByteWriter& w, std::string* error) {
-  for (const KlbPageInfo& p : file.pages) {
+  uint64_t entries = 0;
+  for (size_t i = 0; i < file.pages.size(); ++i) {
+    const KlbPageInfo& p = file.pages[i];
+    entries += p.links.size() + p.forms.size() + p.notes.size();
+    for (const KlbForm& f : p.forms) entries += f.fields.size();
+    if (!CheckPageInfo(p, i, error) || !CheckPageEntries(entries, error)) {
+      return false;
+    }
     if (!CountFits(p.links.size(), "links on a page", error) ||
         !CountFits(p.forms.size(), "forms on a page", error) ||
         !CountFits(p.notes.size(), "host notes on a page", error)) {
@@ -100,6 +106,13 @@ bool WritePages(const KlbFile& file, ByteWriter& w, std::string* error) {
 
 }  // namespace
 
+std::string BaseNameOf(std::string_view name) {
+  name = name.substr(0, name.find_first_of("?#"));
+  const size_t slash = name.find_last_of('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  return name.empty() ? "index.html" : std::string(name);
+}
+
 uint32_t KlbCrc32(std::span<const uint8_t> bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
   // zlib takes 32-bit lengths; feed large inputs in pieces.
@@ -113,16 +126,10 @@ uint32_t KlbCrc32(std::span<const uint8_t> bytes) {
 
 bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
               std::string* error) {
-  if (file.name.size() > kKlbNameMax) {
-    *error = "KLB name \"" + file.name + "\" is longer than " +
-             std::to_string(kKlbNameMax) + " characters";
+  if (!CheckHeaderValues(file, error) ||
+      !CheckResourceCount(file.resources.size(), error) ||
+      !CheckDisjointRanges(file.resources, error)) {
     return false;
-  }
-  for (char ch : file.name) {
-    if (ch < 0x20 || ch > 0x7E) {
-      *error = "KLB name must be printable ASCII";
-      return false;
-    }
   }
   if (file.pages.size() != file.resources.size()) {
     *error = "page information for " + std::to_string(file.pages.size()) +
@@ -136,8 +143,9 @@ bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
   }
   const uint64_t total = kKlbHeaderSize + uint64_t{table.size()} +
                          pages.size() + file.data.size() + 4;
-  if (total > UINT32_MAX) {
-    *error = "KLB file would exceed 4 GiB";
+  if (total > kKlbMaxFileSize) {
+    *error = "KLB file of " + std::to_string(total) + " bytes is larger than " +
+             std::to_string(kKlbMaxFileSize >> 20) + " MiB";
     return false;
   }
   const uint32_t tableOffset = kKlbHeaderSize;

@@ -1,6 +1,7 @@
 // The bytes of one resource, decompressed with kelp5bit when bit-packed.
 #include "kelp5bit/Kelp5Bit.h"
 #include "klb/KlbFile.h"
+#include "klb/Quote.h"
 
 namespace klb {
 
@@ -15,7 +16,7 @@ bool ResourceBytes(const KlbFile& file, size_t index,
   // cannot make this read outside the block.
   if (static_cast<uint64_t>(r.dataOffset) + r.storedSize > file.data.size() ||
       r.uncompressedSize > kKlbMaxUncompressedSize) {
-    *error = r.baseName + ": lies outside the data block";
+    *error = SafeText(r.baseName) + ": lies outside the data block";
     return false;
   }
   const uint8_t* src = file.data.data() + r.dataOffset;
@@ -24,7 +25,7 @@ bool ResourceBytes(const KlbFile& file, size_t index,
     return true;
   }
   if (r.compression != 1) {
-    *error = r.baseName + ": unknown compression " +
+    *error = SafeText(r.baseName) + ": unknown compression " +
              std::to_string(r.compression);
     return false;
   }
@@ -36,12 +37,12 @@ bool ResourceBytes(const KlbFile& file, size_t index,
                                             &size)
           : Kelp5bitDecompress(src, r.storedSize, out->data(), &size);
   if (ok == 0) {
-    *error = r.baseName + ": its bit-packed data is damaged";
+    *error = SafeText(r.baseName) + ": its bit-packed data is damaged";
     out->clear();
     return false;
   }
   if (size != r.uncompressedSize) {
-    *error = r.baseName + ": unpacks to " + std::to_string(size) +
+    *error = SafeText(r.baseName) + ": unpacks to " + std::to_string(size) +
              " bytes, the table says " + std::to_string(r.uncompressedSize);
     out->clear();
     return false;

@@ -113,7 +113,8 @@ bool StreamReader::Next(Item* item) {
   return true;
 }
 
-bool DecodePage(std::span<const uint8_t> page, Page* out, std::string* error) {
+bool DecodePage(std::span<const uint8_t> page, Page* out, std::string* error,
+                size_t maxItems) {
   StreamReader reader(page);
   *out = Page();
   if (!reader.ReadTitle(&out->title)) {
@@ -121,7 +122,13 @@ bool DecodePage(std::span<const uint8_t> page, Page* out, std::string* error) {
     return false;
   }
   Item item;
-  while (reader.Next(&item)) out->items.push_back(std::move(item));
+  while (reader.Next(&item)) {
+    out->items.push_back(std::move(item));
+    if (out->items.size() >= maxItems && !reader.done()) {
+      out->cut = true;
+      return true;
+    }
+  }
   if (!reader.done() || !reader.error().empty()) {
     *error = reader.error();
     return false;

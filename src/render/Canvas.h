@@ -28,7 +28,7 @@ class Canvas {
   const std::vector<uint8_t>& pixels() const { return pixels_; }
 
   // Grows the canvas to at least `height` rows (never shrinks). Heights
-  // are capped at kMaxHeight; rows past the cap are clipped when drawn.
+  // are capped at maxHeight(); rows past the cap are clipped when drawn.
   void EnsureHeight(int height);
   // Cuts the canvas to exactly `height` rows (grows it when it is shorter).
   void SetHeight(int height);
@@ -46,10 +46,17 @@ class Canvas {
 
   // Tallest canvas: far beyond any page a device could hold.
   static constexpr int kMaxHeight = 1 << 16;
+  // Largest canvas: kMaxHeight rows of the device's 160-pixel screen, so
+  // that a wide layout gets fewer rows and memory stays bounded.
+  static constexpr long long kMaxPixels = 160LL * kMaxHeight;
+  // Rows this canvas may grow to: kMaxHeight, or fewer for a canvas wider
+  // than the device's screen.
+  int maxHeight() const { return maxHeight_; }
 
  private:
   int width_;
   int height_ = 0;
+  int maxHeight_;
   uint8_t background_;
   std::vector<uint8_t> pixels_;
 };

@@ -36,6 +36,10 @@ using MarkerDrawer = std::function<void(Canvas&, int x, int baseline)>;
 
 class Flow {
  public:
+  // The flow's bottom stops growing here, far below any canvas, so that no
+  // page can make it overflow.
+  static constexpr int kMaxFlowY = 1 << 30;
+
   // Lines `width` pixels wide (at least 1), drawn into `canvas` (or null)
   // from row `top` down.
   Flow(Canvas* canvas, int width, int top = 0);
@@ -80,6 +84,10 @@ class Flow {
   bool placed() const { return placed_; }
   // The widest extent any line or block reached, margins included.
   int usedWidth() const { return usedWidth_; }
+  // True once the flow has passed the bottom of its canvas: nothing placed
+  // from then on can show, and placing is skipped, so that the cost of a
+  // page is bounded by what its canvas can show.
+  bool Full() const;
   // True when the current line holds something.
   bool LineHasContent() const { return !line_.empty() || !word_.empty(); }
 
@@ -105,6 +113,11 @@ class Flow {
   void FlushLine(bool soft);
   void PlaceMarkerAlone(int height);
   void ApplyGap();
+  // Moves the bottom down by `rows`, stopping at kMaxFlowY.
+  void Down(int rows);
+  // True when something starting at row `top` can reach the canvas:
+  // nothing below the canvas's last row is drawn at all.
+  bool Visible(int top) const;
 
   Canvas* canvas_;
   int width_;

@@ -30,6 +30,9 @@ inline constexpr int kListIndent = 14;
 inline constexpr int kDefinitionIndent = 12;
 inline constexpr int kQuoteIndent = 10;
 inline constexpr int kQuoteRightIndent = 4;
+// Font sizes (1 to 7, 3 normal) drawn at double size: BIG and above, so
+// that BIG text stands apart from normal and SMALL text.
+inline constexpr int kLargeFontSize = 4;
 // Deepest nesting that indents further.
 inline constexpr int kMaxIndentLevels = 6;
 
@@ -72,7 +75,10 @@ class PageLayout {
  public:
   // `file` (may be null) supplies bitmap resources; problems worth telling
   // the user (a missing resource, a damaged bitmap) go to `warnings`.
-  PageLayout(const klb::KlbFile* file, std::vector<std::string>* warnings);
+  // `unpacked` (may be null) counts the bytes of image resources unpacked
+  // for this file so far, against klb::UnpackBudget of its data block.
+  PageLayout(const klb::KlbFile* file, std::vector<std::string>* warnings,
+             uint64_t* unpacked = nullptr);
 
   // The page's background grey, for canvases made while laying out.
   void SetBackground(uint8_t grey) { background_ = grey; }
@@ -82,6 +88,11 @@ class PageLayout {
   void One(const Node& node, Flow& flow, Running& run, const Inline& in);
 
   TextStyle Style(const Running& run, const Inline& in) const;
+  // `grey` as ink on the page's background: kept when it stands two of the
+  // four levels apart from it, or one level on a white or black page; else
+  // black on a light background and white on a dark one, so that text never
+  // fades into the page (a grey on a grey next to it is too faint to read).
+  uint8_t Ink(uint8_t grey) const;
 
  private:
   struct ListLevel {
@@ -134,6 +145,8 @@ class PageLayout {
   int tableDepth_ = 0;
   uint8_t background_ = kWhite;
   std::map<uint32_t, Resource> resources_;
+  uint64_t ownUnpacked_ = 0;
+  uint64_t* unpacked_;
 };
 
 }  // namespace kelp::render

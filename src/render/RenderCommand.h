@@ -14,7 +14,7 @@ struct RenderCommandOptions {
   std::string output;   // -o FILE.png
   std::string allDir;   // --all DIR
   int width = 0;        // --width; 0: the file's content width
-  int scale = 1;        // --scale
+  int scale = 2;        // --scale
   bool titleBar = true; // --no-title clears it
   bool help = false;
 };

@@ -25,6 +25,11 @@ inline constexpr int kTitleBarHeight = 13;
 struct RenderOptions {
   int width = 153;        // content width in pixels, kMinRenderWidth..kMaxRenderWidth
   bool titleBar = true;   // the page title in a bar on top (when it has one)
+  // Bytes unpacked so far for the file's image resources, shared by the
+  // calls that render one file (null: this call only). An image whose
+  // resource would take the count past klb::UnpackBudget of the file's data
+  // block is left out with a warning.
+  uint64_t* unpacked = nullptr;
 };
 
 // Renders the page `page` (an uncompressed markup stream). `file` may be

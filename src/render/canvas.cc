@@ -6,12 +6,15 @@
 namespace kelp::render {
 
 Canvas::Canvas(int width, int height, uint8_t background)
-    : width_(std::max(width, 0)), background_(background) {
+    : width_(std::max(width, 0)),
+      maxHeight_(static_cast<int>(std::min<long long>(
+          kMaxHeight, kMaxPixels / std::max(width_, 1)))),
+      background_(background) {
   EnsureHeight(height);
 }
 
 void Canvas::EnsureHeight(int height) {
-  height = std::min(height, kMaxHeight);
+  height = std::min(height, maxHeight_);
   if (height <= height_) return;
   pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height),
                  background_);
@@ -19,7 +22,7 @@ void Canvas::EnsureHeight(int height) {
 }
 
 void Canvas::SetHeight(int height) {
-  height = std::clamp(height, 0, kMaxHeight);
+  height = std::clamp(height, 0, maxHeight_);
   if (height > height_) {
     EnsureHeight(height);
     return;
@@ -42,7 +45,7 @@ void Canvas::FillRect(int x, int y, int w, int h, uint8_t grey) {
   const long long x0 = std::max<long long>(x, 0);
   const long long y0 = std::max<long long>(y, 0);
   const long long x1 = std::min<long long>(static_cast<long long>(x) + w, width_);
-  const long long y1 = std::min<long long>(static_cast<long long>(y) + h, kMaxHeight);
+  const long long y1 = std::min<long long>(static_cast<long long>(y) + h, maxHeight_);
   if (x0 >= x1 || y0 >= y1) return;
   EnsureHeight(static_cast<int>(y1));
   for (long long row = y0; row < y1; ++row) {
@@ -63,7 +66,7 @@ void Canvas::Blit(const Canvas& source, int x, int y) {
   for (int row = 0; row < source.height(); ++row) {
     const long long ty = static_cast<long long>(y) + row;
     if (ty < 0) continue;
-    if (ty >= kMaxHeight) break;
+    if (ty >= maxHeight_) break;
     const long long x0 = std::max<long long>(0, -static_cast<long long>(x));
     const long long x1 =
         std::min<long long>(source.width(), static_cast<long long>(width_) - x);

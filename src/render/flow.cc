@@ -13,6 +13,18 @@ bool IsBreakSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 Flow::Flow(Canvas* canvas, int width, int top)
     : canvas_(canvas), width_(std::max(width, 1)), y_(top) {}
 
+void Flow::Down(int rows) {
+  y_ = static_cast<int>(std::min<long long>(static_cast<long long>(y_) + rows, kMaxFlowY));
+}
+
+bool Flow::Visible(int top) const {
+  return canvas_ != nullptr && top < canvas_->maxHeight();
+}
+
+bool Flow::Full() const {
+  return canvas_ != nullptr && y_ > canvas_->maxHeight();
+}
+
 void Flow::SetMargins(int left, int right) {
   left_ = std::max(left, 0);
   right_ = std::max(right, 0);
@@ -21,8 +33,9 @@ void Flow::SetMargins(int left, int right) {
 int Flow::LineWidth() const { return std::max(1, width_ - left_ - right_); }
 
 void Flow::Text(std::string_view text, const TextStyle& style) {
+  if (Full()) return;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && !Full()) {
     const bool space = IsBreakSpace(text[i]);
     size_t j = i;
     while (j < text.size() && IsBreakSpace(text[j]) == space) ++j;
@@ -105,13 +118,16 @@ void Flow::CommitSplitting() {
   for (const Piece& p : word) {
     size_t start = 0;
     int w = 0;
+    Piece proto = p;  // its style and metrics; each part gets its own text
+    proto.text.clear();
     auto emit = [&](size_t end) {
-      Piece part = p;
+      Piece part = proto;
       part.text = p.text.substr(start, end - start);
       part.width = w;
       Append(std::move(part));
     };
     for (size_t k = 0; k < p.text.size(); ++k) {
+      if (Full()) return;  // the rest of the word cannot show
       const int cw = Advance(static_cast<uint8_t>(p.text[k]), p.style);
       if (lineX_ + w + cw > avail && (!line_.empty() || w > 0)) {
         if (w > 0) emit(k);
@@ -150,7 +166,7 @@ void Flow::Marker(int ascent, MarkerDrawer draw) {
 }
 
 void Flow::ApplyGap() {
-  if (placed_) y_ += pendingGap_;
+  if (placed_) Down(pendingGap_);
   pendingGap_ = 0;
 }
 
@@ -193,7 +209,7 @@ void Flow::FlushLine(bool soft) {
     if (align_ == Align::kCenter) x0 += (avail - lineWidth) / 2;
     if (align_ == Align::kRight) x0 += avail - lineWidth;
   }
-  if (canvas_ != nullptr) {
+  if (Visible(top)) {
     for (const Piece& p : line_) {
       const int x = x0 + p.x;
       if (p.isText && p.isSpace) {
@@ -211,7 +227,7 @@ void Flow::FlushLine(bool soft) {
     if (marker_) marker_(*canvas_, left_, baseline);
   }
   usedWidth_ = std::max(usedWidth_, left_ + lineWidth + right_);
-  y_ = baseline + descent + kLineGap;
+  y_ = std::min(baseline + descent + kLineGap, kMaxFlowY);
   placed_ = true;
   line_.clear();
   lineX_ = 0;
@@ -223,9 +239,9 @@ void Flow::FlushLine(bool soft) {
 
 void Flow::PlaceMarkerAlone(int height) {
   ApplyGap();
-  if (canvas_ != nullptr && marker_) marker_(*canvas_, left_, y_ + kFontAscent);
+  if (Visible(y_) && marker_) marker_(*canvas_, left_, y_ + kFontAscent);
   marker_ = nullptr;
-  y_ += height;
+  Down(height);
   placed_ = true;
 }
 
@@ -237,7 +253,7 @@ void Flow::LineBreak(const TextStyle& style) {
     PlaceMarkerAlone(style.ascent() + style.descent() + kLineGap);
   } else {
     ApplyGap();
-    y_ += style.ascent() + style.descent() + kLineGap;
+    Down(style.ascent() + style.descent() + kLineGap);
     placed_ = true;
   }
   spaces_.clear();
@@ -269,12 +285,12 @@ void Flow::Block(int width, int height, Drawer draw, Align align) {
     if (align == Align::kCenter) x += (avail - width) / 2;
     if (align == Align::kRight) x += avail - width;
   }
-  if (canvas_ != nullptr) {
+  if (Visible(y_)) {
     if (draw) draw(*canvas_, x, y_);
     if (marker_) marker_(*canvas_, left_, y_ + kFontAscent);
   }
   marker_ = nullptr;
-  y_ += height;
+  Down(height);
   placed_ = true;
   usedWidth_ = std::max(usedWidth_, left_ + width + right_);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "klb/Quote.h"
 #include "render/PageLayout.h"
 
 namespace kelp::render {
@@ -18,9 +19,17 @@ enum : uint32_t {
   kImageMiddle = 4,
 };
 
+// Draws only the part of the bitmap that falls on the canvas, so that the
+// cost is bounded by the canvas, not by the bitmap.
 void DrawBitmap(Canvas& c, const klb::Bitmap& b, int x, int y) {
-  for (int row = 0; row < b.height; ++row) {
-    for (int col = 0; col < b.width; ++col) {
+  const int firstRow = static_cast<int>(std::max<long long>(0, -static_cast<long long>(y)));
+  const int endRow = static_cast<int>(std::clamp<long long>(
+      static_cast<long long>(c.maxHeight()) - y, 0, b.height));
+  const int firstCol = static_cast<int>(std::max<long long>(0, -static_cast<long long>(x)));
+  const int endCol = static_cast<int>(std::clamp<long long>(
+      static_cast<long long>(c.width()) - x, 0, b.width));
+  for (int row = firstRow; row < endRow; ++row) {
+    for (int col = firstCol; col < endCol; ++col) {
       const uint8_t v = b.Pixel(static_cast<uint16_t>(col), static_cast<uint16_t>(row));
       if (v != 0) c.Set(x + col, y + row, GreyForPixel(v, b.bitsPerPixel));
     }
@@ -51,7 +60,7 @@ void PageLayout::Rule(const klb::Item& item, Flow& flow, const Running& run) {
   }
   size = std::max(size, 1);
   width = std::max(width, 1);
-  const uint8_t ink = run.textGrey;
+  const uint8_t ink = Ink(run.textGrey);
   flow.Gap(3);
   flow.Block(width, size,
              [width, size, shaded, ink](Canvas& c, int x, int y) {
@@ -80,14 +89,20 @@ const klb::Bitmap* PageLayout::ResourceBitmap(uint32_t index) {
     return nullptr;
   }
   const klb::KlbResource& res = file_->resources[index];
+  if (*unpacked_ + res.uncompressedSize > klb::UnpackBudget(file_->data.size())) {
+    Warn("image " + klb::SafeText(res.name) + " left out: the file's images unpack to more than " +
+         std::to_string(klb::kKlbMaxUnpackRatio) + " times its data");
+    return nullptr;
+  }
+  *unpacked_ += res.uncompressedSize;
   std::string error;
   if (!klb::ResourceBytes(*file_, index, &r.bytes, &error)) {
-    Warn("image " + res.name + ": " + error);
+    Warn("image " + klb::SafeText(res.name) + ": " + error);
     return nullptr;
   }
   if (res.kind == klb::kKindBitmap) {
     r.ok = klb::ParseWholeBitmap(r.bytes, &r.bitmap, &error);
-  } else if (!klb::DecodePage(r.bytes, &r.page, &error)) {
+  } else if (!klb::DecodePage(r.bytes, &r.page, &error, klb::kMaxShownItems)) {
     r.ok = false;
   } else {
     // An image wrapped as a page: its first embedded bitmap.
@@ -100,7 +115,7 @@ const klb::Bitmap* PageLayout::ResourceBitmap(uint32_t index) {
     }
     if (!r.ok) error = "the page holds no image";
   }
-  if (!r.ok) Warn("image " + res.name + ": " + error);
+  if (!r.ok) Warn("image " + klb::SafeText(res.name) + ": " + error);
   return r.ok ? &r.bitmap : nullptr;
 }
 
@@ -117,7 +132,7 @@ void PageLayout::Image(const klb::Item& item, Flow& flow, const Running& run,
   const int hspace = (flags & 0x08) != 0 ? static_cast<int>(std::min<uint32_t>(item.Number("hspace-1") + 1, 32)) : 0;
   const int vspace = (flags & 0x10) != 0 ? static_cast<int>(std::min<uint32_t>(item.Number("vspace-1") + 1, 32)) : 0;
   const uint32_t align = (flags & 0x02) != 0 ? item.Number("align") : 5;
-  const uint8_t frame = in.link ? run.linkGrey : run.textGrey;
+  const uint8_t frame = Ink(in.link ? run.linkGrey : run.textGrey);
 
   if (bitmap == nullptr) {
     // No bitmap: the ALT text in a frame, or a small empty frame.

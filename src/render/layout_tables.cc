@@ -91,7 +91,7 @@ void PageLayout::Table(const Node& node, Flow& flow, Running& run,
   const int padding = (flags & 0x10) != 0 ? static_cast<int>(std::min<uint32_t>(item.Number("cellpadding"), 8)) : 1;
   const Align tableAlign = (flags & 0x01) != 0 ? AlignFrom(item.Number("align")) : Align::kLeft;
   const int askedWidth = (flags & 0x02) != 0 ? static_cast<int>(item.Number("width")) : 0;
-  const uint8_t ink = run.textGrey;
+  const uint8_t ink = Ink(run.textGrey);
 
   // Rows, cells and captions.
   std::vector<const Node*> above, below;

@@ -105,11 +105,21 @@ std::string LetterNumeral(uint32_t n) {
 }
 
 PageLayout::PageLayout(const klb::KlbFile* file,
-                       std::vector<std::string>* warnings)
-    : file_(file), warnings_(warnings) {}
+                       std::vector<std::string>* warnings, uint64_t* unpacked)
+    : file_(file),
+      warnings_(warnings),
+      unpacked_(unpacked != nullptr ? unpacked : &ownUnpacked_) {}
 
 void PageLayout::Warn(std::string message) {
   if (warnings_ != nullptr) warnings_->push_back(std::move(message));
+}
+
+uint8_t PageLayout::Ink(uint8_t grey) const {
+  const int step = kLightGrey - kDarkGrey;
+  const int apart = grey > background_ ? grey - background_ : background_ - grey;
+  const bool pure = background_ == kWhite || background_ == kBlack;
+  if (apart >= 2 * step || (apart == step && pure)) return grey;
+  return background_ >= kLightGrey ? kBlack : kWhite;
 }
 
 TextStyle PageLayout::Style(const Running& run, const Inline& in) const {
@@ -119,15 +129,18 @@ TextStyle PageLayout::Style(const Running& run, const Inline& in) const {
   s.underline = in.underline > 0 || in.link;
   s.strike = in.strike > 0;
   s.fixed = in.fixed > 0;
-  s.large = in.large || run.fontSize >= 5;
+  s.large = in.large || run.fontSize >= kLargeFontSize;
   s.shift = std::clamp(in.raise, -2, 2) * 3 * s.scale();
-  s.grey = in.link ? run.linkGrey : run.textGrey;
+  s.grey = Ink(in.link ? run.linkGrey : run.textGrey);
   return s;
 }
 
 void PageLayout::Children(const Node& node, Flow& flow, Running& run,
                           const Inline& in) {
-  for (const Node& child : node.children) One(child, flow, run, in);
+  for (const Node& child : node.children) {
+    if (flow.Full()) return;
+    One(child, flow, run, in);
+  }
 }
 
 void PageLayout::One(const Node& node, Flow& flow, Running& run,

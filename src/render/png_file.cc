@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include "host/OutputFile.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -78,19 +80,8 @@ bool WritePng(const Canvas& canvas, int scale, const std::string& path,
               std::string* error) {
   std::vector<uint8_t> bytes;
   if (!EncodePng(canvas, scale, &bytes, error)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!wrote || !closed) {
-    *error = "cannot write " + path;
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  // As KLB files are written: the old image stays until the new one is whole.
+  return kelp::WriteFileAtomically(path, bytes, error);
 }
 
 bool DecodePng(std::span<const uint8_t> bytes, Canvas* out, std::string* error) {

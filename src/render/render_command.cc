@@ -2,12 +2,12 @@
 #include "render/RenderCommand.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "host/ArgParse.h"
+#include "host/OutputFile.h"
 #include "klb/KlbFile.h"
+#include "klb/Quote.h"
 #include "render/PngFile.h"
 #include "render/Renderer.h"
 
@@ -28,7 +28,7 @@ constexpr const char kUsage[] =
     "                      the first page); a bitmap resource is drawn alone\n"
     "  --all DIR           draw every page, as DIR/NAME.png\n"
     "  --width N           content width in pixels (default: the file's)\n"
-    "  --scale N           enlarge each pixel to N x N, 1 to 16 (default 1)\n"
+    "  --scale N           enlarge each pixel to N x N, 1 to 16 (default 2)\n"
     "  --no-title          leave out the title bar\n"
     "  -h, --help          this help\n";
 
@@ -60,18 +60,11 @@ std::string FileStem(const klb::KlbResource& r, size_t index) {
   return base;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // Renders one resource into `path`; reports on `out` and `err`.
 bool RenderOne(const klb::KlbFile& file, size_t index,
                const RenderOptions& options, int scale, const std::string& path,
                std::FILE* out, std::FILE* err) {
-  const std::string& name = file.resources[index].name;
+  const std::string name = klb::SafeText(file.resources[index].name);
   Canvas canvas(options.width);
   std::vector<std::string> warnings;
   std::string error;
@@ -154,12 +147,12 @@ bool ParseRenderOptions(const std::vector<std::string>& args,
 
 int RunRender(const RenderCommandOptions& o, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(o.file, &bytes)) {
-    std::fprintf(err, "kelp render: cannot read %s\n", o.file.c_str());
+  std::string error;
+  if (!kelp::ReadWholeFile(o.file, klb::kKlbMaxFileSize, &bytes, &error)) {
+    std::fprintf(err, "kelp render: %s\n", error.c_str());
     return 1;
   }
   klb::KlbFile file;
-  std::string error;
   if (!klb::ReadKlb(bytes, &file, &error)) {
     std::fprintf(err, "kelp render: %s: %s\n", o.file.c_str(), error.c_str());
     return 1;
@@ -206,8 +199,20 @@ int RunRender(const RenderCommandOptions& o, std::FILE* out, std::FILE* err) {
   bool ok = true;
   int pages = 0;
   std::set<std::string> used;
+  const uint64_t budget = klb::UnpackBudget(file.data.size());
+  uint64_t unpacked = 0;
+  options.unpacked = &unpacked;
   for (size_t i = 0; i < file.resources.size(); ++i) {
     if (file.resources[i].kind != klb::kKindPage) continue;
+    unpacked += file.resources[i].uncompressedSize;
+    if (unpacked > budget) {
+      std::fprintf(err,
+                   "kelp render: %s: pages from resource %zu on not drawn: they "
+                   "would unpack to more than %llu times the file's data\n",
+                   o.file.c_str(), i,
+                   static_cast<unsigned long long>(klb::kKlbMaxUnpackRatio));
+      return 1;
+    }
     std::string stem = FileStem(file.resources[i], i);
     if (!used.insert(stem).second) {
       stem += "-" + std::to_string(i);

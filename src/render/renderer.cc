@@ -61,16 +61,16 @@ void RenderDecoded(const klb::Page& page, const klb::KlbFile* file,
     top = kTitleBarHeight + 3;
   }
   const Node tree = BuildTree(page);
-  PageLayout layout(file, warnings);
+  PageLayout layout(file, warnings, options.unpacked);
   layout.SetBackground(background);
   Flow flow(&canvas, options.width, top);
   Running run;
   layout.Children(tree, flow, run, Inline());
   const int bottom = flow.Finish();
-  if (bottom + kBottomMargin > Canvas::kMaxHeight && warnings != nullptr) {
-    warnings->push_back("the page is " + std::to_string(bottom + kBottomMargin) +
-                        " pixels long; the image shows the first " +
-                        std::to_string(Canvas::kMaxHeight));
+  if (bottom + kBottomMargin > canvas.maxHeight() && warnings != nullptr) {
+    warnings->push_back("the page is longer than " + std::to_string(canvas.maxHeight()) +
+                        " pixels; the image shows the first " +
+                        std::to_string(canvas.maxHeight()));
   }
   canvas.SetHeight(std::max(bottom + kBottomMargin, 1));
   *out = std::move(canvas);
@@ -83,7 +83,13 @@ bool RenderPage(std::span<const uint8_t> page, const klb::KlbFile* file,
                 std::vector<std::string>* warnings, std::string* error) {
   if (!CheckOptions(options, error)) return false;
   klb::Page decoded;
-  if (!klb::DecodePage(page, &decoded, error)) return false;
+  if (!klb::DecodePage(page, &decoded, error, klb::kMaxShownItems)) return false;
+  if (decoded.cut && warnings != nullptr) {
+    warnings->push_back("the page holds more than " +
+                        std::to_string(klb::kMaxShownItems) +
+                        " records; the image shows the first " +
+                        std::to_string(klb::kMaxShownItems));
+  }
   RenderDecoded(decoded, file, options, out, warnings);
   return true;
 }

@@ -481,5 +481,82 @@ TEST(Build, SiblingFolderSharingTheRootsNameIsOutside) {
   }
 }
 
+// An output that names one of the inputs (the start page, or a page it
+// links to) is refused before anything is written; the page stays.
+TEST(Build, OutputThatIsAnInputIsRefused) {
+  for (const char* output : {"index.html", "keep.html"}) {
+    TempDir site;
+    WriteFile(site / "index.html", "<a href=\"keep.html\">k</a>");
+    WriteFile(site / "keep.html", "kept");
+    const RunResult r = RunKelp({"build", site / "index.html", "-o", site / output});
+    EXPECT_EQ(r.status, 1) << output;
+    EXPECT_NE(r.err.find("is one of the inputs"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(site / "keep.html").size(), 4u);
+    EXPECT_EQ(ReadBytes(site / "index.html").size(), 25u);
+  }
+}
+
+
+// An image named by many IMG tags is prepared once and embedded each time
+// the same; one that cannot be read is reported for every tag; a URL that
+// names a folder gets the base name of its index page.
+TEST(Build, RepeatedImagesAreEmbeddedAlikeAndFolderUrlsGetABaseName) {
+  TempDir root, out;
+  std::string page = std::string("<title>Many</title>") + kPlatform;
+  for (int i = 0; i < 30; ++i) page += "<img src=\"shot.png\"><img src=\"bad.gif\">";
+  WriteFile(root / "index.html", page);
+  WriteBytes(root / "shot.png", PngOf(300, 20));
+  WriteFile(root / "bad.gif", "GIF89a but not really");
+  const std::string klbPath = out / "m.klb";
+  const RunResult r = RunKelp({"build", "--url", "http://h/", "--root", root.path(), "-o", klbPath});
+  ASSERT_EQ(r.status, 0) << r.err;
+  size_t warnings = 0;
+  for (size_t at = r.err.find("bad.gif cannot be read"); at != std::string::npos;
+       at = r.err.find("bad.gif cannot be read", at + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 30u) << r.err;
+  const klb::KlbFile f = ReadKlbFile(klbPath);
+  ASSERT_EQ(f.resources.size(), 1u);
+  EXPECT_EQ(f.resources[0].baseName, "index.html");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(klb::ResourceBytes(f, 0, &bytes, &error)) << error;
+  klb::Page decoded;
+  ASSERT_TRUE(klb::DecodePage(bytes, &decoded, &error)) << error;
+  std::vector<std::vector<uint8_t>> bitmaps;
+  for (const klb::Item& item : decoded.items) {
+    if (item.hasBitmap) bitmaps.emplace_back(item.bitmap.bytes.begin(), item.bitmap.bytes.end());
+  }
+  ASSERT_EQ(bitmaps.size(), 30u);
+  for (const auto& b : bitmaps) EXPECT_EQ(b, bitmaps.front());
+}
+
+// File names and page texts that carry terminal escapes reach the
+// summary, the -v listing and the messages only quoted or escaped.
+TEST(Build, NamesFromTheSiteNeverReachTheTerminalRaw) {
+  TempDir site, out;
+  const std::string evil = "e\x1b]0;PWNED\x07.html";
+  WriteFile(site / "index.html",
+            "<meta http-equiv=refresh content=\"5;\x1b[2J\">"
+            "<a href=\"" + evil + "\">e</a><a href=\"missing\x1b[31m.html\">m</a>");
+  WriteFile(site / evil, "evil");
+  // Present, missing (written as text and reported), missing under --strict
+  // (the build stops and names it).
+  for (int run : {0, 1, 2}) {
+    const bool broken = run > 0, strict = run == 2;
+    if (!broken) WriteFile(site / "missing\x1b[31m.html", "here");
+    std::vector<std::string> args = {"build", "-v", site / "index.html", "-o", out / "e.klb"};
+    if (strict) args.push_back("--strict");
+    const RunResult r = RunKelp(args);
+    EXPECT_EQ(r.status, strict ? 1 : 0) << r.err;
+    for (const std::string& text : {r.out, r.err}) {
+      EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+      EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+    }
+    std::filesystem::remove(site / "missing\x1b[31m.html");
+  }
+}
+
 }  // namespace
 }  // namespace kelp::test

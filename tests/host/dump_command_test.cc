@@ -6,6 +6,8 @@
 
 #include "host/ImageCodecs.h"
 #include "host_test_helpers.h"
+#include "klb/KlbFile.h"
+#include "klb/hostile_klb.h"
 
 namespace kelp::test {
 namespace {
@@ -131,6 +133,65 @@ TEST(Dump, ExampleSiteBuildsAndEveryPageDecodes) {
         "textarea", "ol type=1"}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected;
   }
+}
+
+}  // namespace
+}  // namespace kelp::test
+
+namespace kelp::test {
+namespace {
+
+// Names, revisions, links, form actions and fields carry an escape sequence
+// that would retitle the terminal: `kelp dump` and `kelp render` show them
+// quoted, so that no control byte reaches the terminal.
+TEST(Dump, TextFromTheFileNeverReachesTheTerminalRaw) {
+  const std::string evil = "http://evil/\x1b]0;PWNED\x07";
+  klb::KlbFile f;
+  f.name = "evil";
+  // A page with a link to an external URL with that fragment, and a form.
+  const std::vector<uint8_t> page = {0x00, 0x01, 17, 0x02, 0x00, 0x00, 0x00, 0x00,
+                                     'x', 0x00, 0x01, 113};
+  f.data = page;
+  klb::KlbResource r;
+  r.name = evil;
+  r.baseName = "e\x1b[2Jvil.html";
+  r.uncompressedSize = r.storedSize = static_cast<uint32_t>(page.size());
+  r.revision = "\x1b[31m";
+  f.resources = {r};
+  klb::KlbPageInfo info;
+  info.links = {{evil, 1}};
+  info.forms = {{evil, evil, evil, {{evil, evil, evil}}}};
+  info.notes = {{3, evil}};
+  f.pages = {info};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(klb::WriteKlb(f, &bytes, &error)) << error;
+  TempDir dir;
+  WriteBytes(dir / "evil.klb", bytes);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump", dir / "evil.klb"},
+        std::vector<std::string>{"render", dir / "evil.klb", "-o", dir / "e.png"}}) {
+    const RunResult run = RunKelp(args);
+    EXPECT_NE(run.out.find("PWNED"), std::string::npos) << args[0] << run.out << run.err;
+    for (const std::string& text : {run.out, run.err}) {
+      EXPECT_EQ(text.find('\x1b'), std::string::npos) << args[0] << ": " << text;
+      EXPECT_EQ(text.find('\x07'), std::string::npos) << args[0] << ": " << text;
+    }
+  }
+}
+
+// A 1 KB file whose page unpacks to 16 MiB of paragraph breaks: the dump
+// shows the first items of the page and says how much it leaves out.
+TEST(Dump, PagesOfMillionsOfRecordsAreCut) {
+  TempDir dir;
+  const std::vector<uint8_t> file = klb::hostile::BreakFlood(klb::kKlbMaxUncompressedSize);
+  ASSERT_LT(file.size(), 2048u);
+  WriteBytes(dir / "breaks.klb", file);
+  const RunResult r = RunKelp({"dump", dir / "breaks.klb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("more bytes not shown (kelp shows the first 262144 items"),
+            std::string::npos);
+  EXPECT_LT(r.out.size(), 8u << 20);
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <filesystem>
 
 #include "host_test_helpers.h"
@@ -55,6 +61,64 @@ TEST(OutputFile, ReadWholeFileChecksKindAndSize) {
   EXPECT_FALSE(ReadWholeFile(dir.path(), 100, &out, &error));
   EXPECT_FALSE(ReadWholeFile(dir / "none", 100, &out, &error));
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+  ASSERT_TRUE(ReadWholeFile(dir / "f", 5, &out, &error)) << error;  // at the cap
+}
+
+// Files that are not regular are refused at once: a FIFO with no writer
+// must not block the open, a device must not be read until memory runs out.
+TEST(OutputFile, ReadWholeFileRefusesFifosAndDevicesWithoutBlocking) {
+  test::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& path : {dir / "fifo", std::string("/dev/zero")}) {
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(ReadWholeFile(path, 1u << 20, &out, &error)) << path;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace kelp
+
+namespace kelp {
+namespace {
+
+// A signal that ends the process while a temporary file exists removes the
+// file; the process still ends by that signal.
+TEST(OutputFile, SignalsRemoveTheTemporaryFile) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    test::TempDir dir;
+    const std::string path = dir / "out.klb.tmp-1";
+    test::WriteFile(path, "partial");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RemoveOnSignal cleanup(path);
+      raise(sig);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_FALSE(test::Exists(path)) << sig;
+  }
+  // Once the guard is gone the file stays.
+  test::TempDir dir;
+  const std::string kept = dir / "kept";
+  test::WriteFile(kept, "x");
+  { RemoveOnSignal cleanup(kept); }
+  EXPECT_TRUE(test::Exists(kept));
+}
+
+TEST(OutputFile, SameFileFollowsLinksAndNeedsBothFiles) {
+  test::TempDir dir;
+  test::WriteFile(dir / "a", "a");
+  test::WriteFile(dir / "b", "a");
+  std::filesystem::create_symlink(dir / "a", dir / "link");
+  EXPECT_TRUE(SameFile(dir / "a", dir / "link"));
+  EXPECT_TRUE(SameFile(dir / "a", dir.path() + "/./a"));
+  EXPECT_FALSE(SameFile(dir / "a", dir / "b"));
+  EXPECT_FALSE(SameFile(dir / "a", dir / "none"));
 }
 
 }  // namespace

@@ -152,3 +152,39 @@ TEST(SiteResolverOpen, RootMustBeAFolder) {
 
 }  // namespace
 }  // namespace kelp
+
+namespace kelp {
+namespace {
+
+// Links that cannot be followed are named for what they are, not as
+// leading outside the root.
+TEST(SiteResolverLinks, LoopsDanglingLinksAndDevicesSayWhatTheyAre) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "site");
+  std::filesystem::create_symlink(dir / "site/loop", dir / "site/loop");
+  std::filesystem::create_symlink(dir / "site/none.html", dir / "site/dangling.html");
+  std::filesystem::create_symlink("/dev/zero", dir / "site/zero.html");
+  test::WriteFile(dir / "outside.html", "x");
+  std::filesystem::create_symlink(dir / "outside.html", dir / "site/out.html");
+  SiteResolver resolver;
+  std::string error;
+  ASSERT_TRUE(resolver.Open(dir / "site", &error)) << error;
+  const struct {
+    const char* name;
+    FindStatus status;
+    const char* detail;
+  } cases[] = {
+      {"loop", FindStatus::kNotFound, "is a loop of symbolic links"},
+      {"dangling.html", FindStatus::kNotFound, "to a file that does not exist"},
+      {"zero.html", FindStatus::kNotRegular, "leads to /dev/zero, which is not a regular file"},
+      {"out.html", FindStatus::kOutsideRoot, "leads outside the site root"},
+  };
+  for (const auto& c : cases) {
+    const FindResult r = resolver.FindRelative(c.name, true);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_NE(r.detail.find(c.detail), std::string::npos) << r.detail;
+  }
+}
+
+}  // namespace
+}  // namespace kelp

@@ -3,7 +3,9 @@
 // message instead of trusting any count, offset or size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelp5bit/Kelp5Bit.h"
@@ -211,7 +213,8 @@ TEST(KlbFile, RefusesInconsistentStructureBehindAValidCrc) {
     const char* message;
   };
   const Case cases[] = {
-      {"huge resource count", 28, 0x7FFFFFFF, "does not fit"},
+      {"huge resource count", 28, 0x7FFFFFFF, "a KLB holds at most"},
+      {"count the table cannot hold", 28, 100, "does not fit"},
       {"table past the end", 32, 0xFFFFFF00, "lies outside the file"},
       {"data size too big", 52, 0x10000, "lies outside the file"},
       {"table overlapping data", 32, 0, "lies outside the file"},
@@ -232,23 +235,122 @@ TEST(KlbFile, RefusesInconsistentStructureBehindAValidCrc) {
   EXPECT_FALSE(WriteKlb(f, &out, &error));
   EXPECT_NE(error.find("outside the data block"), std::string::npos);
 
-  f = TwoResources();
-  f.resources[1].kind = 9;
-  Bytes kind = Write(f);
-  EXPECT_NE(ReadError(kind).find("unknown kind 9"), std::string::npos);
+}
 
-  f = TwoResources();
-  f.resources[1].uncompressedSize = 3;
-  EXPECT_NE(ReadError(Write(f)).find("sizes differ"), std::string::npos);
+size_t Find(const Bytes& b, std::string_view marker) {
+  const auto at = std::search(b.begin(), b.end(), marker.begin(), marker.end());
+  EXPECT_NE(at, b.end()) << marker;
+  return static_cast<size_t>(at - b.begin());
+}
 
-  f = TwoResources();
-  f.resources[1].baseName = "a/b";
-  EXPECT_NE(ReadError(Write(f)).find("invalid base name"), std::string::npos);
+// Each rule the reader checks, broken once in a KlbFile (the writer must
+// refuse it) and once in the bytes of a good file (the reader must refuse
+// them), with the same message; and a near miss that both accept.
+TEST(KlbFile, WriterAndReaderApplyTheSameRules) {
+  using Mutate = void (*)(KlbFile&);
+  using Patch = void (*)(Bytes&);
+  struct Case {
+    const char* what;
+    Mutate mutate;
+    Patch patch;
+    const char* message;
+  };
+  // Resource 1's table entry starts 18 bytes before its base name "b.html".
+  static const auto entry1 = [](const Bytes& b) { return Find(b, "b.html") - 18; };
+  const Case cases[] = {
+      {"unknown kind", [](KlbFile& f) { f.resources[1].kind = 9; },
+       [](Bytes& b) { b[entry1(b)] = 9; }, "unknown kind 9"},
+      {"sizes differ", [](KlbFile& f) { f.resources[1].uncompressedSize = 3; },
+       [](Bytes& b) { Put32(b, entry1(b) + 4, 3); }, "sizes differ"},
+      {"base name with '/'", [](KlbFile& f) { f.resources[1].baseName = "/.html"; },
+       [](Bytes& b) { b[Find(b, "b.html")] = '/'; }, "invalid base name"},
+      {"empty base name", [](KlbFile& f) { f.resources[1].baseName.clear(); },
+       nullptr, "invalid base name"},
+      {"over the uncompressed limit",
+       [](KlbFile& f) {
+         f.resources[1].compression = 1;
+         f.resources[1].uncompressedSize = kKlbMaxUncompressedSize + 1;
+       },
+       [](Bytes& b) {
+         b[entry1(b) + 1] = 1;
+         Put32(b, entry1(b) + 4, kKlbMaxUncompressedSize + 1);
+       },
+       "has uncompressed size 16777217"},
+      {"overlapping ranges", [](KlbFile& f) { f.resources[1].dataOffset = 4; },
+       [](Bytes& b) { Put32(b, entry1(b) + 8, 4); }, "share bytes of the data block"},
+      {"same range twice",
+       [](KlbFile& f) { f.resources[1].dataOffset = 0; f.resources[1].storedSize = 2; f.resources[1].uncompressedSize = 2; },
+       [](Bytes& b) { Put32(b, entry1(b) + 8, 0); }, "share bytes of the data block"},
+      {"note command", [](KlbFile& f) { f.pages[0].notes[0].command = 7; },
+       [](Bytes& b) { b[Find(b, "refresh") - 3] = 7; }, "unknown command 7"},
+      {"too many links", [](KlbFile& f) { f.pages[0].links.resize(kKlbMaxLinks + 1); },
+       nullptr, "24908 external links (at most 24907)"},
+      {"too many forms", [](KlbFile& f) { f.pages[1].forms.resize(kKlbMaxForms + 1); },
+       nullptr, "32768 forms (at most 32767)"},
+      {"too many fields", [](KlbFile& f) { f.pages[0].forms[0].fields.resize(kKlbMaxFields + 1); },
+       nullptr, "65536 fields in a form"},
+      {"too many resources",
+       [](KlbFile& f) {
+         f.resources.resize(kKlbMaxResources + 1, f.resources[1]);
+         f.pages.resize(f.resources.size());
+       },
+       [](Bytes& b) { Put32(b, 28, kKlbMaxResources + 1); }, "a KLB holds at most 24907"},
+      {"unknown flag", [](KlbFile& f) { f.flags = 0x0008; },
+       [](Bytes& b) { b[19] = 0x08; }, "unknown flags"},
+      {"content width", [](KlbFile& f) { f.contentWidth = kKlbMaxScreen + 1; },
+       [](Bytes& b) { b[20] = 0x10; b[21] = 0x01; }, "screen of 4097x160"},
+      {"screen height", [](KlbFile& f) { f.screenHeight = kKlbMinScreen - 1; },
+       [](Bytes& b) { b[22] = 0; b[23] = 15; }, "screen of 153x15"},
+  };
+  const Bytes good = Write(TwoResources());
+  for (const Case& c : cases) {
+    KlbFile f = TwoResources();
+    c.mutate(f);
+    Bytes out;
+    std::string error;
+    EXPECT_FALSE(WriteKlb(f, &out, &error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    if (c.patch == nullptr) continue;
+    Bytes bad = good;
+    c.patch(bad);
+    Reseal(bad);
+    error = ReadError(bad);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+  // Near misses: ranges that touch, the largest sizes and screen allowed.
+  KlbFile f = TwoResources();
+  f.resources[1].dataOffset = 5;
+  f.contentWidth = kKlbMaxScreen;
+  f.screenHeight = kKlbMinScreen;
+  f.resources[1].compression = 1;
+  f.resources[1].uncompressedSize = kKlbMaxUncompressedSize;
+  f.pages[0].links.resize(kKlbMaxLinks);
+  f.pages[1].forms.resize(kKlbMaxForms);
+  KlbFile back;
+  std::string error;
+  EXPECT_TRUE(ReadKlb(Write(f), &back, &error)) << error;
+}
 
-  f = TwoResources();
-  f.pages[0].notes[0].command = 7;
-  EXPECT_NE(ReadError(Write(f)).find("unknown command 7"), std::string::npos);
+// The page information of a whole file holds at most 2^20 entries (links,
+// forms, fields, notes): exactly that many write and read back, one more is
+// refused.
+TEST(KlbFile, PageInformationHoldsAtMostAMillionEntries) {
+  KlbFile f = TwoResources();
+  f.pages[0] = KlbPageInfo();
+  f.pages[1].forms.resize(16);
+  for (KlbForm& form : f.pages[1].forms) form.fields.resize(kKlbMaxFields);
+  ASSERT_EQ(16 + 16 * kKlbMaxFields, kKlbMaxPageEntries);
+  KlbFile back;
+  std::string error;
+  EXPECT_TRUE(ReadKlb(Write(f), &back, &error)) << error;
+  f.pages[0].notes = {{1, "x"}};
+  Bytes out;
+  EXPECT_FALSE(WriteKlb(f, &out, &error));
+  EXPECT_NE(error.find("more than 1048576 links, forms, fields"), std::string::npos) << error;
+}
 
+TEST(KlbFile, RefusesACountThePageInformationCannotHold) {
+  const Bytes good = Write(TwoResources());
   // A link count that the page information cannot hold.
   Bytes links = good;
   const size_t pagesAt = (size_t{links[40]} << 24) | (links[41] << 16) |
@@ -346,7 +448,11 @@ TEST(KlbFile, OffsetChecksOnBothSidesOfEachEdge) {
   const uint32_t table = get(32), tableSize = get(36);
   const uint32_t pages = get(40), dataSize = get(52);
   const size_t entry0 = table;  // resource 0: data offset at +8, size at +12
-  const uint32_t size0 = get(entry0 + 12);
+  // Resource 1, the last in the block, follows resource 0's three strings
+  // (each a 16-bit length and its bytes).
+  size_t entry1 = entry0 + 16;
+  for (int i = 0; i < 3; ++i) entry1 += 2 + ((size_t{good[entry1]} << 8) | good[entry1 + 1]);
+  const uint32_t size1 = get(entry1 + 12);
   struct Case {
     const char* what;
     size_t at;
@@ -364,9 +470,9 @@ TEST(KlbFile, OffsetChecksOnBothSidesOfEachEdge) {
       {"page information one byte into the data", 40, pages + 1, "overlap"},
       {"data offset wrapping 32 bits", 48, 0xFFFFFFFF, "lies outside the file"},
       {"data size wrapping 32 bits", 52, 0xFFFFFFFF, "lies outside the file"},
-      {"resource ending at the block's end", entry0 + 8, dataSize - size0,
+      {"resource ending at the block's end", entry1 + 8, dataSize - size1,
        nullptr},
-      {"resource one byte past the block", entry0 + 8, dataSize - size0 + 1,
+      {"resource one byte past the block", entry1 + 8, dataSize - size1 + 1,
        "outside the data block"},
       {"resource offset wrapping 32 bits", entry0 + 8, 0xFFFFFFFF,
        "outside the data block"},

@@ -88,13 +88,46 @@ TEST(PageLayout, TextColourRecordsStayInForce) {
   EXPECT_EQ(InkGreys(c), (std::set<uint8_t>{kDarkGrey}));
 }
 
+// Text and links on every background of the four greys: an ink kept when
+// it stands two levels apart, or one on a white or black page; else black
+// on light pages and white on dark.
+TEST(PageLayout, InkStaysReadableOnEveryBackground) {
+  struct Case {
+    uint8_t background;  // red = green = blue of the background record
+    uint8_t ink;         // of the text and link colour records
+    uint8_t shown;
+  };
+  const Case cases[] = {
+      {255, 255, kBlack}, {255, 170, kLightGrey}, {255, 85, kDarkGrey}, {255, 0, kBlack},
+      {170, 255, kBlack}, {170, 170, kBlack},     {170, 85, kBlack},    {170, 0, kBlack},
+      {85, 255, kWhite},  {85, 170, kWhite},      {85, 85, kWhite},     {85, 0, kWhite},
+      {0, 255, kWhite},   {0, 170, kLightGrey},   {0, 85, kDarkGrey},   {0, 0, kWhite},
+  };
+  for (const Case& c : cases) {
+    for (bool link : {false, true}) {
+      PageBuilder b;
+      b.Tag(1, {c.background, c.background, c.background});
+      if (link) {
+        b.Tag(3, {0, c.ink, c.ink, c.ink}).Tag(17, {0, 0x00, 0, 1, 0, 2}).Text("..").End();
+      } else {
+        b.Tag(2, {c.ink, c.ink, c.ink}).Text("..");
+      }
+      const Canvas canvas = Render(b.Build());
+      std::set<uint8_t> greys(canvas.pixels().begin(), canvas.pixels().end());
+      greys.erase(canvas.background());
+      EXPECT_EQ(greys, (std::set<uint8_t>{c.shown}))
+          << int(c.background) << " " << int(c.ink) << (link ? " link" : " text");
+    }
+  }
+}
+
 TEST(PageLayout, LinksTakeTheLinkColourAndAnUnderline) {
   const Canvas c = Render(PageBuilder()
-                              .Tag(3, {0, 128, 128, 128})
+                              .Tag(3, {0, 64, 64, 64})
                               .Tag(17, {0, 0x00, 0, 1, 0, 2}).Text("..").End()
                               .Build());
-  EXPECT_EQ(InkGreys(c), (std::set<uint8_t>{kLightGrey}));
-  EXPECT_EQ(Art(c, 0, 8, 5, 2), "-.-..\n----.\n");
+  EXPECT_EQ(InkGreys(c), (std::set<uint8_t>{kDarkGrey}));
+  EXPECT_EQ(Art(c, 0, 8, 5, 2), "+.+..\n++++.\n");
   // Visited and active link colours change nothing.
   const Canvas d = Render(PageBuilder()
                               .Tag(3, {1, 128, 128, 128})
@@ -103,8 +136,13 @@ TEST(PageLayout, LinksTakeTheLinkColourAndAnUnderline) {
   EXPECT_EQ(InkGreys(d), (std::set<uint8_t>{kBlack}));
 }
 
-TEST(PageLayout, FontSizesFiveAndUpAreLarge) {
-  EXPECT_EQ(Render(PageBuilder().Tag(4, {4}).Text("i").Build()).height(), kLine + 2);
+// BIG writes size 4 and SMALL size 2: BIG text is drawn large so that the
+// two differ.
+TEST(PageLayout, FontSizesFourAndUpAreLarge) {
+  EXPECT_EQ(Render(PageBuilder().Tag(4, {2}).Text("i").Build()).height(), kLine + 2);
+  EXPECT_EQ(Render(PageBuilder().Tag(4, {3}).Text("i").Build()).height(), kLine + 2);
+  EXPECT_EQ(Render(PageBuilder().Tag(4, {4}).Text("i").Build()).height(),
+            2 * kFontHeight + kLineGap + 2);
   EXPECT_EQ(Render(PageBuilder().Tag(4, {5}).Text("i").Build()).height(),
             2 * kFontHeight + kLineGap + 2);
   // A size record stays in force until the next.

@@ -46,6 +46,28 @@ TEST(PngFile, RefusesWhatItCannotWrite) {
   EXPECT_NE(error.find("too large"), std::string::npos);
   EXPECT_FALSE(WritePng(FromArt("#\n"), 1, "/nonexistent-dir/x.png", &error));
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+// A write that fails leaves the earlier image whole.
+TEST(PngFile, FailedWriteKeepsTheOldImage) {
+  const auto dir = std::filesystem::temp_directory_path() / "kelp_render_png_keep";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "page.png").string();
+  std::string error;
+  ASSERT_TRUE(WritePng(FromArt("+#\n"), 1, path, &error)) << error;
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_read |
+                                        std::filesystem::perms::owner_exec);
+  const bool failed = !WritePng(FromArt("##\n"), 1, path, &error);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  if (failed) {  // (root may write anyway)
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    Canvas back(1);
+    ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
+    EXPECT_EQ(Art(back), "+#\n");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(PngFile, RefusesWhatIsNotAPng) {

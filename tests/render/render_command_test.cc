@@ -146,9 +146,9 @@ TEST_F(RenderCommandRun, DrawsTheFirstPageByDefault) {
   const std::string png = (dir_ / "p.png").string();
   ASSERT_EQ(Run({klb, "-o", png}), 0) << Read(err_);
   const Canvas c = Png(png);
-  EXPECT_EQ(c.width(), 100);  // the file's content width
+  EXPECT_EQ(c.width(), 200);  // the file's content width at the default scale of 2
   EXPECT_EQ(c.At(0, 0), kBlack);  // the title bar of index.html
-  EXPECT_NE(Read(out_).find("index.html -> " + png + " (100x"), std::string::npos);
+  EXPECT_NE(Read(out_).find("index.html -> " + png + " (200x"), std::string::npos);
 }
 
 TEST_F(RenderCommandRun, PagesByNameWidthScaleAndBitmaps) {
@@ -180,7 +180,7 @@ TEST_F(RenderCommandRun, AllPagesGetFilesOfTheirOwn) {
 
 TEST_F(RenderCommandRun, FailuresAreReported) {
   EXPECT_EQ(Run({(dir_ / "missing.klb").string(), "-o", "x.png"}), 1);
-  EXPECT_NE(Read(err_).find("cannot read"), std::string::npos);
+  EXPECT_NE(Read(err_).find("cannot open"), std::string::npos);
 
   const std::string junk = (dir_ / "junk.klb").string();
   std::ofstream(junk) << "not a klb";
@@ -219,7 +219,7 @@ TEST_F(RenderCommandRun, ExampleSiteEndToEnd) {
   EXPECT_EQ(fs::file_size(dir_ / "err.txt"), 0u);  // no warnings: every image was found
   for (const char* page : {"index", "about", "tables", "form", "notes"}) {
     const Canvas c = Png((preview / (std::string(page) + ".png")).string());
-    EXPECT_EQ(c.width(), 153) << page;
+    EXPECT_EQ(c.width(), 2 * 153) << page;  // at the default scale of 2
     EXPECT_GT(testing::InkRows(c), 20) << page;
   }
   // The front page shows its logo and photograph: all four greys.

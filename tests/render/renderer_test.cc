@@ -11,6 +11,7 @@
 
 #include "render/PageLayout.h"
 #include "render/PngFile.h"
+#include "klb/hostile_klb.h"
 #include "render/render_test_helpers.h"
 
 namespace kelp::render {
@@ -187,6 +188,52 @@ TEST(Renderer, PagesLongerThanACanvasAreCutWithAWarning) {
   EXPECT_EQ(c.height(), Canvas::kMaxHeight);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("the image shows the first 65536"), std::string::npos);
+}
+
+// Small files that unpack to the largest bitmap shown by many records, or to
+// millions of breaks: the work is bounded by the canvas and by the records
+// shown, and the cut is reported.
+TEST(Renderer, HostileFilesAreCutToTheCanvas) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    int width;
+    int height;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"bitmap flood", klb::hostile::BitmapFlood(100), 153, Canvas::kMaxHeight,
+       "the image shows the first 65536"},
+      {"bitmap flood, wide", klb::hostile::BitmapFlood(100), 4096,
+       static_cast<int>(Canvas::kMaxPixels / 4096), "the image shows the first 2560"},
+      {"break flood", klb::hostile::BreakFlood(klb::kKlbMaxUncompressedSize), 153, 2,
+       "more than 262144 records"},
+      {"one word of 4 MiB",
+       klb::hostile::File({{"w.html", klb::kKindPage, klb::hostile::Page({'w'}, 4u << 20)}}),
+       153, Canvas::kMaxHeight, "the image shows the first 65536"},
+  };
+  for (const Case& c : cases) {
+    klb::KlbFile file;
+    std::string error;
+    ASSERT_TRUE(klb::ReadKlb(c.file, &file, &error)) << c.what << ": " << error;
+    RenderOptions options;
+    options.width = c.width;
+    Canvas canvas(1);
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(RenderResource(file, 0, options, &canvas, &warnings, &error)) << error;
+    EXPECT_EQ(canvas.width(), c.width) << c.what;
+    EXPECT_EQ(canvas.height(), c.height) << c.what;
+    ASSERT_EQ(warnings.size(), 1u) << c.what;
+    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+  }
+}
+
+// A canvas wider than the device's screen gets fewer rows, so that its
+// memory stays that of 65,536 rows of 160 pixels; up to 160 it keeps them all.
+TEST(Renderer, CanvasRowsShrinkWithWidth) {
+  EXPECT_EQ(Canvas(160).maxHeight(), Canvas::kMaxHeight);
+  EXPECT_EQ(Canvas(161).maxHeight(), Canvas::kMaxPixels / 161);
+  EXPECT_EQ(Canvas(4096).maxHeight(), 2560);
 }
 
 TEST(Renderer, BitmapResourcesAreShownAlone) {
