@@ -194,6 +194,7 @@ class Builder {
   bool pageIsHtml_ = false;
 
   PageSplitter splitter_{[this](const std::string& path) {
+    if (http_ != nullptr) return false;  // no folder to look in
     return resolver_.FindRelative(path, true).status != FindStatus::kNotFound;
   }};
   uint64_t bytesIn_ = 0;

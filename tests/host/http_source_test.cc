@@ -110,5 +110,36 @@ TEST(HttpSource, MissingPagesAreReportedAndRedirectsFollowed) {
   EXPECT_NE(dump.out.find("caf\xC3\x83\xC2\xA9"), std::string::npos) << dump.out;
 }
 
+TEST(HttpSource, APageTooBigForOneRecordIsSplitUnderURLsBesideIt) {
+  TempDir site, out;
+  std::string page = "<html><head><title>big</title></head><body>";
+  uint32_t seed = 1;  // words that do not pack well
+  for (int i = 0; i < 3000; ++i) {
+    page += "<p>";
+    for (int w = 0; w < 8; ++w) {
+      for (int c = 0; c < 6; ++c) {
+        seed = seed * 1103515245u + 12345u;
+        page += static_cast<char>('a' + (seed >> 16) % 26);
+      }
+      page += ' ';
+    }
+    page += "<a href=\"b.html\">b</a>";
+  }
+  WriteFile(site / "sub/big.html", page);
+  WriteFile(site / "sub/b.html", "<p>b");
+  SiteServer server(site.path());
+  const RunResult r = RunKelp({"build", server.Url("/sub/big.html"), "-o", out / "s.klb",
+                               "--cache", out / "cache"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const RunResult dump = RunKelp({"dump", out / "s.klb"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("== page 2: " + server.Url("/sub/big_part2.html")), std::string::npos)
+      << r.out;
+  // A link in the second part still reaches the page beside it.
+  const size_t part = dump.out.find("== page 2:");
+  EXPECT_NE(dump.out.find("link internal 1 -> " + server.Url("/sub/b.html"), part),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace kelp::test
