@@ -3,10 +3,10 @@
 //
 // Command 0 (does this file exist?) is answered by the build's resource
 // source when one is set, else from the site resolver (JudgeOnDisk), and
-// only in local file mode. On disk: a file counts as existing when it is a regular
-// file inside the site root of a kind kelp can supply, not excluded, and
-// (for a page) not deeper than the depth limit; a part of a split page
-// counts too. Every "no" keeps its reason, so that a link the library then
+// only in local file mode. On disk, a file counts as existing when it is a
+// regular file inside the site root of a kind kelp can supply, not
+// excluded, and (for a page) not deeper than the depth limit; a part of a
+// split page counts too. Every "no" keeps its reason, so that a link the library then
 // writes as text is reported with it. A name that is ambiguous without
 // regard to case (and not spelled exactly as a file) makes the callback
 // fail, with the reason kept in `fatal`. Commands 1 to 3 are recorded as
