@@ -1,11 +1,12 @@
 // The host callback the encoder library calls while it encodes a page, and
 // the state it keeps for the `kelp` build.
 //
-// Command 0 (does this file exist?) is answered from the site resolver, and
-// only in local file mode: a file counts as existing when it is a regular
-// file inside the site root of a kind kelp can supply, not excluded, and
-// (for a page) not deeper than the depth limit; a part of a split page
-// counts too. Every "no" keeps its reason, so that a link the library then
+// Command 0 (does this file exist?) is answered by the build's resource
+// source when one is set, else from the site resolver (JudgeOnDisk), and
+// only in local file mode. On disk, a file counts as existing when it is a
+// regular file inside the site root of a kind kelp can supply, not
+// excluded, and (for a page) not deeper than the depth limit; a part of a
+// split page counts too. Every "no" keeps its reason, so that a link the library then
 // writes as text is reported with it. A name that is ambiguous without
 // regard to case (and not spelled exactly as a file) makes the callback
 // fail, with the reason kept in `fatal`. Commands 1 to 3 are recorded as
@@ -20,12 +21,14 @@
 
 #include "frame/KelpTypes.h"
 #include "host/Problems.h"
+#include "host/ResourceSource.h"
 #include "host/SiteResolver.h"
 #include "klb/KlbFile.h"
 
 namespace kelp {
 
 struct HostContext {
+  ResourceSource* source = nullptr;  // answers command 0 when set
   SiteResolver* resolver = nullptr;
   bool localMode = true;
   ProblemLog* log = nullptr;  // where command 4 goes; may be null
@@ -80,6 +83,18 @@ const char* ContentTypeForName(const std::string& name);
 // A library name as shown to the user: inside the site its path there,
 // else as it is.
 std::string ShownTarget(const std::string& name);
+
+// Whether `target` is a file of the site under ctx->resolver that kelp
+// supplies, within ctx's limits; see ResourceSource::Judge.
+void JudgeOnDisk(HostContext* ctx, const std::string& target, std::string* why,
+                 std::string* detail);
+
+// Records that the library name folded to `key` stands for `file`; when
+// another file had that key, the clash is noted (the library holds one
+// resource for names that differ only in case: links to the second lead
+// to the first).
+void NoteFileForKey(HostContext* ctx, const std::string& key,
+                    const std::string& file);
 
 // The callback. userData must be the HostContext.
 unsigned long KelpHostCallbackFn(char* resourceName, void* userData,

@@ -10,7 +10,7 @@
 namespace kelp {
 
 struct BuildOptions {
-  std::string start;   // START.html or a folder holding index.html
+  std::string start;   // START.html, a folder holding index.html, or a URL
   std::string url;     // --url (URL mode)
   std::string root;    // --root; default: the start file's folder
   std::string output;  // -o
@@ -25,9 +25,21 @@ struct BuildOptions {
   std::string report;           // --report FILE: every problem, one a line
   int maxDepth = -1;            // --max-depth N: pages at most N links away
   std::vector<std::string> excludes;  // --exclude PATTERN (fnmatch, site paths)
+  // Fetching a site (a start URL): --max-pages N (-1: no limit),
+  // --stay-under PREFIX, --include PATTERN, --no-robots, --cache DIR
+  // ("" for the default folder), --offline.
+  int maxPages = -1;
+  std::string stayUnder;
+  std::vector<std::string> includes;
+  bool robots = true;
+  std::string cache;
+  bool offline = false;
   uint16_t contentWidth = 153;
   uint16_t screenHeight = 160;
   bool help = false;
+
+  // The start is a web address (http:// or https://): the site is fetched.
+  bool Fetching() const;
 };
 
 struct DumpOptions {

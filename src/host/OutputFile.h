@@ -33,4 +33,10 @@ bool SameFile(const std::string& a, const std::string& b);
 bool ReadWholeFile(const std::string& path, size_t maxBytes,
                    std::vector<uint8_t>* out, std::string* error);
 
+// ReadWholeFile for an input of a build that writes `output`: an input
+// that is the output file itself is refused before anything is written.
+bool ReadInputFile(const std::string& path, const std::string& output,
+                   size_t maxBytes, std::vector<uint8_t>* out,
+                   std::string* error);
+
 }  // namespace kelp

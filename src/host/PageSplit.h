@@ -43,7 +43,8 @@ struct PagePart {
 // Splits pages too big for one record. A page is cut into a first part,
 // supplied again under the page's own name, that ends with a link to the
 // next part, and the rest, supplied under a name of its own beside the
-// page ("big_part2.html"), which may be cut again in turn. A first part
+// page ("big_part2.html"; for a page named by its URL, the URL of that
+// name beside it), which may be cut again in turn. A first part
 // still too big is cut shorter from the same whole page.
 class PageSplitter {
  public:

@@ -1,6 +1,6 @@
 // What a forgiving `kelp build` tolerated instead of stopping: links
 // written as text, tags dropped, images left out or scaled, resources
-// renamed in the table, pages split. Each problem is kept once, in the
+// renamed in the table, pages split, URLs that could not be fetched. Each problem is kept once, in the
 // order found, and told three ways: a count per kind (and per reason) in
 // the summary, one line per problem under -v, and the same lines in the
 // file given to --report.
@@ -23,7 +23,9 @@ enum class ProblemKind : uint8_t {
   kCaseClash,     // target: a file whose links lead to another that
                   // differs only in case; why: which
   kPageSplit,     // target: the page; why: "N parts"
-  kImageScaled    // target: the image; why: "WxH to wxh" (a note, no warning)
+  kImageScaled,   // target: the image; why: "WxH to wxh" (a note, no warning)
+  kHttpFailure    // target: a URL the build asked for; why: the HTTP status
+                  // or what went wrong
 };
 
 struct Problem {

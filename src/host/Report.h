@@ -25,6 +25,8 @@ class Progress {
   // Draws only when `stream` is a terminal.
   explicit Progress(std::FILE* stream);
   void Update(size_t done, size_t queued, uint64_t bytesIn, uint64_t bytesOut);
+  // What a fetch has done so far, shown on the same line from now on.
+  void Fetched(size_t fetched, size_t queued, uint64_t bytes, size_t errors);
   // Erases the line (before other output and at the end).
   void Clear();
 
@@ -32,6 +34,9 @@ class Progress {
   std::FILE* stream_;
   bool terminal_;
   bool shown_ = false;
+  void Draw();
+  std::string line_;   // the build's part of the line
+  std::string fetch_;  // the fetch's part, "" when not fetching
 };
 
 // "1.5 KiB", "812 B".

@@ -18,7 +18,9 @@
 #include "frame/KelpEncoder.h"
 #include "host/AnchorIds.h"
 #include "host/DeviceCharset.h"
+#include "host/DiskSource.h"
 #include "host/HostCallback.h"
+#include "host/HttpSource.h"
 #include "host/ImageCache.h"
 #include "host/ImageCodecs.h"
 #include "host/ImagePrep.h"
@@ -36,7 +38,6 @@
 namespace kelp {
 namespace {
 
-constexpr size_t kMaxSourceBytes = 64u << 20;
 constexpr uint64_t kRecordLimit = 65481;
 // A page larger than this is cut before its first try: no page of text
 // this long packs into one record, and encoding it whole only to learn
@@ -83,6 +84,8 @@ std::string Label(const std::string& name, const std::string& contentType) {
   if (contentType == "text/plain") return "text";
   if (contentType == "image/gif") return "gif";
   if (contentType == "image/jpeg") return "jpeg";
+  if (contentType == "image/svg+xml") return "svg";
+  if (contentType == "image/webp") return "webp";
   const size_t dot = name.find_last_of('.');
   return dot == std::string::npos ? "png" : FoldedName(name.substr(dot + 1));
 }
@@ -128,6 +131,13 @@ std::vector<uint8_t> BlankGif() {
   return bytes;
 }
 
+// What went wrong with a URL, its HTTP status first when there was one.
+std::string FailureText(const fetch::HttpFailure& f) {
+  const std::string status = "HTTP status " + std::to_string(f.status);
+  if (f.status == 0 || f.reason == status) return f.reason;
+  return f.reason.rfind(status, 0) == 0 ? f.reason : status + ": " + f.reason;
+}
+
 class Builder {
  public:
   Builder(const BuildOptions& o, std::FILE* out, std::FILE* err)
@@ -152,10 +162,10 @@ class Builder {
   std::string RejectedTagAt(uint32_t line);
   bool Start(std::string* name, std::string* error);
   bool Load(const std::string& name, Source* s, std::string* error);
-  bool ReadSource(const std::string& path, Source* s, std::string* error);
   bool LoadEmbedded(const std::string& url, Source* s, std::string* error);
   bool Prepare(Source* s, std::string* error);
-  bool ToDeviceText(Source* s, bool html, std::string* error);
+  bool ToDeviceText(Source* s, bool html, const std::string& charset,
+                    std::string* error);
   void Declare(Source* s, bool html);
   bool SplitPage(double fraction, std::string* error);
   klb::KlbPageInfo ReadPageInfo(bool html);
@@ -166,6 +176,10 @@ class Builder {
   std::FILE* out_;
   std::FILE* err_;
   Progress progress_;
+  // Where resources come from: the site's folder, or the web when the
+  // start is a URL (http_ then points at it).
+  std::unique_ptr<ResourceSource> source_;
+  HttpSource* http_ = nullptr;
   SiteResolver resolver_;
   CaseAliases aliases_;
   HostContext ctx_;
@@ -183,6 +197,7 @@ class Builder {
   bool pageIsHtml_ = false;
 
   PageSplitter splitter_{[this](const std::string& path) {
+    if (http_ != nullptr) return false;  // no folder to look in
     return resolver_.FindRelative(path, true).status != FindStatus::kNotFound;
   }};
   uint64_t bytesIn_ = 0;
@@ -195,6 +210,17 @@ std::string Builder::UserPath(const std::string& relative) const {
 }
 
 bool Builder::Start(std::string* name, std::string* error) {
+  if (o_.Fetching()) {
+    auto http = std::make_unique<HttpSource>(FetchOptionsFor(o_));
+    http->fetcher().OnProgress([this](const fetch::FetchProgress& p) {
+      progress_.Fetched(p.fetched, p.queued, p.bytes, p.errors);
+    });
+    if (!http->Start(o_.start, name, error)) return false;
+    http_ = http.get();
+    source_ = std::move(http);
+    ctx_.depth.emplace(FoldedName(*name), 0);
+    return true;
+  }
   if (!local()) {
     if (!resolver_.Open(o_.root, error)) return false;
     *name = o_.url;
@@ -262,11 +288,12 @@ bool Builder::Prepare(Source* s, std::string* error) {
 
 // A page or text file in the device's character set, with the line ends
 // the library keeps in preformatted text.
-bool Builder::ToDeviceText(Source* s, bool html, std::string* error) {
+bool Builder::ToDeviceText(Source* s, bool html, const std::string& charset,
+                           std::string* error) {
   DeviceText text;
   const std::string_view source(reinterpret_cast<const char*>(s->bytes.data()),
                                 s->bytes.size());
-  if (!ConvertToDeviceCharset(source, html, "", text, *error)) return false;
+  if (!ConvertToDeviceCharset(source, html, charset, text, *error)) return false;
   s->bytes.assign(text.bytes.begin(), text.bytes.end());
   UseCrLfLineEnds(&s->bytes);
   return true;
@@ -283,15 +310,6 @@ void Builder::Declare(Source* s, bool html) {
   }
 }
 
-// Reads an input file; the output file may not be one of them.
-bool Builder::ReadSource(const std::string& path, Source* s, std::string* error) {
-  if (SameFile(path, o_.output)) {
-    *error = "the output " + o_.output + " is one of the inputs (" + path +
-             "); write the KLB elsewhere";
-    return false;
-  }
-  return ReadWholeFile(path, kMaxSourceBytes, &s->bytes, error);
-}
 
 bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   const std::string key = FoldedName(name);
@@ -308,32 +326,20 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
       return true;
     }
   }
-  const FindResult found = local() ? resolver_.FindLocal(name)
-                                   : resolver_.FindUrl(name, o_.url);
-  if (found.status != FindStatus::kFound) {
-    *error = (local() ? ShownTarget(name) : name) + ": " + found.detail;
-    return false;
-  }
-  const char* type = ContentTypeForName(found.relative);
-  if (type == nullptr) {
-    *error = UserPath(found.relative) +
-             ": kelp supplies only .html, .htm, .txt, .gif, .jpg, .jpeg, "
-             ".png, .svg and .webp files";
-    return false;
-  }
-  s->shown = local() ? found.relative : name;
-  s->contentType = type;
-  s->label = Label(found.relative, type);
+  SuppliedResource found;
+  if (!source_->Read(name, &found, error)) return false;
+  s->shown = found.shown;
+  s->contentType = found.contentType;
+  s->label = Label(found.relative.empty() ? found.shown : found.relative,
+                   found.contentType);
   page_.shown = page_.origin = s->shown;
   if (local()) ctx_.shownNames[key] = s->shown;
-  if (!ReadSource(found.path, s, error)) {
-    return false;
-  }
+  s->bytes = std::move(found.bytes);
   s->rawSize = s->bytes.size();
   if (s->contentType == "text/html" || s->contentType == "text/plain") {
     const bool html = s->contentType == "text/html";
-    if (!ToDeviceText(s, html, error)) {
-      *error = UserPath(found.relative) + ": " + *error;
+    if (!ToDeviceText(s, html, found.charset, error)) {
+      *error = found.where + ": " + *error;
       return false;
     }
     if (html && forgiving()) NameIdAnchors(&s->bytes);
@@ -342,13 +348,14 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
       aliases_.Rewrite(slash == std::string::npos ? "" : found.relative.substr(0, slash + 1),
                        &s->bytes);
     }
+    s->bytes.insert(s->bytes.begin(), found.prefix.begin(), found.prefix.end());
     Declare(s, html);
     return true;
   }
   std::string why;
   if (Prepare(s, &why)) return true;
   if (!forgiving()) {
-    *error = UserPath(found.relative) + ": " + why;
+    *error = found.where + ": " + why;
     return false;
   }
   // Kept as a blank, so that the pages that show it stay whole.
@@ -386,7 +393,7 @@ bool Builder::LoadEmbedded(const std::string& url, Source* s,
     return true;
   }
   s->contentType = type;
-  if (!ReadSource(found.path, s, error)) {
+  if (!ReadInputFile(found.path, o_.output, kMaxResourceBytes, &s->bytes, error)) {
     return false;
   }
   s->rawSize = s->bytes.size();
@@ -470,6 +477,7 @@ int Builder::LibraryFailure(short code) {
 std::string Builder::RejectedTagAt(uint32_t line) {
   ProblemLog scratchLog;
   HostContext scratch;
+  scratch.source = source_.get();
   scratch.resolver = &resolver_;
   scratch.localMode = local();
   scratch.log = &scratchLog;
@@ -544,6 +552,12 @@ int Builder::Run() {
   const auto started = std::chrono::steady_clock::now();
   std::string error, current;
   if (!Start(&current, &error)) return Fail(error);
+  if (source_ == nullptr) {
+    source_ = std::make_unique<DiskSource>(
+        &resolver_, o_.url, [this](const std::string& p) { return UserPath(p); },
+        o_.output);
+  }
+  ctx_.source = source_.get();
   ctx_.resolver = &resolver_;
   ctx_.localMode = local();
   ctx_.log = &log_;
@@ -600,6 +614,7 @@ int Builder::Run() {
     const short result = enc_->KelpEncodeResource(
         name.data(), &ctx_, type.data(), noEncoding, o_.compress ? 1 : 0,
         bytes, s.bytes.size(), &next);
+    source_->Release(current);
     const bool textPage = s.contentType == "text/plain" && !embedded;
     if (result == kelpErrResourceTooBig && forgiving() && ctx_.fatal.empty() &&
         (pageIsHtml_ || textPage) && local()) {
@@ -657,6 +672,11 @@ int Builder::Finish(double seconds) {
   if (table == nullptr || table->entryCount != reports_.size()) {
     return Fail("the encoder's resource table does not match the resources "
                 "supplied");
+  }
+  if (http_ != nullptr) {
+    for (const fetch::HttpFailure& f : http_->fetcher().failures()) {
+      log_.Add({ProblemKind::kHttpFailure, "", 0, f.url, FailureText(f)});
+    }
   }
   // A part never asked for: the link to it did not survive.
   for (const auto& [origin, shown] : splitter_.Untaken()) {

@@ -54,10 +54,15 @@ bool IsPageType(const char* type) {
   return type != nullptr && std::strncmp(type, "text/", 5) == 0;
 }
 
+void NoteProblem(HostContext* ctx, const char* resourceName,
+                 const KelpProblemType& p);
+
+}  // namespace
+
 // Why kelp does not supply `target`, short (for the report) and long (for
 // an error message); both empty when it does. Fails only through `fatal`.
-void Judge(HostContext* ctx, const std::string& target, std::string* why,
-           std::string* detail) {
+void JudgeOnDisk(HostContext* ctx, const std::string& target, std::string* why,
+                 std::string* detail) {
   if (!ctx->localMode || ctx->resolver == nullptr) {
     *why = "not looked up";
     *detail = target + ": not looked up outside local file mode";
@@ -126,14 +131,19 @@ void Judge(HostContext* ctx, const std::string& target, std::string* why,
     return;
   }
   if (IsPageType(type)) ctx->depth.emplace(key, ctx->currentDepth + 1);
-  // The library holds one resource for names that differ only in case:
-  // a link to the second file leads to the first.
-  const auto [known, fresh] = ctx->filesByKey.emplace(key, found.relative);
-  if (!fresh && known->second != found.relative && ctx->log != nullptr) {
-    ctx->log->Add({ProblemKind::kCaseClash, ctx->currentPage, 0,
-                   found.relative, "its links lead to " + known->second});
+  NoteFileForKey(ctx, key, found.relative);
+}
+
+void NoteFileForKey(HostContext* ctx, const std::string& key,
+                    const std::string& file) {
+  const auto [known, fresh] = ctx->filesByKey.emplace(key, file);
+  if (!fresh && known->second != file && ctx->log != nullptr) {
+    ctx->log->Add({ProblemKind::kCaseClash, ctx->currentPage, 0, file,
+                   "its links lead to " + known->second});
   }
 }
+
+namespace {
 
 void NoteProblem(HostContext* ctx, const char* resourceName,
                  const KelpProblemType& p) {
@@ -209,7 +219,11 @@ unsigned long KelpHostCallbackFn(char* resourceName, void* userData,
       const std::string target = static_cast<const char*>(p1);
       std::string why;
       ctx->problem.clear();
-      Judge(ctx, target, &why, &ctx->problem);
+      if (ctx->source != nullptr) {
+        ctx->source->Judge(ctx, target, &why, &ctx->problem);
+      } else {
+        JudgeOnDisk(ctx, target, &why, &ctx->problem);
+      }
       if (!ctx->fatal.empty()) return 1;
       if (!why.empty()) {
         ctx->refused[target] = why;

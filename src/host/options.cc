@@ -4,6 +4,7 @@
 #include "host/ArgParse.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #ifndef KELP_VERSION
 #define KELP_VERSION "0.0.0"
@@ -34,11 +35,38 @@ bool ParseScreen(const std::string& text, BuildOptions* out, std::string* error)
   return true;
 }
 
+// A count option's value, 0 or more.
+bool ParseCount(const std::string& option, const std::string& v,
+                const char* what, int* out, std::string* error) {
+  if (v.empty() || v.size() > 6 ||
+      v.find_first_not_of("0123456789") != std::string::npos) {
+    *error = option + " wants a number of " + what + ", 0 or more (got \"" +
+             v + "\")";
+    return false;
+  }
+  *out = std::atoi(v.c_str());
+  return true;
+}
+
+bool StartsWithFolded(const std::string& text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != prefix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool BuildOptions::Fetching() const {
+  return StartsWithFolded(start, "http://") || StartsWithFolded(start, "https://");
+}
 
 bool ParseBuildOptions(const std::vector<std::string>& args, BuildOptions* out,
                        std::string* error) {
   *out = BuildOptions();
+  std::string fetchOnly;  // the last option given that only fetching takes
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string v;
@@ -78,14 +106,32 @@ bool ParseBuildOptions(const std::vector<std::string>& args, BuildOptions* out,
       if (!OptionValue(args, &i, "--exclude", &v, error)) return false;
       out->excludes.push_back(v);
     } else if (OptionIs(a, "--max-depth")) {
-      if (!OptionValue(args, &i, "--max-depth", &v, error)) return false;
-      if (v.empty() || v.size() > 6 ||
-          v.find_first_not_of("0123456789") != std::string::npos) {
-        *error = "--max-depth wants a number of links, 0 or more (got \"" +
-                 v + "\")";
+      if (!OptionValue(args, &i, "--max-depth", &v, error) ||
+          !ParseCount("--max-depth", v, "links", &out->maxDepth, error)) {
         return false;
       }
-      out->maxDepth = std::atoi(v.c_str());
+    } else if (OptionIs(a, "--max-pages")) {
+      if (!OptionValue(args, &i, "--max-pages", &v, error) ||
+          !ParseCount("--max-pages", v, "pages", &out->maxPages, error)) {
+        return false;
+      }
+      fetchOnly = "--max-pages";
+    } else if (OptionIs(a, "--stay-under")) {
+      if (!OptionValue(args, &i, "--stay-under", &out->stayUnder, error)) return false;
+      fetchOnly = "--stay-under";
+    } else if (OptionIs(a, "--include")) {
+      if (!OptionValue(args, &i, "--include", &v, error)) return false;
+      out->includes.push_back(v);
+      fetchOnly = "--include";
+    } else if (OptionIs(a, "--cache")) {
+      if (!OptionValue(args, &i, "--cache", &out->cache, error)) return false;
+      fetchOnly = "--cache";
+    } else if (a == "--no-robots") {
+      out->robots = false;
+      fetchOnly = a;
+    } else if (a == "--offline") {
+      out->offline = true;
+      fetchOnly = a;
     } else if (a.size() > 1 && a[0] == '-') {
       *error = "unknown option " + a;
       return false;
@@ -109,6 +155,14 @@ bool ParseBuildOptions(const std::vector<std::string>& args, BuildOptions* out,
       *error = "--name takes printable ASCII characters only";
       return false;
     }
+  }
+  if (!fetchOnly.empty() && !out->Fetching()) {
+    *error = fetchOnly + " is for fetching a site: give a start URL (http://...)";
+    return false;
+  }
+  if (out->Fetching() && (!out->url.empty() || !out->root.empty())) {
+    *error = "a start URL is fetched: --url and --root are for a site on disk";
+    return false;
   }
   if (!out->url.empty()) {
     if (!out->start.empty()) {
@@ -189,6 +243,7 @@ const char* MainUsage() {
 
 const char* BuildUsage() {
   return "usage: kelp build [OPTIONS] START -o OUT.klb\n"
+         "       kelp build [OPTIONS] http[s]://START -o OUT.klb\n"
          "       kelp build [OPTIONS] --url URL --root DIR -o OUT.klb\n"
          "\n"
          "Encodes START (a page, or a folder with index.html) and every local page,\n"
@@ -196,6 +251,9 @@ const char* BuildUsage() {
          "root are read. What cannot be kept as it is (a missing page, a link kelp\n"
          "does not follow, a tag the device lacks, a page too big for one record)\n"
          "is mended and counted in the summary; the build still succeeds.\n"
+         "A START beginning with http:// or https:// is fetched: the pages and\n"
+         "images it reaches on its server are downloaded (robots.txt honoured,\n"
+         "kept in a cache for the next build) and encoded as a folder would be.\n"
          "\n"
          "options:\n"
          "  -o, --output FILE     the KLB file to write (replaced only on success)\n"
@@ -216,12 +274,26 @@ const char* BuildUsage() {
          "  --fail-on-warnings    fail (exit 1, no file written) when anything was\n"
          "                        mended\n"
          "  --report FILE         write every problem to FILE, one per line\n"
-         "  --max-depth N         include pages at most N links from the start\n"
+         "  --max-depth N         include (or fetch) pages at most N links from the\n"
+         "                        start\n"
          "  --exclude PATTERN     never read files whose path inside the root matches\n"
-         "                        PATTERN (shell wildcards; may be repeated)\n"
+         "                        PATTERN (shell wildcards; may be repeated); when\n"
+         "                        fetching, never fetch URLs (or their paths) that\n"
+         "                        match it\n"
          "  -v, --verbose         list each resource, every problem and what pages\n"
          "                        told the host\n"
-         "  -h, --help            this help\n";
+         "  -h, --help            this help\n"
+         "\n"
+         "fetching (START is a URL):\n"
+         "  --max-pages N         fetch at most N pages\n"
+         "  --stay-under PREFIX   only URLs under PREFIX (a URL or a path such as\n"
+         "                        /docs/; default: the start's server)\n"
+         "  --include PATTERN     only URLs (or paths) matching PATTERN, besides the\n"
+         "                        start (shell wildcards; may be repeated)\n"
+         "  --no-robots           do not honour the server's robots.txt\n"
+         "  --cache DIR           keep fetched resources in DIR and ask the server\n"
+         "                        only for what changed (default: ~/.cache/kelp)\n"
+         "  --offline             build from the cache alone\n";
 }
 
 const char* DumpUsage() {

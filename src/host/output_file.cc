@@ -130,4 +130,15 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes,
   return true;
 }
 
+bool ReadInputFile(const std::string& path, const std::string& output,
+                   size_t maxBytes, std::vector<uint8_t>* out,
+                   std::string* error) {
+  if (!output.empty() && SameFile(path, output)) {
+    *error = "the output " + output + " is one of the inputs (" + path +
+             "); write the KLB elsewhere";
+    return false;
+  }
+  return ReadWholeFile(path, maxBytes, out, error);
+}
+
 }  // namespace kelp

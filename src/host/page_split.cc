@@ -164,7 +164,9 @@ bool PageSplitter::Cut(const std::string& name, PagePart page, double fraction,
     const int number = (parts_[whole_.origin] += 1) + 1;
     if (number == 2) order_.push_back(whole_.origin);
     // The next part's name: beside the page, not the name of any file.
-    const std::string relative = SiteResolver::RelativeOfLibraryName(name);
+    // A page fetched from the web is named by its URL, and so is its part.
+    const bool url = name.find("://") != std::string::npos;
+    const std::string relative = url ? name : SiteResolver::RelativeOfLibraryName(name);
     const std::string folder = relative.substr(0, relative.find_last_of('/') + 1);
     std::string stem = StemOf(whole_.origin);
     std::string shown;
@@ -172,7 +174,7 @@ bool PageSplitter::Cut(const std::string& name, PagePart page, double fraction,
       shown = folder + stem + "_part" + std::to_string(number) + ".html";
       stem += "_";
     } while (isFile_(shown));
-    rest_ = {SiteResolver::LibraryName(shown), shown};
+    rest_ = {url ? shown : SiteResolver::LibraryName(shown), shown};
   } else {
     fraction_ *= fraction;
   }

@@ -22,6 +22,7 @@ constexpr KindText kKinds[] = {
     {ProblemKind::kCaseClash, "files left out for a name differing only in case", "file left out", false},
     {ProblemKind::kPageSplit, "pages split", "page split", false},
     {ProblemKind::kImageScaled, "images scaled to fit", "image scaled", false},
+    {ProblemKind::kHttpFailure, "URLs that could not be fetched", "fetch failed", true},
 };
 
 const KindText& TextOf(ProblemKind kind) {

@@ -15,9 +15,23 @@ Progress::Progress(std::FILE* stream)
 void Progress::Update(size_t done, size_t queued, uint64_t bytesIn,
                       uint64_t bytesOut) {
   if (!terminal_) return;
-  std::fprintf(stream_, "\r\033[Kkelp: %zu done, %zu queued, %s in, %s out",
-               done, queued, HumanSize(bytesIn).c_str(),
-               HumanSize(bytesOut).c_str());
+  line_ = std::to_string(done) + " done, " + std::to_string(queued) +
+          " queued, " + HumanSize(bytesIn) + " in, " + HumanSize(bytesOut) + " out";
+  Draw();
+}
+
+void Progress::Fetched(size_t fetched, size_t queued, uint64_t bytes,
+                       size_t errors) {
+  if (!terminal_) return;
+  fetch_ = "fetched " + std::to_string(fetched) + ", " + std::to_string(queued) +
+           " waiting, " + HumanSize(bytes) + ", " + std::to_string(errors) +
+           (errors == 1 ? " error" : " errors");
+  Draw();
+}
+
+void Progress::Draw() {
+  std::fprintf(stream_, "\r\033[Kkelp: %s%s%s", fetch_.c_str(),
+               fetch_.empty() || line_.empty() ? "" : "; ", line_.c_str());
   std::fflush(stream_);
   shown_ = true;
 }

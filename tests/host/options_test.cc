@@ -47,6 +47,24 @@ TEST(Options, BuildTakesEveryOption) {
   ASSERT_TRUE(ParseBuildOptions({"--url", "http://h/x.html", "--root", "r", "-o", "x"},
                                 &o, &error));
   EXPECT_EQ(o.url, "http://h/x.html");
+  EXPECT_FALSE(o.Fetching());
+  ASSERT_TRUE(ParseBuildOptions({"HTTPS://h/x.html", "-o", "x", "--max-pages", "5",
+                                 "--stay-under", "/docs/", "--include", "*.html",
+                                 "--include=/img/*", "--no-robots", "--cache", "c",
+                                 "--offline"},
+                                &o, &error))
+      << error;
+  EXPECT_TRUE(o.Fetching());
+  EXPECT_EQ(o.maxPages, 5);
+  EXPECT_EQ(o.stayUnder, "/docs/");
+  EXPECT_EQ(o.includes, (std::vector<std::string>{"*.html", "/img/*"}));
+  EXPECT_FALSE(o.robots);
+  EXPECT_EQ(o.cache, "c");
+  EXPECT_TRUE(o.offline);
+  ASSERT_TRUE(ParseBuildOptions({"http://h/", "-o", "x"}, &o, &error)) << error;
+  EXPECT_EQ(o.maxPages, -1);
+  EXPECT_TRUE(o.robots);
+  EXPECT_FALSE(o.offline);
   ASSERT_TRUE(ParseBuildOptions({"--help"}, &o, &error));
   EXPECT_TRUE(o.help);
 }
@@ -67,6 +85,10 @@ TEST(Options, BuildRefusesWithAReason) {
       {{"a.html", "-o", "x", "--name", "tab\there"}, "printable"},
       {{"a.html", "-o", ""}, "-o needs a value"},
       {{"a.html", "-o", "x", "--root"}, "--root needs a value"},
+      {{"http://h/", "-o", "x", "--max-pages", "x"}, "--max-pages wants a number"},
+      {{"a.html", "-o", "x", "--offline"}, "--offline is for fetching"},
+      {{"http/x.html", "-o", "x", "--cache", "c"}, "--cache is for fetching"},
+      {{"http://h/", "-o", "x", "--root", "r"}, "--url and --root are for a site on disk"},
   };
   for (const auto& [args, message] : cases) {
     BuildOptions o;

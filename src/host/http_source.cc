@@ -1,0 +1,75 @@
+// Resources fetched from a web server.
+#include "host/HttpSource.h"
+
+#include "host/HostCallback.h"
+#include "host/SiteResolver.h"
+#include "host/fetch/FetchCache.h"
+#include "host/fetch/PageBase.h"
+
+namespace kelp {
+
+fetch::FetchOptions FetchOptionsFor(const BuildOptions& o) {
+  fetch::FetchOptions f;
+  f.scope.stayUnder = o.stayUnder;
+  f.scope.includes = o.includes;
+  f.scope.excludes = o.excludes;
+  f.maxDepth = o.maxDepth;
+  f.maxPages = o.maxPages;
+  f.images = !o.noImages;
+  f.honourRobots = o.robots;
+  f.cacheDir = o.cache.empty() ? fetch::FetchCache::DefaultDir() : o.cache;
+  f.offline = o.offline;
+  return f;
+}
+
+bool HttpSource::Start(const std::string& url, std::string* name,
+                       std::string* error) {
+  if (!fetcher_.Start(url, error)) return false;
+  const fetch::FetchResult& r = fetcher_.Get(fetcher_.startUrl());
+  if (r.status != fetch::FetchStatus::kOk) {
+    *error = "cannot fetch " + url + ": " + r.reason;
+    return false;
+  }
+  *name = r.url;
+  return true;
+}
+
+void HttpSource::Judge(HostContext* ctx, const std::string& target,
+                       std::string* why, std::string* detail) {
+  const std::string key = FoldedName(target);
+  if (ctx->virtualPages.count(key) != 0) return;
+  bool ambiguous = false;
+  const std::string url = fetcher_.KnownSpelling(target, &ambiguous);
+  if (ambiguous) {
+    ctx->fatal = target + ": several URLs of the site differ from it only in case";
+    *why = "ambiguous";
+    *detail = ctx->fatal;
+    return;
+  }
+  if (!fetcher_.Exists(url, ctx->currentPage, why)) {
+    *detail = url + ": " + *why;
+    return;
+  }
+  NoteFileForKey(ctx, key, url);
+}
+
+bool HttpSource::Read(const std::string& name, SuppliedResource* out,
+                      std::string* error) {
+  const fetch::FetchResult& r = fetcher_.Get(fetcher_.KnownSpelling(name));
+  if (r.status != fetch::FetchStatus::kOk) {
+    *error = r.url + ": " + r.reason;
+    return false;
+  }
+  out->shown = out->where = r.url;
+  out->contentType = r.contentType;
+  out->charset = r.charset;
+  out->bytes = r.body;
+  if (r.contentType == "text/html") out->prefix = fetch::BaseTagFor(r.finalUrl);
+  return true;
+}
+
+void HttpSource::Release(const std::string& name) {
+  fetcher_.ReleaseBody(fetcher_.KnownSpelling(name));
+}
+
+}  // namespace kelp
