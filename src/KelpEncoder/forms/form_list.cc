@@ -5,6 +5,7 @@
 #include "forms/FormAttrs.h"
 #include "forms/FormList.h"
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 
 namespace {
 
@@ -57,30 +58,12 @@ void FreeForm(FormRecordType* form) {
   KelpFree(list.radioIndex);
 }
 
-unsigned char Upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// True when the NUL-terminated `name` equals `key` without regard to ASCII
-// case.
-bool NameEqualsNoCase(const char* name, std::string_view key) {
-  for (size_t i = 0; i < key.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c == 0 || Upper(c) != Upper(static_cast<unsigned char>(key[i]))) {
-      return false;
-    }
-  }
-  return name[key.size()] == 0;
-}
-
-bool IsRadioType(std::string_view type) {
-  return type.size() == 5 && NameEqualsNoCase("RADIO", type);
-}
+bool IsRadioType(std::string_view type) { return kelp_ascii::EqualsNoCase(type, "RADIO"); }
 
 uint32_t FoldedHash(std::string_view s) {
   uint32_t h = 2166136261u;
   for (const char ch : s) {
-    h = (h ^ Upper(static_cast<unsigned char>(ch))) * 16777619u;
+    h = (h ^ kelp_ascii::ToUpper(static_cast<unsigned char>(ch))) * 16777619u;
   }
   return h;
 }
@@ -91,7 +74,7 @@ uint32_t RadioSlot(const FormFieldListType& list, std::string_view key) {
   const uint32_t mask = list.radioIndexSize - 1;
   uint32_t slot = FoldedHash(key) & mask;
   while (list.radioIndex[slot] != 0 &&
-         !NameEqualsNoCase(list.radioNames[list.radioIndex[slot] - 1], key)) {
+         !kelp_ascii::EqualsNoCase(std::string_view(list.radioNames[list.radioIndex[slot] - 1]), key)) {
     slot = (slot + 1) & mask;
   }
   return slot;

@@ -25,7 +25,7 @@ constexpr const char* kDeviceSchemes[] = {
 
 bool HasDeviceScheme(const char* action) {
   for (const char* scheme : kDeviceSchemes) {
-    if (TagStartsWithNoCase(action, scheme)) return true;
+    if (kelp_ascii::StartsWithNoCase(action, scheme)) return true;
   }
   return false;
 }
@@ -104,7 +104,7 @@ short CFormTag::PackData(char*& attrs) {
     return encoder->localFileMode != 0 ? kelpErrFormNoAction : kelpErrNone;
   }
   unsigned char flags = 0;
-  if (TagStartsWithNoCase(scan.action, "HTTPS")) flags |= kFormFlagHttps;
+  if (kelp_ascii::StartsWithNoCase(scan.action, "HTTPS")) flags |= kFormFlagHttps;
 
   const FormRecordType* form = nullptr;
   const auto index = static_cast<short>(

@@ -2,9 +2,9 @@
 // JPEG image), encodes it into the output buffer, compresses it as asked,
 // appends it to the data block and names the next resource to supply.
 #include <cstring>
-#include <strings.h>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "kelp5bit/Kelp5Bit.h"
 #include "links/LinkLists.h"
 #include "state/CKelpStateStack.h"
@@ -23,7 +23,7 @@ constexpr const char* kContentTypes[] = {
 int ContentKindOf(const char* contentType) {
   if (contentType == nullptr) return -1;
   for (int kind = 0; kind < 4; ++kind) {
-    if (strcasecmp(contentType, kContentTypes[kind]) == 0) return kind;
+    if (kelp_ascii::EqualsNoCase(contentType, kContentTypes[kind])) return kind;
   }
   return -1;
 }

@@ -12,6 +12,7 @@
 #endif
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "html/NumberParse.h"
 #include "html/entities.h"
 #include "state/CKelpStateStack.h"
@@ -27,7 +28,7 @@ constexpr unsigned char kCarriageReturn = 13;
 // Digits read from a numeric character reference at most.
 constexpr int kMaxReferenceDigits = 7;
 
-bool IsSpace(unsigned char c) { return KelpEncoder::KelpIsWhitespace(c) != 0; }
+using kelp_ascii::IsSpace;
 
 // The readable end of the text at `cursor`: the end of the encoder's source
 // buffer when the cursor lies inside it, else null (the text then ends only
@@ -184,7 +185,7 @@ bool MatchNamedReference(const char* p, const char* limit, unsigned char& byte,
 }  // namespace
 
 unsigned char KelpEncoder::KelpIsWhitespace(unsigned char c) {
-  return (c == 32 || (c >= 9 && c <= 13)) ? 1 : 0;
+  return IsSpace(c) ? 1 : 0;
 }
 
 unsigned char KelpEncoder::IsValidChar(unsigned char c) {

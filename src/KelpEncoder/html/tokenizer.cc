@@ -15,6 +15,7 @@
 #endif
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "state/CKelpStateManager.h"
 #include "state/CKelpStateStack.h"
 #include "tags/CTag.h"
@@ -96,22 +97,13 @@ bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
   return false;
 }
 
-// KelpIsWhitespace, inline.
-bool IsSpace(char c) { return c == 32 || (c >= 9 && c <= 13); }
-
-constexpr std::array<bool, 256> MakeSpaces() {
-  std::array<bool, 256> space{};
-  space[32] = true;
-  for (int c = 9; c <= 13; ++c) space[static_cast<size_t>(c)] = true;
-  return space;
-}
-constexpr std::array<bool, 256> kSpaces = MakeSpaces();
+using kelp_ascii::IsSpace;
 
 // Bytes at which a tag's name may start right after "<" or "</": anything
 // but whitespace, NUL and '/'.
 constexpr std::array<bool, 256> MakeTagNameStart() {
   std::array<bool, 256> start{};
-  for (size_t c = 0; c < 256; ++c) start[c] = !kSpaces[c] && c != 0 && c != '/';
+  for (size_t c = 0; c < 256; ++c) start[c] = !IsSpace(static_cast<unsigned char>(c)) && c != 0 && c != '/';
   return start;
 }
 constexpr std::array<bool, 256> kTagNameStart = MakeTagNameStart();
@@ -294,7 +286,7 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
   ++p;  // the '<'
 
   auto skipSpace = [&] {
-    while (p < end && kSpaces[static_cast<unsigned char>(*p)]) {
+    while (p < end && IsSpace(*p)) {
       if (*p == kLineFeed) ++lineNumber;
       ++p;
     }

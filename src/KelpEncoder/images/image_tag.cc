@@ -66,7 +66,7 @@ char* CImageTag::PrvReadAttributes(char* attrs) {
     if (value == nullptr) continue;
     if (walker.NameIs("ALIGN")) {
       for (const AlignName& a : kImageAligns) {
-        if (TagEqualsNoCase(value, a.name)) {
+        if (kelp_ascii::EqualsNoCase(value, a.name)) {
           align = a.code;
           hasAlign = 1;
           break;
@@ -114,7 +114,7 @@ short CImageTag::PackData(char*& attrs) {
   KelpFree(src);
   if (url == nullptr) return kelpErrMemory;
   short result = 1;
-  if (TagStartsWithNoCase(url, "file:")) {
+  if (kelp_ascii::StartsWithNoCase(url, "file:")) {
     PrvPackRecord(-1, url);
   } else if (!encoder->localFileMode) {
     result = PrvRequestEmbedding(url);

@@ -52,15 +52,3 @@ size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out)
 // is ignored. A null `b` equals nothing.
 bool SameUrl(std::string_view a, const char* b);
 
-// True when `text` starts with `prefix`, ignoring ASCII case.
-inline bool UrlStartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    char b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + ('a' - 'A'));
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + ('a' - 'A'));
-    if (a != b) return false;
-  }
-  return true;
-}

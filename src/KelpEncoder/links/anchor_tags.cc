@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "links/AnchorTags.h"
 #include "links/LinkLists.h"
 #include "links/UrlResolve.h"
@@ -57,7 +58,7 @@ bool HasScheme(std::string_view target, const std::string_view (&schemes)[N]) {
   if (target.empty()) return false;
   const char first = static_cast<char>(target[0] | 0x20);  // each scheme starts with a letter
   for (const std::string_view scheme : schemes) {
-    if (scheme[0] == first && UrlStartsWithNoCase(target, scheme)) return true;
+    if (scheme[0] == first && kelp_ascii::StartsWithNoCase(target, scheme)) return true;
   }
   return false;
 }
@@ -245,7 +246,7 @@ short ReadHref(KelpEncoder& encoder, std::string_view href, Scratch& scratch, Li
 
   const std::string_view target(link.target, link.targetLength);
   if (!self && SameUrl(target, page)) self = true;
-  if (UrlStartsWithNoCase(target, "HTTPS")) linkFlags |= kLinkHttps;
+  if (kelp_ascii::StartsWithNoCase(target, "HTTPS")) linkFlags |= kLinkHttps;
   if (self) {
     link.form = TargetForm::kSelf;
     linkFlags |= kLinkSelf;

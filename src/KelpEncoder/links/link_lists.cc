@@ -5,21 +5,11 @@
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "links/LinkLists.h"
 #include "links/PathSplit.h"
 
 namespace {
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    auto ca = static_cast<unsigned char>(*a);
-    auto cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + ('a' - 'A'));
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + ('a' - 'A'));
-    if (ca != cb) return false;
-    if (ca == '\0') return true;
-  }
-}
 
 uint32_t UrlHash(const char* url) { return LinkIndex::HashNoCase(url); }
 
@@ -97,7 +87,7 @@ int32_t CInternalLinkList::FindUrlHashed(const char* url, uint32_t hash,
                                          bool unencodedOnly) const {
   return urlIndex.Find(hash, [&](int32_t record) {
     return (!unencodedOnly || entries[record].encoded == 0) &&
-           EqualNoCase(entries[record].url, url);
+           kelp_ascii::EqualsNoCase(entries[record].url, url);
   });
 }
 

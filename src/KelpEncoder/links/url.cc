@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "links/UrlResolve.h"
 
 namespace {
@@ -44,15 +45,14 @@ constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 
 constexpr char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+  return static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c)));
 }
 
 // What URL comparison sees of a byte: "\\" as "/", ASCII letters lowered.
 constexpr std::array<unsigned char, 256> MakeUrlFold() {
   std::array<unsigned char, 256> fold{};
-  for (int c = 0; c < 256; ++c) fold[static_cast<size_t>(c)] = static_cast<unsigned char>(c);
-  for (int c = 'A'; c <= 'Z'; ++c) {
-    fold[static_cast<size_t>(c)] = static_cast<unsigned char>(c + ('a' - 'A'));
+  for (int c = 0; c < 256; ++c) {
+    fold[static_cast<size_t>(c)] = kelp_ascii::ToLower(static_cast<unsigned char>(c));
   }
   fold['\\'] = '/';
   return fold;
@@ -276,8 +276,8 @@ bool SetBaseFrom(KelpEncoder& encoder, char* result, size_t length) {
     appendSlash = newPath.size() > 1 && !newPath.ends_with('/');
     newServer = resolved.substr(0, colon + 1);
     split = true;
-  } else if (UrlStartsWithNoCase(resolved, kFileDouble) || UrlStartsWithNoCase(resolved, kHttp) ||
-             UrlStartsWithNoCase(resolved, kHttps)) {
+  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileDouble) || kelp_ascii::StartsWithNoCase(resolved, kHttp) ||
+             kelp_ascii::StartsWithNoCase(resolved, kHttps)) {
     size_t third = std::string_view::npos;
     size_t seen = 0;
     for (size_t i = 0; i < resolved.size(); ++i) {
@@ -376,10 +376,10 @@ size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out)
   size_t localPrefix = std::string_view::npos;
   if (HasDrive(resolved)) {
     localPrefix = 0;
-  } else if (UrlStartsWithNoCase(resolved, kFileTriple) &&
+  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileTriple) &&
              HasDrive(resolved.substr(kFileTriple.size()))) {
     localPrefix = kFileTriple.size();
-  } else if (UrlStartsWithNoCase(resolved, kFileLocalhost) &&
+  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileLocalhost) &&
              HasDrive(resolved.substr(kFileLocalhost.size()))) {
     localPrefix = kFileLocalhost.size();
   }

@@ -71,7 +71,7 @@ std::vector<Comparison> Comparisons() {
        }},
       {"UrlStartsWithNoCase",
        [](const std::string& a, const std::string& b) {
-         return UrlStartsWithNoCase(a, b);
+         return kelp_ascii::StartsWithNoCase(a, b);
        }},
       {"LinkIndex::HashNoCase",
        [](const std::string& a, const std::string& b) {
@@ -88,11 +88,11 @@ std::vector<Comparison> Comparisons() {
        }},
       {"TagEqualsNoCase",
        [](const std::string& a, const std::string& b) {
-         return TagEqualsNoCase(a.c_str(), b.c_str());
+         return kelp_ascii::EqualsNoCase(a.c_str(), b.c_str());
        }},
       {"TagStartsWithNoCase",
        [](const std::string& a, const std::string& b) {
-         return TagStartsWithNoCase(a.c_str(), b.c_str());
+         return kelp_ascii::StartsWithNoCase(a.c_str(), b.c_str());
        }},
       {"attribute name", AttrNameIs},
       {"attribute value keyword",
