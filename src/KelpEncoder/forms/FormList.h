@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/KelpArena.h"
 #include "frame/KelpMemory.h"
 
 class KelpEncoder;
@@ -98,27 +99,9 @@ class CFormList : public KelpHeapObject {
   FormRecordType** forms = nullptr;  // slot i: form i; null when empty
 
  private:
-  struct Block;
   CFormList() = default;
-  // size bytes aligned for pointers from the registry's blocks, or null
-  // when memory runs out. Lives as long as the registry.
-  void* Allocate(size_t size) {
-    size = (size + kAlign - 1) & ~(kAlign - 1);
-    if (size <= blockLeft_) {
-      char* at = blockNext_;
-      blockNext_ += size;
-      blockLeft_ -= size;
-      return at;
-    }
-    return AllocateInNewBlock(size);
-  }
-  void* AllocateInNewBlock(size_t size);
 
-  static constexpr size_t kAlign = alignof(void*);
-  Block* blocks_ = nullptr;  // every block, newest first
-  char* blockNext_ = nullptr;
-  size_t blockLeft_ = 0;
-  size_t nextBlockSize_ = 0;
+  KelpArena arena_;  // the records, their strings and field arrays
 };
 
 // AddToInputList with spans: registers a field in the current form of

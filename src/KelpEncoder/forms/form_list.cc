@@ -16,13 +16,6 @@ constexpr uint16_t kFieldGrowth = 1;
 constexpr uint16_t kInitialRadioNames = 10;
 constexpr uint16_t kRadioGrowth = 2;
 
-// Sizes of the registry's blocks: the first is small (most pages have one
-// short form), each next one twice the last up to the largest. A request
-// above a quarter of the largest gets a block of its own.
-constexpr size_t kFirstBlock = 1024;
-constexpr size_t kLargestBlock = 32768;
-constexpr size_t kOwnBlockAbove = kLargestBlock / 4;
-
 std::string_view View(const char* s) {
   return s != nullptr ? std::string_view(s) : std::string_view();
 }
@@ -147,40 +140,6 @@ unsigned long AsResult(short code) {
 
 }  // namespace
 
-struct CFormList::Block {
-  Block* next;
-};
-
-void* CFormList::AllocateInNewBlock(size_t size) {
-  constexpr size_t kHeader = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
-  if (size > kOwnBlockAbove) {
-    // Kept behind the current block, which stays in use.
-    auto* own = static_cast<Block*>(KelpMalloc(kHeader + size));
-    if (own == nullptr) return nullptr;
-    if (blocks_ != nullptr) {
-      own->next = blocks_->next;
-      blocks_->next = own;
-    } else {
-      own->next = nullptr;
-      blocks_ = own;
-    }
-    return reinterpret_cast<char*>(own) + kHeader;
-  }
-  const size_t usual = nextBlockSize_ == 0 ? kFirstBlock : nextBlockSize_;
-  // A piece larger than the usual block (up to kOwnBlockAbove) gets a block
-  // that holds it whole.
-  const size_t blockSize = size > usual ? size : usual;
-  auto* block = static_cast<Block*>(KelpMalloc(kHeader + blockSize));
-  if (block == nullptr) return nullptr;
-  block->next = blocks_;
-  blocks_ = block;
-  nextBlockSize_ = usual < kLargestBlock ? usual * 2 : kLargestBlock;
-  char* at = reinterpret_cast<char*>(block) + kHeader;
-  blockNext_ = at + size;
-  blockLeft_ = blockSize - size;
-  return at;
-}
-
 CFormList* CFormList::Create() {
   auto* list = new (std::nothrow) CFormList();
   if (list == nullptr) return nullptr;
@@ -197,11 +156,6 @@ CFormList* CFormList::Create() {
 CFormList::~CFormList() {
   for (uint16_t i = 0; i < formCount; ++i) FreeForm(forms[i]);
   KelpFree(forms);
-  while (blocks_ != nullptr) {
-    Block* next = blocks_->next;
-    KelpFree(blocks_);
-    blocks_ = next;
-  }
 }
 
 int32_t CFormList::AddForm(const char* action, const char* encType,
@@ -224,7 +178,7 @@ int32_t CFormList::AddForm(std::string_view action, std::string_view encType,
   const size_t size = sizeof(FormRecordType) +
                       kInitialFields * sizeof(FormFieldType*) + action.size() +
                       encType.size() + method.size() + 3;
-  auto* form = static_cast<FormRecordType*>(Allocate(size));
+  auto* form = static_cast<FormRecordType*>(arena_.Allocate(size));
   if (form == nullptr) return kelpErrMemory;
   FormFieldListType& list = form->fields;
   list.fields = reinterpret_cast<FormFieldType**>(form + 1);
@@ -265,7 +219,7 @@ int32_t CFormList::AddField(uint16_t formIndex, std::string_view type,
     // geometrically, so all of them together take at most three times the
     // last.
     auto** grown =
-        static_cast<FormFieldType**>(Allocate(newCapacity * sizeof(FormFieldType*)));
+        static_cast<FormFieldType**>(arena_.Allocate(newCapacity * sizeof(FormFieldType*)));
     if (grown == nullptr) return kelpErrMemory;
     if (list.fieldCount > 0) {
       std::memcpy(grown, list.fields, list.fieldCount * sizeof(FormFieldType*));
@@ -279,7 +233,7 @@ int32_t CFormList::AddField(uint16_t formIndex, std::string_view type,
   // One piece: the record, then its three strings.
   const size_t size =
       sizeof(FormFieldType) + type.size() + name.size() + value.size() + 3;
-  auto* field = static_cast<FormFieldType*>(Allocate(size));
+  auto* field = static_cast<FormFieldType*>(arena_.Allocate(size));
   list.fields[index] = field;
   if (field == nullptr) return kelpErrMemory;
   PlaceTexts(reinterpret_cast<char*>(field + 1),

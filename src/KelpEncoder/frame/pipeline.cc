@@ -223,6 +223,9 @@ short KelpEncoder::PrvFileResource(char** next) {
     stored = static_cast<uint8_t*>(KelpMalloc(bound));
     if (stored == nullptr) return kelpErrMemory;
     storedSize = bound;
+    // The packers report only failure: a failed allocation inside makes it
+    // a memory error.
+    const size_t failuresBefore = KelpAllocFailures();
     int ok = contentKind == kKelpStoredBitmap
                  ? Kelp5BitRawTernToCompressedBits(outputBuffer, uncompressed,
                                                    stored, &storedSize)
@@ -230,7 +233,7 @@ short KelpEncoder::PrvFileResource(char** next) {
                                     &storedSize);
     if (!ok || storedSize > bound) {
       KelpFree(stored);
-      return kelpErrBitPacking;
+      return KelpAllocFailures() != failuresBefore ? kelpErrMemory : kelpErrBitPacking;
     }
   } else {
     return localFileMode ? kelpErrInternalApp : kelpErrUnsupportedCompression;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/KelpArena.h"
 #include "frame/KelpMemory.h"
 #include "links/LinkIndex.h"
 
@@ -129,19 +130,11 @@ class CExternalLinkList : public KelpHeapObject {
   int32_t capacity;
 
  private:
-  // The urls' copies are packed into blocks that the list frees when it
-  // goes (a page registers many short urls: one allocation per url cost as
-  // much as the rest of the registration). A copy never moves.
-  struct TextBlock {
-    TextBlock* next;
-    size_t size;  // bytes of text room after the header
-    size_t used;
-  };
-  // A NUL-terminated copy of text in a block; null when memory runs out.
-  char* CopyText(std::string_view text);
   short Grow();
 
-  TextBlock* blocks;  // the block being filled first
+  // The urls' copies, packed (a page registers many short urls: one
+  // allocation per url cost as much as the rest of the registration).
+  KelpArena texts_;
 };
 
 class KelpEncoder;

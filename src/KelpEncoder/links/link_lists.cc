@@ -218,50 +218,15 @@ short CInternalLinkList::Add(const char* url, unsigned long encoded, unsigned ch
 CExternalLinkList::CExternalLinkList()
     : entries(AllocateRecords<ExternalLinkType>(kLinkListInitialCapacity)),
       count(0),
-      capacity(kLinkListInitialCapacity),
-      blocks(nullptr) {}
+      capacity(kLinkListInitialCapacity) {}
 
 CExternalLinkList::~CExternalLinkList() {
   KelpFree(entries);
-  while (blocks != nullptr) {
-    TextBlock* next = blocks->next;
-    KelpFree(blocks);
-    blocks = next;
-  }
 }
 
 ExternalLinkType* CExternalLinkList::GetEntry(short index) {
   if (entries == nullptr || index < 0 || index >= count) return nullptr;
   return &entries[index];
-}
-
-char* CExternalLinkList::CopyText(std::string_view text) {
-  // Text blocks of 4 KB; a url of a quarter of that or more gets a block of
-  // its own, placed behind the one being filled so that its room is kept.
-  constexpr size_t kBlockText = 4096 - sizeof(TextBlock);
-  const size_t needed = text.size() + 1;
-  TextBlock* block = blocks;
-  if (block == nullptr || block->size - block->used < needed) {
-    const bool own = needed >= kBlockText / 4;
-    const size_t size = own ? needed : kBlockText;
-    if (size > SIZE_MAX - sizeof(TextBlock)) return nullptr;
-    block = static_cast<TextBlock*>(KelpMalloc(sizeof(TextBlock) + size));
-    if (block == nullptr) return nullptr;
-    block->size = size;
-    block->used = 0;
-    if (own && blocks != nullptr) {
-      block->next = blocks->next;
-      blocks->next = block;
-    } else {
-      block->next = blocks;
-      blocks = block;
-    }
-  }
-  char* copy = reinterpret_cast<char*>(block + 1) + block->used;
-  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
-  block->used += needed;
-  return copy;
 }
 
 short CExternalLinkList::Append(const char* url, uint16_t hash) {
@@ -276,7 +241,7 @@ short CExternalLinkList::Append(std::string_view url, uint16_t hash) {
     const short grown = Grow();
     if (grown < 0) return grown;
   }
-  char* copy = CopyText(url);
+  char* copy = texts_.CopyText(url);
   if (copy == nullptr) return kelpErrMemory;
   entries[count] = ExternalLinkType{copy, hash};
   return static_cast<short>(count++);

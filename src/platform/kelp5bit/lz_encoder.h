@@ -29,7 +29,7 @@ inline constexpr int kBitmapSearchDepth = 32;
 // Writes the token bit stream of the n bytes at src (n < 2^32) to out, using
 // the given codes (every symbol must have a code), starting repeat distance
 // and search depth (at least 0). Stops early with kNoRoom once out has overflowed. Allocates its
-// working memory with malloc and releases it before returning (kNoMemory
+// working memory with KelpMalloc and releases it before returning (kNoMemory
 // when it cannot be had). stats, when not null, receives symbol counts.
 PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
                         LzCodes codes, uint32_t initialRepeat,
