@@ -10,12 +10,9 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/KelpEncoder.h"
 #include "html/Ascii.h"
+#include "html/Scan16.h"
 #include "state/CKelpStateManager.h"
 #include "state/CKelpStateStack.h"
 #include "tags/CTag.h"
@@ -34,24 +31,18 @@ constexpr std::array<bool, 256> MakeTagTextStop() {
 }
 constexpr std::array<bool, 256> kTagTextStop = MakeTagTextStop();
 
+// The bytes at which the scan of a tag's text stops, in the 16 at p.
+unsigned TagTextStops(const char* p) {
+  return kelp_scan16::MatchAny4(p, '>', 0, kLineFeed, kCarriageReturn);
+}
+
 // The first byte in [p, end) at which the scan of a tag's text stops, or
 // end. Reads nothing at or past end.
 const char* FindTagTextStop(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lf = _mm_set1_epi8(kLineFeed);
-  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, nul)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  for (; end - p >= 16; p += 16) {
+    const unsigned mask = TagTextStops(p);
+    if (mask != 0) return p + kelp_scan16::FirstBit(mask);
   }
-#endif
   while (p < end && !kTagTextStop[static_cast<unsigned char>(*p)]) ++p;
   return p;
 }
@@ -64,22 +55,13 @@ const char* FindTagTextStop(const char* p, const char* end) {
 // nothing at or past end.
 bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
                   size_t& length) {
-#if defined(__SSE2__)
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lf = _mm_set1_epi8(kLineFeed);
-  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
   size_t n = 0;
   // Room for sixteen more bytes and the NUL.
   while (end - (p + n) >= 16 && localSize > n + 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + n), v);
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, nul)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    const unsigned mask = TagTextStops(p + n);
+    kelp_scan16::Copy(p + n, local + n);
     if (mask != 0) {
-      const auto k = static_cast<size_t>(__builtin_ctz(mask));
+      const size_t k = kelp_scan16::FirstBit(mask);
       if (p[n + k] != '>') return false;
       local[n + k] = 0;
       length = n + k;
@@ -87,13 +69,6 @@ bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
     }
     n += 16;
   }
-#else
-  (void)p;
-  (void)end;
-  (void)local;
-  (void)localSize;
-  (void)length;
-#endif
   return false;
 }
 
