@@ -93,9 +93,20 @@ inline __m128i EqualsAny4(__m128i v, char a, char b, char c, char d) {
                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)), _mm_cmpeq_epi8(v, _mm_set1_epi8(d))));
 }
 
-inline unsigned MatchAny4(const char* p, char a, char b, char c, char d) {
-  return Mask(EqualsAny4(Load(p), a, b, c, d));
-}
+// Bytes equal to any of four, the four spread once (made outside a loop).
+class Any4 {
+ public:
+  Any4(char a, char b, char c, char d)
+      : a_(_mm_set1_epi8(a)), b_(_mm_set1_epi8(b)), c_(_mm_set1_epi8(c)), d_(_mm_set1_epi8(d)) {}
+  unsigned operator()(const char* p) const {
+    const __m128i v = Load(p);
+    return Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a_), _mm_cmpeq_epi8(v, b_)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, c_), _mm_cmpeq_epi8(v, d_))));
+  }
+
+ private:
+  __m128i a_, b_, c_, d_;
+};
 
 // Not plain: 0..32, '&', '<', 127, and above 127 the invalid 128..129,
 // 141..144 and 157..158.
@@ -131,9 +142,14 @@ inline FoldMasks FoldSpaces(const char* p, uint8_t* out) {
 
 #else
 
-inline unsigned MatchAny4(const char* p, char a, char b, char c, char d) {
-  return MatchAny4Plain(p, a, b, c, d);
-}
+class Any4 {
+ public:
+  Any4(char a, char b, char c, char d) : a_(a), b_(b), c_(c), d_(d) {}
+  unsigned operator()(const char* p) const { return MatchAny4Plain(p, a_, b_, c_, d_); }
+
+ private:
+  char a_, b_, c_, d_;
+};
 inline unsigned NonPlain(const char* p) { return NonPlainPlain(p); }
 inline FoldMasks FoldSpaces(const char* p, uint8_t* out) { return FoldSpacesPlain(p, out); }
 

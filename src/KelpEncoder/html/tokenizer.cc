@@ -31,16 +31,15 @@ constexpr std::array<bool, 256> MakeTagTextStop() {
 }
 constexpr std::array<bool, 256> kTagTextStop = MakeTagTextStop();
 
-// The bytes at which the scan of a tag's text stops, in the 16 at p.
-unsigned TagTextStops(const char* p) {
-  return kelp_scan16::MatchAny4(p, '>', 0, kLineFeed, kCarriageReturn);
-}
+// The bytes at which the scan of a tag's text stops, sixteen at a time.
+kelp_scan16::Any4 TagTextStops() { return kelp_scan16::Any4('>', 0, kLineFeed, kCarriageReturn); }
 
 // The first byte in [p, end) at which the scan of a tag's text stops, or
 // end. Reads nothing at or past end.
 const char* FindTagTextStop(const char* p, const char* end) {
+  const kelp_scan16::Any4 stops = TagTextStops();
   for (; end - p >= 16; p += 16) {
-    const unsigned mask = TagTextStops(p);
+    const unsigned mask = stops(p);
     if (mask != 0) return p + kelp_scan16::FirstBit(mask);
   }
   while (p < end && !kTagTextStop[static_cast<unsigned char>(*p)]) ++p;
@@ -55,10 +54,11 @@ const char* FindTagTextStop(const char* p, const char* end) {
 // nothing at or past end.
 bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
                   size_t& length) {
+  const kelp_scan16::Any4 stops = TagTextStops();
   size_t n = 0;
   // Room for sixteen more bytes and the NUL.
   while (end - (p + n) >= 16 && localSize > n + 16) {
-    const unsigned mask = TagTextStops(p + n);
+    const unsigned mask = stops(p + n);
     kelp_scan16::Copy(p + n, local + n);
     if (mask != 0) {
       const size_t k = kelp_scan16::FirstBit(mask);

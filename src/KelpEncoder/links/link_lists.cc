@@ -295,11 +295,12 @@ CExternalLinkList* ExternalListOf(KelpEncoder& encoder) {
 }  // namespace
 
 short KelpEncoder::AddToExternalList(char* url, unsigned short* hash) {
-  const auto value = static_cast<uint16_t>(MakeHashValue(url));
-  if (hash != nullptr) *hash = value;
+  if (url != nullptr) return AddExternalLink(*this, url, hash);
+  // Nothing to add: the hash of no text, then the list refuses it.
+  if (hash != nullptr) *hash = ExternalLinkHash(*this, {});
   CExternalLinkList* list = ExternalListOf(*this);
   if (list == nullptr) return kelpErrMemory;
-  return list->Append(url, value);
+  return list->Append(nullptr, 0);
 }
 
 short AddExternalLink(KelpEncoder& encoder, std::string_view url, unsigned short* hash) {

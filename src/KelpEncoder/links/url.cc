@@ -204,19 +204,18 @@ size_t RemoveDotSegmentsInPlace(char* text, size_t length) {
   return out;
 }
 
-// Decodes the percent escapes of text[0, length) in place when every one is
-// well formed (two hex digits) and none is "%00", as SubPercentsInUrl does;
-// leaves the text as it is otherwise. The name is then read again for the
-// "." and ".." segments an escape may have made ("%2e%2e/"). Returns the
-// length of the NUL-terminated result.
-size_t DecodePercentsInPlace(char* text, size_t length) {
+// Decodes the percent escapes of text[0, length) in place, NUL-terminating
+// the result and storing its length, when every escape is well formed (two
+// hex digits) and none is "%00" (it would cut the name short). False, the
+// text as it was, otherwise.
+bool DecodePercents(char* text, size_t& length) {
   const char* percent = static_cast<const char*>(std::memchr(text, '%', length));
-  if (percent == nullptr) return length;
+  if (percent == nullptr) return true;
   for (size_t i = static_cast<size_t>(percent - text); i < length; ++i) {
     if (text[i] != '%') continue;
     if (i + 2 >= length || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0 ||
         IsNulEscape(text[i + 1], text[i + 2])) {
-      return length;
+      return false;
     }
     i += 2;
   }
@@ -230,6 +229,17 @@ size_t DecodePercentsInPlace(char* text, size_t length) {
     i += 2;
   }
   text[out] = '\0';
+  length = out;
+  return true;
+}
+
+// DecodePercents on a name, which is then read again for the "." and ".."
+// segments an escape may have made ("%2e%2e/"). Returns the length of the
+// result (the text unchanged when it holds no escape or a bad one).
+size_t DecodePercentsInPlace(char* text, size_t length) {
+  if (std::memchr(text, '%', length) == nullptr) return length;
+  size_t out = length;
+  if (!DecodePercents(text, out)) return length;
   // Only the path after a drive is read again ("c:" stays).
   const size_t drive = HasDrive(std::string_view(text, out)) ? 2 : 0;
   return drive + RemoveDotSegmentsInPlace(text + drive, out - drive);
@@ -458,27 +468,13 @@ int KelpEncoder::HexToDec(char c) { return HexValue(c); }
 
 void KelpEncoder::SubPercentsInUrl(char*& url) {
   if (url == nullptr) return;
-  const size_t length = std::strlen(url);
-  auto* decoded = static_cast<char*>(KelpMalloc(length + 1));
+  size_t length = std::strlen(url);
+  char* decoded = KelpStrNDup(url, length);
   if (decoded == nullptr) return;
-  size_t out = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (url[i] != '%') {
-      decoded[out++] = url[i];
-      continue;
-    }
-    const int high = i + 1 < length ? HexToDec(url[i + 1]) : -1;
-    const int low = high >= 0 && i + 2 < length ? HexToDec(url[i + 2]) : -1;
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) {
-      // A bad escape, or one that would cut the URL at a NUL: keep the URL
-      // as it was.
-      KelpFree(decoded);
-      return;
-    }
-    decoded[out++] = static_cast<char>(high * 16 + low);
-    i += 2;
+  if (!DecodePercents(decoded, length)) {
+    KelpFree(decoded);
+    return;
   }
-  decoded[out] = '\0';
   KelpFree(url);
   url = decoded;
 }

@@ -18,7 +18,7 @@ TEST(Scan16Test, CallsAgreeWithTheirPlainTwinsForEveryByteAtEveryPosition) {
         std::string block(kelp_scan16::kWidth, filler);
         block[at] = static_cast<char>(value);
         const char* p = block.data();
-        ASSERT_EQ(kelp_scan16::MatchAny4(p, '>', 0, '\n', '\r'),
+        ASSERT_EQ(kelp_scan16::Any4('>', 0, '\n', '\r')(p),
                   kelp_scan16::MatchAny4Plain(p, '>', 0, '\n', '\r'))
             << value << " at " << at;
         ASSERT_EQ(kelp_scan16::NonPlain(p), kelp_scan16::NonPlainPlain(p))
