@@ -53,7 +53,7 @@ using KelpHostCallback = unsigned long (*)(char*, void*, KelpCBCmdEnum, void*,
                                            void*, unsigned long*);
 
 // Status codes. Negative values are errors; their messages are in
-// kelp_errors.cc and are returned by KelpGetErrorStr.
+// frame/errors.cc and are returned by KelpGetErrorStr.
 enum KelpErrorEnum : int16_t {
   kelpErrNone = 0,
   kelpErrGeneric = -1,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/KelpEncoder.h"
+#include "frame/OutputBuffer.h"
 #include "html/Ascii.h"
 #include "kelp5bit/Kelp5Bit.h"
 #include "links/LinkLists.h"
@@ -143,13 +144,13 @@ short KelpEncoder::PrvStartPlainText(char* name, char* bytes,
   dropLeadingSpace = 0;
   atDocumentStart = 0;
 
-  uint64_t capacity = 2 * static_cast<uint64_t>(length) + 16;
-  if (capacity > UINT32_MAX) return kelpErrMemory;
+  const uint32_t capacity = KelpStartingCapacity(length);
+  if (capacity == 0) return kelpErrMemory;
   outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
   if (outputBuffer == nullptr) return kelpErrMemory;
-  outputCapacity = static_cast<uint32_t>(capacity);
+  outputCapacity = capacity;
 
-  short index = AddToInternalList(currentResourceName, 0, 0, 0, 0);
+  short index = AddToInternalList(currentResourceName, 0, kLinkKindPage, 0, 0);
   if (index < 0) return index;
   StoreDataChar(0);  // the page's empty title
   EncodeText(bytes, length);
@@ -169,7 +170,7 @@ short KelpEncoder::PrvStartImage(char* name, char* bytes,
   currentResourceName = work;
 
   if (internalList == nullptr || internalList->FindUrl(currentResourceName, 0) < 0) {
-    short index = AddToInternalList(currentResourceName, 0, 1, 0, 0);
+    short index = AddToInternalList(currentResourceName, 0, kLinkKindImage, 0, 0);
     if (index < 0) return index;
     if (!localFileMode) {
       // An image that no page asked for becomes a page of its own.

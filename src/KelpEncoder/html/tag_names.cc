@@ -116,7 +116,8 @@ constexpr bool NamesAreSorted() {
   }
   return true;
 }
-static_assert(NamesAreSorted(), "the binary search needs byte-sorted names");
+// The names are listed in byte order, as the _HTMLTag values are.
+static_assert(NamesAreSorted(), "the names must be in byte order");
 static_assert(kHtmlTagNames[BLINK] == "BLINK" && kHtmlTagNames[P] == "P" &&
                   kHtmlTagNames[XMP] == "XMP",
               "table index and _HTMLTag value must agree");

@@ -74,6 +74,11 @@ bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
 
 using kelp_ascii::IsSpace;
 
+// SkipCommentChars' modes: a comment ends at "-->", a declaration ("<!X")
+// at the first '>'.
+constexpr unsigned short kSkipComment = 1;
+constexpr unsigned short kSkipDeclaration = 2;
+
 // Bytes at which a tag's name may start right after "<" or "</": anything
 // but whitespace, NUL and '/'.
 constexpr std::array<bool, 256> MakeTagNameStart() {
@@ -147,7 +152,8 @@ short KelpEncoder::ParseHTML(char*& cursor) {
     CTag* placeholder = new (std::nothrow) CImpliedBodyTag(this);
     if (placeholder == nullptr) return kelpErrMemory;
     char noAttrs[1] = {0};
-    const short r = HandleKelpTag(placeholder, noAttrs, BLINK);
+    const short r =
+        HandleKelpTag(placeholder, noAttrs, kelp_state_tables::kAnyContentTag);
     delete placeholder;
     return r;
   }
@@ -216,7 +222,7 @@ short KelpEncoder::ParseHTML(char*& cursor) {
                                   GetCurrentFontDiff(), attrs);
     if (step.tag != nullptr) {
       const short r = HandleKelpTag(step.tag, attrs, htmlTag);
-      if (r < 0 && r != -1) return r;
+      if (r < 0 && r != kTagWithoutState) return r;
     }
   }
 
@@ -286,7 +292,7 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
     }
   } else if (*p == '!') {
     const bool comment = p + 1 < end && p[1] == '-';
-    SkipCommentChars(p, comment ? 1 : 2);
+    SkipCommentChars(p, comment ? kSkipComment : kSkipDeclaration);
     cursor = p;
     tagText = localSize > 0 ? local : static_cast<char*>(KelpMalloc(1));
     if (tagText == nullptr) return kelpErrMemory;
@@ -373,7 +379,7 @@ void KelpEncoder::SkipCommentChars(char*& cursor, unsigned short mode) {
     }
     const char c = *cursor;
     if (c == kLineFeed) ++lineNumber;
-    if (c == '>' && (mode != 1 || (latest == '-' && beforeLatest == '-'))) {
+    if (c == '>' && (mode != kSkipComment || (latest == '-' && beforeLatest == '-'))) {
       ++cursor;
       return;
     }

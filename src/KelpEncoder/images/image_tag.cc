@@ -7,6 +7,7 @@
 #include "frame/KelpEncoder.h"
 #include "images/ImageScale.h"
 #include "images/ImageTag.h"
+#include "links/LinkLists.h"
 #include "tags/TagAttrs.h"
 
 namespace {
@@ -144,7 +145,7 @@ short CImageTag::PrvPackLocalImage(char* url) {
     PrvPackAltOnly();
     return 1;
   }
-  const short index = encoder->AddToInternalList(url, 0, 1, width, height);
+  const short index = encoder->AddToInternalList(url, 0, kLinkKindImage, width, height);
   if (index < 0) return index;
   hasSrc = 0;  // the resource index replaces the URL
   PrvPackRecord(index, nullptr);

@@ -20,6 +20,10 @@
 #include "frame/KelpMemory.h"
 #include "links/LinkIndex.h"
 
+// Kinds of internal link records (InternalLinkType::kind).
+inline constexpr unsigned char kLinkKindPage = 0;  // page, linked document or icon
+inline constexpr unsigned char kLinkKindImage = 1;
+
 struct InternalLinkType {
   char* url;  // owned copy; must not be changed once registered
   uint8_t contentKind;

@@ -182,7 +182,7 @@ short ClassifyTarget(KelpEncoder& encoder, LinkTarget& link, unsigned char& targ
     const short asked = AskHostFileExists(encoder, link.target, exists);
     if (asked < 0) return asked;
     if (exists) {
-      const short index = encoder.AddToInternalList(link.target, 0, 0, 0, 0);
+      const short index = encoder.AddToInternalList(link.target, 0, kLinkKindPage, 0, 0);
       if (index < 0) return index;
       link.form = TargetForm::kInternal;
       link.index = index;

@@ -7,6 +7,10 @@
 #include "state/KelpStates.h"
 #include "state/state_tables.h"
 
+// What KelpEncoder::HandleKelpTag returns for a tag whose translator asks
+// for no state (the tag is read and writes nothing): not an error.
+inline constexpr short kTagWithoutState = -1;
+
 class CKelpStateManager {
  public:
   // Table queries take any state 0..66.

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "frame/KelpEncoder.h"
+#include "links/LinkLists.h"
 #include "tags/HeadTags.h"
 #include "tags/TagAttrs.h"
 
@@ -96,7 +97,7 @@ short RegisterLocalIcon(KelpEncoder* encoder, char* content) {
     if (CallHost(encoder, kelpCBCmdFileExists, url, &exists, &size) != 0) {
       result = kelpErrInternalApp;
     } else if (exists != 0) {
-      const short added = encoder->AddToInternalList(url, 0, 0, 0, 0);
+      const short added = encoder->AddToInternalList(url, 0, kLinkKindPage, 0, 0);
       if (added < 0) result = added;
     }
   }
