@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/HashIndex.h"
 #include "frame/KelpArena.h"
 #include "frame/KelpMemory.h"
 
@@ -40,11 +41,9 @@ struct FormFieldListType {
   // (KelpCalloc'd, radioCapacity slots) is made with the first radio name
   // and is null until then.
   char** radioNames;
-  // Open-addressing index over radioNames by case-folded name: slot holds
-  // group index + 1, 0 when empty. Size is a power of two, at least twice
-  // radioCount; null until the first radio name.
-  uint16_t* radioIndex;
-  uint32_t radioIndexSize;
+  // radioNames' group indices by name (ASCII case ignored); no table until
+  // the first radio name.
+  HashIndex radioIndex;
 };
 
 // One form: owned strings, never null ("" when absent).

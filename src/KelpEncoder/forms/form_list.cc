@@ -1,6 +1,7 @@
 // The form registry: forms, their fields and radio groups, the encoder's
 // registration calls and the host's queries.
 #include <cstring>
+#include <new>
 
 #include "forms/FormAttrs.h"
 #include "forms/FormList.h"
@@ -48,47 +49,30 @@ void FreeForm(FormRecordType* form) {
   FormFieldListType& list = form->fields;
   for (uint16_t i = 0; i < list.radioCount; ++i) KelpFree(list.radioNames[i]);
   KelpFree(list.radioNames);
-  KelpFree(list.radioIndex);
+  list.radioIndex.~HashIndex();
 }
 
 bool IsRadioType(std::string_view type) { return kelp_ascii::EqualsNoCase(type, "RADIO"); }
 
-uint32_t FoldedHash(std::string_view s) {
-  uint32_t h = 2166136261u;
-  for (const char ch : s) {
-    h = (h ^ kelp_ascii::ToUpper(static_cast<unsigned char>(ch))) * 16777619u;
-  }
-  return h;
-}
-
-// The slot of `key` in the radio index: the slot holding its group, or the
-// empty slot where it would go.
-uint32_t RadioSlot(const FormFieldListType& list, std::string_view key) {
-  const uint32_t mask = list.radioIndexSize - 1;
-  uint32_t slot = FoldedHash(key) & mask;
-  while (list.radioIndex[slot] != 0 &&
-         !kelp_ascii::EqualsNoCase(std::string_view(list.radioNames[list.radioIndex[slot] - 1]), key)) {
-    slot = (slot + 1) & mask;
-  }
-  return slot;
-}
-
 // Makes the radio index hold at least twice `groups` slots, rebuilding it
 // from radioNames when it grows. False when memory runs out.
 bool ReserveRadioIndex(FormFieldListType& list, uint32_t groups) {
-  if (list.radioIndex != nullptr && list.radioIndexSize >= 2 * groups) return true;
-  uint32_t size = 16;
-  while (size < 2 * groups) size *= 2;
-  auto* index = static_cast<uint16_t*>(KelpCalloc(size, sizeof(uint16_t)));
-  if (index == nullptr) return false;
-  KelpFree(list.radioIndex);
-  list.radioIndex = index;
-  list.radioIndexSize = size;
+  const uint32_t slots = HashIndex::SlotsFor(static_cast<int32_t>(groups));
+  if (list.radioIndex.Slots() >= slots) return true;
+  HashIndex grown;
+  if (!grown.Reset(slots)) return false;
   for (uint16_t i = 0; i < list.radioCount; ++i) {
-    list.radioIndex[RadioSlot(list, list.radioNames[i])] =
-        static_cast<uint16_t>(i + 1);
+    grown.Insert(HashIndex::HashNoCase(list.radioNames[i]), i);
   }
+  list.radioIndex.Take(grown);
   return true;
+}
+
+// The group of `key` in the radio index, or -1.
+int32_t FindRadioName(const FormFieldListType& list, std::string_view key, uint32_t hash) {
+  return list.radioIndex.Find(hash, [&](int32_t group) {
+    return kelp_ascii::EqualsNoCase(std::string_view(list.radioNames[group]), key);
+  });
 }
 
 // The radio group index of name in list (the first group whose name equals
@@ -96,8 +80,9 @@ bool ReserveRadioIndex(FormFieldListType& list, uint32_t groups) {
 // there yet.
 int32_t FindOrAddRadioName(FormFieldListType& list, std::string_view key) {
   if (!ReserveRadioIndex(list, uint32_t{list.radioCount} + 1)) return kelpErrMemory;
-  const uint32_t slot = RadioSlot(list, key);
-  if (list.radioIndex[slot] != 0) return list.radioIndex[slot] - 1;
+  const uint32_t hash = HashIndex::HashNoCase(key);
+  const int32_t found = FindRadioName(list, key, hash);
+  if (found >= 0) return found;
   if (list.radioCount >= CFormList::kMaxRadioGroups) return kelpErrMemory;
   if (list.radioNames == nullptr) {
     list.radioNames =
@@ -117,7 +102,7 @@ int32_t FindOrAddRadioName(FormFieldListType& list, std::string_view key) {
   char* copy = KelpStrNDup(key.data(), key.size());
   if (copy == nullptr) return kelpErrMemory;
   list.radioNames[list.radioCount] = copy;
-  list.radioIndex[slot] = static_cast<uint16_t>(list.radioCount + 1);
+  list.radioIndex.Insert(hash, list.radioCount);
   return list.radioCount++;
 }
 
@@ -188,8 +173,7 @@ int32_t CFormList::AddForm(std::string_view action, std::string_view encType,
   list.radioCapacity = kInitialRadioNames;
   list.radioCount = 0;
   list.radioNames = nullptr;
-  list.radioIndex = nullptr;
-  list.radioIndexSize = 0;
+  new (&list.radioIndex) HashIndex();
   PlaceTexts(reinterpret_cast<char*>(list.fields + kInitialFields),
              {&form->action, &form->encType, &form->method},
              {action, encType, method});

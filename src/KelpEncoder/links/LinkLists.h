@@ -18,7 +18,7 @@
 
 #include "frame/KelpArena.h"
 #include "frame/KelpMemory.h"
-#include "links/LinkIndex.h"
+#include "frame/HashIndex.h"
 
 // Kinds of internal link records (InternalLinkType::kind).
 inline constexpr unsigned char kLinkKindPage = 0;  // page, linked document or icon
@@ -108,8 +108,8 @@ class CInternalLinkList : public KelpHeapObject {
   int32_t FindBaseName(unsigned char kind, std::string_view baseName, uint32_t hash) const;
 
   RecordKeys* keys;     // `capacity` of them, parallel to entries
-  LinkIndex urlIndex;   // lower-cased url -> records, in index order
-  LinkIndex nameIndex;  // (kind, lower-cased base name) -> record
+  HashIndex urlIndex;   // lower-cased url -> records, in index order
+  HashIndex nameIndex;  // (kind, lower-cased base name) -> record
   int32_t unencodedCursor;
 };
 

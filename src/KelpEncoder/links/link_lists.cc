@@ -11,10 +11,10 @@
 
 namespace {
 
-uint32_t UrlHash(const char* url) { return LinkIndex::HashNoCase(url); }
+uint32_t UrlHash(const char* url) { return HashIndex::HashNoCase(url); }
 
 uint32_t NameHash(unsigned char kind, std::string_view baseName) {
-  return LinkIndex::HashNoCase(baseName, kind + 1u);
+  return HashIndex::HashNoCase(baseName, kind + 1u);
 }
 
 // Allocates `capacity` records; null when memory runs out. Not zeroed, as
@@ -66,7 +66,7 @@ CInternalLinkList::CInternalLinkList()
   // The indexes start small and grow with the list (GrowIndexes): most
   // pages register a handful of resources, and a table of slots for every
   // record of the first array would cost more to prepare than they do.
-  const uint32_t slots = LinkIndex::SlotsFor(0);
+  const uint32_t slots = HashIndex::SlotsFor(0);
   if (entries == nullptr || keys == nullptr || !urlIndex.Reset(slots) || !nameIndex.Reset(slots)) {
     KelpFree(entries);
     entries = nullptr;
@@ -151,8 +151,8 @@ short CInternalLinkList::GrowIndexes() {
   // Four times the slots: few rebuilds, and the tables stay at most half
   // full (65536 slots hold the largest list).
   const uint32_t slots = urlIndex.Slots() * 4;
-  LinkIndex byUrl;
-  LinkIndex byName;
+  HashIndex byUrl;
+  HashIndex byName;
   if (!byUrl.Reset(slots) || !byName.Reset(slots)) return kelpErrMemory;
   // Re-inserting in index order keeps the first record of each key first.
   for (int32_t i = 0; i < count; ++i) {

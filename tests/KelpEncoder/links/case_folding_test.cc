@@ -11,7 +11,7 @@
 
 #include "forms/FormAttrs.h"
 #include "frame/KelpEncoder.h"
-#include "links/LinkIndex.h"
+#include "frame/HashIndex.h"
 #include "links/PathSplit.h"
 #include "links/UrlResolve.h"
 #include "tags/TagAttrs.h"
@@ -73,9 +73,9 @@ std::vector<Comparison> Comparisons() {
        [](const std::string& a, const std::string& b) {
          return kelp_ascii::StartsWithNoCase(a, b);
        }},
-      {"LinkIndex::HashNoCase",
+      {"HashIndex::HashNoCase",
        [](const std::string& a, const std::string& b) {
-         return LinkIndex::HashNoCase(a) == LinkIndex::HashNoCase(b);
+         return HashIndex::HashNoCase(a) == HashIndex::HashNoCase(b);
        }},
       {"internal link registry", SameRegistryEntry},
       {"SameBaseName",
