@@ -409,4 +409,16 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
   return out.Overflowed() ? PackResult::kNoRoom : PackResult::kOk;
 }
 
+PackResult PackWhenSmaller(const uint8_t* src, unsigned long n, uint8_t* dst,
+                           unsigned long capacity, unsigned long fixed, LzCodes codes,
+                           uint32_t initialRepeat, int searchDepth, size_t* packed) {
+  if (n <= 1 || capacity <= fixed) return PackResult::kNoRoom;
+  const unsigned long room = capacity - fixed < n - 1 ? capacity - fixed : n - 1;
+  BitWriter out(dst + fixed, room);
+  const PackResult result =
+      PackLzTokens(src, n, out, codes, initialRepeat, searchDepth, nullptr);
+  if (result == PackResult::kOk && !out.Finish(packed)) return PackResult::kNoRoom;
+  return result;
+}
+
 }  // namespace kelp5bit
