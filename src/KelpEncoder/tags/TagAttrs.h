@@ -21,6 +21,7 @@
 #include "html/AttrScan.h"
 #include "html/Ascii.h"
 #include "html/NumberParse.h"
+#include "tags/FontTypes.h"
 
 class KelpEncoder;
 
@@ -163,6 +164,9 @@ class TagValueText {
   char* text_;
 };
 
+// The walker's value read as a horizontal alignment: LEFT, CENTER or RIGHT
+// compared whole (case ignored). False, *align unchanged, for any other.
+bool TagReadAlign(const TagAttrWalker& walk, KelpAlignEnum* align);
 // Whole-string comparison with case. Null equals nothing.
 bool TagEquals(const char* text, const char* keyword);
 // True when `text` holds the character c. Null: false.

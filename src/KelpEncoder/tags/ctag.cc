@@ -59,10 +59,9 @@ KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN")) continue;
     // Only the first ALIGN counts.
-    if (walk.ValueIs("LEFT")) return kelpAlignLeft;
-    if (walk.ValueIs("RIGHT")) return kelpAlignRight;
-    if (walk.ValueIs("CENTER")) return kelpAlignCenter;
-    return def;
+    KelpAlignEnum align = def;
+    TagReadAlign(walk, &align);
+    return align;
   }
   return def;
 }

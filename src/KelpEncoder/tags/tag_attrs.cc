@@ -37,6 +37,25 @@ void TagAttrWalker::Release() {
   span_ = KelpAttrSpan();
 }
 
+bool TagReadAlign(const TagAttrWalker& walk, KelpAlignEnum* align) {
+  struct Keyword {
+    const char* name;
+    KelpAlignEnum align;
+  };
+  static constexpr Keyword kKeywords[] = {
+      {"LEFT", kelpAlignLeft},
+      {"CENTER", kelpAlignCenter},
+      {"RIGHT", kelpAlignRight},
+  };
+  for (const Keyword& keyword : kKeywords) {
+    if (walk.ValueIs(keyword.name)) {
+      *align = keyword.align;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TagEquals(const char* text, const char* keyword) {
   if (text == nullptr || keyword == nullptr) return false;
   for (; *text != 0 && *text == *keyword; ++text, ++keyword) {
