@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 class KelpEncoder;
@@ -46,6 +47,13 @@ UrlPlan PlanUrl(const KelpEncoder& encoder, std::string_view relative);
 // Returns the length of the NUL-terminated result. Allocates nothing; never
 // fails.
 size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out);
+
+// Whether `target` starts with one of `schemes` (ASCII case ignored; every
+// scheme begins with a letter).
+bool UrlHasScheme(std::string_view target, std::span<const std::string_view> schemes);
+// Whether the device follows `target` itself, without a network request
+// (file:, mailto:, tern:, terncall:).
+bool UrlOnDevice(std::string_view target);
 
 // KelpEncoder::CompareUrl for a text of known length: true when `a` and the
 // NUL-terminated `b` are equal once backslashes count as "/" and ASCII case

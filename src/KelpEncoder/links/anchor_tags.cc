@@ -33,14 +33,6 @@ constexpr unsigned char kLinkButton = 0x01;
 constexpr unsigned char kTargetOnDevice = 0x01;
 constexpr unsigned char kTargetBinary = 0x02;
 
-// Targets the device follows without a network request.
-constexpr std::string_view kDeviceSchemes[] = {
-    "file:",
-    "mailto:",
-    "tern:",
-    "terncall:",
-};
-
 // Schemes a link may keep as text when the host lacks the target (local
 // file mode), in the order tested.
 constexpr std::string_view kTextSchemes[] = {
@@ -52,16 +44,6 @@ constexpr std::string_view kTextSchemes[] = {
     "mailto:",
     "mac:",
 };
-
-template <size_t N>
-bool HasScheme(std::string_view target, const std::string_view (&schemes)[N]) {
-  if (target.empty()) return false;
-  const char first = static_cast<char>(target[0] | 0x20);  // each scheme starts with a letter
-  for (const std::string_view scheme : schemes) {
-    if (scheme[0] == first && kelp_ascii::StartsWithNoCase(target, scheme)) return true;
-  }
-  return false;
-}
 
 // A text made NUL-terminated for a scope: on the stack when it fits,
 // otherwise in a KelpMalloc'd block freed with the scope.
@@ -171,7 +153,7 @@ short RegisterExternal(KelpEncoder& encoder, LinkTarget& link, bool hasFragment)
 short ClassifyTarget(KelpEncoder& encoder, LinkTarget& link, unsigned char& targetFlags,
                      bool hasFragment) {
   const std::string_view target(link.target, link.targetLength);
-  const bool onDevice = HasScheme(target, kDeviceSchemes);
+  const bool onDevice = UrlOnDevice(target);
   if (encoder.allLinksRemote != 0 || onDevice) {
     link.form = TargetForm::kText;
     if (onDevice) targetFlags |= kTargetOnDevice;
@@ -189,7 +171,7 @@ short ClassifyTarget(KelpEncoder& encoder, LinkTarget& link, unsigned char& targ
       targetFlags |= kTargetOnDevice;
       return kelpErrNone;
     }
-    if (!HasScheme(target, kTextSchemes)) {
+    if (!UrlHasScheme(target, kTextSchemes)) {
       if (!encoder.PrvForgiving()) return kelpErrAnchorTag;
       encoder.PrvReportProblem(kelpProblemLinkAsText, link.target, "", encoder.lineNumber);
     }

@@ -402,6 +402,25 @@ size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out)
   return DecodePercentsInPlace(out, length);
 }
 
+bool UrlHasScheme(std::string_view target, std::span<const std::string_view> schemes) {
+  if (target.empty()) return false;
+  const char first = static_cast<char>(target[0] | 0x20);  // each scheme starts with a letter
+  for (const std::string_view scheme : schemes) {
+    if (scheme[0] == first && kelp_ascii::StartsWithNoCase(target, scheme)) return true;
+  }
+  return false;
+}
+
+bool UrlOnDevice(std::string_view target) {
+  static constexpr std::string_view kDeviceSchemes[] = {
+      "file:",
+      "mailto:",
+      "tern:",
+      "terncall:",
+  };
+  return UrlHasScheme(target, kDeviceSchemes);
+}
+
 bool SameUrl(std::string_view a, const char* b) {
   if (b == nullptr) return false;
   // Equal texts have equal lengths ("\\" and "/" are one byte each). Links
