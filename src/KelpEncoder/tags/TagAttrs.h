@@ -18,13 +18,12 @@
 #include <string_view>
 
 #include "frame/KelpMemory.h"
-#include "html/AttrScan.h"
 #include "html/Ascii.h"
+#include "html/AttrScan.h"
 #include "html/NumberParse.h"
 #include "tags/FontTypes.h"
 
 class KelpEncoder;
-
 
 class TagAttrWalker {
  public:
@@ -53,7 +52,7 @@ class TagAttrWalker {
     if (__builtin_strlen(name) != span_.nameLength) return false;
     for (size_t i = 0; i < span_.nameLength; ++i) {
       if (!kelp_ascii::SameLetter(static_cast<unsigned char>(span_.name[i]),
-                      static_cast<unsigned char>(name[i]))) {
+                                  static_cast<unsigned char>(name[i]))) {
         return false;
       }
     }
@@ -74,7 +73,7 @@ class TagAttrWalker {
     if (__builtin_strlen(keyword) != span_.valueLength) return false;
     for (size_t i = 0; i < span_.valueLength; ++i) {
       if (!kelp_ascii::SameLetter(static_cast<unsigned char>(span_.value[i]),
-                      static_cast<unsigned char>(keyword[i]))) {
+                                  static_cast<unsigned char>(keyword[i]))) {
         return false;
       }
     }
@@ -88,7 +87,7 @@ class TagAttrWalker {
     if (length > span_.valueLength) return false;
     for (size_t i = 0; i < length; ++i) {
       if (!kelp_ascii::SameLetter(static_cast<unsigned char>(span_.value[i]),
-                                     static_cast<unsigned char>(keyword[i]))) {
+                                  static_cast<unsigned char>(keyword[i]))) {
         return false;
       }
     }
