@@ -63,12 +63,7 @@ int Kelp5BitRawTernToCompressedBits(const unsigned char* bitmap,
 
 int Kelp5BitCompressedBitsSize(const unsigned char* src, unsigned long srcSize,
                                unsigned long* size) {
-  uint8_t mode;
-  uint32_t original;
-  if (size == nullptr || !ReadHeader(src, srcSize, &mode, &original)) return 0;
-  if (mode != kModeStored && mode != kModeBitmapPacked) return 0;
-  *size = original;
-  return 1;
+  return ReadOriginalSize(src, srcSize, kModeBitmapPacked, size) ? 1 : 0;
 }
 
 int Kelp5BitCompressedBitsToRawTern(const unsigned char* src,

@@ -34,12 +34,7 @@ int Kelp5bitCompress(const unsigned char* src, unsigned long srcSize,
 
 int Kelp5bitDecompressedSize(const unsigned char* src, unsigned long srcSize,
                              unsigned long* size) {
-  uint8_t mode;
-  uint32_t original;
-  if (size == nullptr || !ReadHeader(src, srcSize, &mode, &original)) return 0;
-  if (mode != kModeStored && mode != kModePagePacked) return 0;
-  *size = original;
-  return 1;
+  return ReadOriginalSize(src, srcSize, kModePagePacked, size) ? 1 : 0;
 }
 
 int Kelp5bitDecompress(const unsigned char* src, unsigned long srcSize,
