@@ -229,7 +229,7 @@ short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
     case kelpStateCenter: {
       const KelpAlignEnum align = first == kelpStateCenter
                                       ? kelpAlignCenter
-                                      : CTag::ParseTagForAlign(attrs, currentAlign);
+                                      : tag->AlignOr(currentAlign);
       currentAlign = align;
       emittedAlign = align;
       PushAlignStack(align);

@@ -54,16 +54,19 @@ KelpStateEnum CTag::GetFirstKelpState(char* /*attrs*/) {
   return CKelpStateManager::htmlToFirstKelpState(htmlTag);
 }
 
-KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {
+int8_t CTag::ReadAlignAttr(char* attrs) {
   TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN")) continue;
     // Only the first ALIGN counts.
-    KelpAlignEnum align = def;
-    TagReadAlign(walk, &align);
-    return align;
+    KelpAlignEnum align = kelpAlignLeft;
+    return TagReadAlign(walk, &align) ? static_cast<int8_t>(align) : kNoAlignAttr;
   }
-  return def;
+  return kNoAlignAttr;
+}
+
+KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {
+  return AlignFrom(ReadAlignAttr(attrs), def);
 }
 
 unsigned char CTag::ParseColorAttribute(char*& value, ColorType* color) {
