@@ -2,7 +2,9 @@
 # Installs what is needed, then builds and runs the whole test suite twice:
 # a plain optimised build and a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer included). Between the two it
-# replays every fuzz seed and fuzzes each target briefly (about a minute).
+# runs the golden, tokenizer and text writer tests in a build without vector
+# code (KELP_NO_SIMD: the scanners' plain twins), then replays every fuzz
+# seed and fuzzes each target briefly (about a minute).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,6 +21,11 @@ run_suite() {
 }
 
 run_suite release
+echo "== golden, tokenizer and text writer tests (no vector code) =="
+cmake -S . -B build/nosimd -DKELP_WERROR=ON -DKELP_NO_SIMD=ON >/dev/null
+cmake --build build/nosimd -j "$jobs" --target golden_tests KelpEncoder_html_tests
+build/nosimd/tests/golden_tests --gtest_brief=1
+build/nosimd/tests/KelpEncoder_html_tests --gtest_brief=1
 echo "== fuzz (short run) =="
 KELP_FUZZ_JOBS=$jobs fuzz/run.sh ci
 run_suite asan

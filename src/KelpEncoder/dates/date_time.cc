@@ -1,10 +1,11 @@
 // Date and time parsing for the picker fields: device dates are seconds
 // since 1904-01-01 00:00 (every fourth year from 1904 a leap year), times of
 // day seconds since midnight.
-#include <climits>
 #include <cstdint>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
+#include "html/NumberParse.h"
 
 namespace {
 
@@ -49,12 +50,10 @@ constexpr uint32_t kDaysBeforeMonth[] = {
     334,
 };
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using kelp_ascii::IsDigit;
+using kelp_ascii::IsSpace;
 bool IsTimeSeparator(char c) { return c == ':' || c == '.'; }
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+char AsciiLower(char c) { return static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c))); }
 
 // Two-digit years: below 20 are in the 2000s, 20 to 99 in the 1900s.
 unsigned long AdjustYear(long year) {
@@ -67,18 +66,12 @@ unsigned long AdjustYear(long year) {
 // (p unchanged) when no digit follows the sign. Large values saturate.
 bool ReadSignedDecimal(const char*& p, long& out) {
   const char* q = p;
-  bool negative = false;
-  if (*q == '+' || *q == '-') {
-    negative = *q == '-';
-    ++q;
-  }
-  if (!IsDigit(*q)) return false;
-  long value = 0;
-  for (; IsDigit(*q); ++q) {
-    if (value < LONG_MAX / 10) value = value * 10 + (*q - '0');
-  }
-  out = negative ? -value : value;
-  p = q;
+  const bool negative = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  const KelpNumberRead read = KelpReadDigits(std::string_view(q));
+  if (read.length == 0) return false;
+  out = negative ? -read.value : read.value;
+  p = q + read.length;
   return true;
 }
 

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/HashIndex.h"
+#include "frame/KelpArena.h"
 #include "frame/KelpMemory.h"
 
 class KelpEncoder;
@@ -39,11 +41,9 @@ struct FormFieldListType {
   // (KelpCalloc'd, radioCapacity slots) is made with the first radio name
   // and is null until then.
   char** radioNames;
-  // Open-addressing index over radioNames by case-folded name: slot holds
-  // group index + 1, 0 when empty. Size is a power of two, at least twice
-  // radioCount; null until the first radio name.
-  uint16_t* radioIndex;
-  uint32_t radioIndexSize;
+  // radioNames' group indices by name (ASCII case ignored); no table until
+  // the first radio name.
+  HashIndex radioIndex;
 };
 
 // One form: owned strings, never null ("" when absent).
@@ -98,27 +98,9 @@ class CFormList : public KelpHeapObject {
   FormRecordType** forms = nullptr;  // slot i: form i; null when empty
 
  private:
-  struct Block;
   CFormList() = default;
-  // size bytes aligned for pointers from the registry's blocks, or null
-  // when memory runs out. Lives as long as the registry.
-  void* Allocate(size_t size) {
-    size = (size + kAlign - 1) & ~(kAlign - 1);
-    if (size <= blockLeft_) {
-      char* at = blockNext_;
-      blockNext_ += size;
-      blockLeft_ -= size;
-      return at;
-    }
-    return AllocateInNewBlock(size);
-  }
-  void* AllocateInNewBlock(size_t size);
 
-  static constexpr size_t kAlign = alignof(void*);
-  Block* blocks_ = nullptr;  // every block, newest first
-  char* blockNext_ = nullptr;
-  size_t blockLeft_ = 0;
-  size_t nextBlockSize_ = 0;
+  KelpArena arena_;  // the records, their strings and field arrays
 };
 
 // AddToInputList with spans: registers a field in the current form of

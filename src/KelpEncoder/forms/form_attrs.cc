@@ -3,14 +3,6 @@
 
 #include <cstring>
 
-namespace {
-
-unsigned char Upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
-
 bool FormHasAttrWithValue(char* attrs, const char* name, KelpEncoder*) {
   // Read in place: no value is copied, so nothing can fail.
   TagAttrWalker walk(attrs);
@@ -25,10 +17,10 @@ const char* FormFindNoCase(const char* text, const char* needle) {
   if (*needle == '\0') return text;
   // Only a position holding the needle's first byte (either case) can
   // start a match.
-  const unsigned char first = Upper(static_cast<unsigned char>(*needle));
+  const unsigned char first = kelp_ascii::ToUpper(static_cast<unsigned char>(*needle));
   for (; *text != '\0'; ++text) {
-    if (Upper(static_cast<unsigned char>(*text)) == first &&
-        TagStartsWithNoCase(text, needle)) {
+    if (kelp_ascii::ToUpper(static_cast<unsigned char>(*text)) == first &&
+        kelp_ascii::StartsWithNoCase(text, needle)) {
       return text;
     }
   }

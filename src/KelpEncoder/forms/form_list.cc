@@ -1,10 +1,12 @@
 // The form registry: forms, their fields and radio groups, the encoder's
 // registration calls and the host's queries.
 #include <cstring>
+#include <new>
 
 #include "forms/FormAttrs.h"
 #include "forms/FormList.h"
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 
 namespace {
 
@@ -14,13 +16,6 @@ constexpr uint16_t kInitialFields = 1;
 constexpr uint16_t kFieldGrowth = 1;
 constexpr uint16_t kInitialRadioNames = 10;
 constexpr uint16_t kRadioGrowth = 2;
-
-// Sizes of the registry's blocks: the first is small (most pages have one
-// short form), each next one twice the last up to the largest. A request
-// above a quarter of the largest gets a block of its own.
-constexpr size_t kFirstBlock = 1024;
-constexpr size_t kLargestBlock = 32768;
-constexpr size_t kOwnBlockAbove = kLargestBlock / 4;
 
 std::string_view View(const char* s) {
   return s != nullptr ? std::string_view(s) : std::string_view();
@@ -54,65 +49,30 @@ void FreeForm(FormRecordType* form) {
   FormFieldListType& list = form->fields;
   for (uint16_t i = 0; i < list.radioCount; ++i) KelpFree(list.radioNames[i]);
   KelpFree(list.radioNames);
-  KelpFree(list.radioIndex);
+  list.radioIndex.~HashIndex();
 }
 
-unsigned char Upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// True when the NUL-terminated `name` equals `key` without regard to ASCII
-// case.
-bool NameEqualsNoCase(const char* name, std::string_view key) {
-  for (size_t i = 0; i < key.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c == 0 || Upper(c) != Upper(static_cast<unsigned char>(key[i]))) {
-      return false;
-    }
-  }
-  return name[key.size()] == 0;
-}
-
-bool IsRadioType(std::string_view type) {
-  return type.size() == 5 && NameEqualsNoCase("RADIO", type);
-}
-
-uint32_t FoldedHash(std::string_view s) {
-  uint32_t h = 2166136261u;
-  for (const char ch : s) {
-    h = (h ^ Upper(static_cast<unsigned char>(ch))) * 16777619u;
-  }
-  return h;
-}
-
-// The slot of `key` in the radio index: the slot holding its group, or the
-// empty slot where it would go.
-uint32_t RadioSlot(const FormFieldListType& list, std::string_view key) {
-  const uint32_t mask = list.radioIndexSize - 1;
-  uint32_t slot = FoldedHash(key) & mask;
-  while (list.radioIndex[slot] != 0 &&
-         !NameEqualsNoCase(list.radioNames[list.radioIndex[slot] - 1], key)) {
-    slot = (slot + 1) & mask;
-  }
-  return slot;
-}
+bool IsRadioType(std::string_view type) { return kelp_ascii::EqualsNoCase(type, "RADIO"); }
 
 // Makes the radio index hold at least twice `groups` slots, rebuilding it
 // from radioNames when it grows. False when memory runs out.
 bool ReserveRadioIndex(FormFieldListType& list, uint32_t groups) {
-  if (list.radioIndex != nullptr && list.radioIndexSize >= 2 * groups) return true;
-  uint32_t size = 16;
-  while (size < 2 * groups) size *= 2;
-  auto* index = static_cast<uint16_t*>(KelpCalloc(size, sizeof(uint16_t)));
-  if (index == nullptr) return false;
-  KelpFree(list.radioIndex);
-  list.radioIndex = index;
-  list.radioIndexSize = size;
+  const uint32_t slots = HashIndex::SlotsFor(static_cast<int32_t>(groups));
+  if (list.radioIndex.Slots() >= slots) return true;
+  HashIndex grown;
+  if (!grown.Reset(slots)) return false;
   for (uint16_t i = 0; i < list.radioCount; ++i) {
-    list.radioIndex[RadioSlot(list, list.radioNames[i])] =
-        static_cast<uint16_t>(i + 1);
+    grown.Insert(HashIndex::HashNoCase(list.radioNames[i]), i);
   }
+  list.radioIndex.Take(grown);
   return true;
+}
+
+// The group of `key` in the radio index, or -1.
+int32_t FindRadioName(const FormFieldListType& list, std::string_view key, uint32_t hash) {
+  return list.radioIndex.Find(hash, [&](int32_t group) {
+    return kelp_ascii::EqualsNoCase(std::string_view(list.radioNames[group]), key);
+  });
 }
 
 // The radio group index of name in list (the first group whose name equals
@@ -120,8 +80,9 @@ bool ReserveRadioIndex(FormFieldListType& list, uint32_t groups) {
 // there yet.
 int32_t FindOrAddRadioName(FormFieldListType& list, std::string_view key) {
   if (!ReserveRadioIndex(list, uint32_t{list.radioCount} + 1)) return kelpErrMemory;
-  const uint32_t slot = RadioSlot(list, key);
-  if (list.radioIndex[slot] != 0) return list.radioIndex[slot] - 1;
+  const uint32_t hash = HashIndex::HashNoCase(key);
+  const int32_t found = FindRadioName(list, key, hash);
+  if (found >= 0) return found;
   if (list.radioCount >= CFormList::kMaxRadioGroups) return kelpErrMemory;
   if (list.radioNames == nullptr) {
     list.radioNames =
@@ -141,7 +102,7 @@ int32_t FindOrAddRadioName(FormFieldListType& list, std::string_view key) {
   char* copy = KelpStrNDup(key.data(), key.size());
   if (copy == nullptr) return kelpErrMemory;
   list.radioNames[list.radioCount] = copy;
-  list.radioIndex[slot] = static_cast<uint16_t>(list.radioCount + 1);
+  list.radioIndex.Insert(hash, list.radioCount);
   return list.radioCount++;
 }
 
@@ -164,40 +125,6 @@ unsigned long AsResult(short code) {
 
 }  // namespace
 
-struct CFormList::Block {
-  Block* next;
-};
-
-void* CFormList::AllocateInNewBlock(size_t size) {
-  constexpr size_t kHeader = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
-  if (size > kOwnBlockAbove) {
-    // Kept behind the current block, which stays in use.
-    auto* own = static_cast<Block*>(KelpMalloc(kHeader + size));
-    if (own == nullptr) return nullptr;
-    if (blocks_ != nullptr) {
-      own->next = blocks_->next;
-      blocks_->next = own;
-    } else {
-      own->next = nullptr;
-      blocks_ = own;
-    }
-    return reinterpret_cast<char*>(own) + kHeader;
-  }
-  const size_t usual = nextBlockSize_ == 0 ? kFirstBlock : nextBlockSize_;
-  // A piece larger than the usual block (up to kOwnBlockAbove) gets a block
-  // that holds it whole.
-  const size_t blockSize = size > usual ? size : usual;
-  auto* block = static_cast<Block*>(KelpMalloc(kHeader + blockSize));
-  if (block == nullptr) return nullptr;
-  block->next = blocks_;
-  blocks_ = block;
-  nextBlockSize_ = usual < kLargestBlock ? usual * 2 : kLargestBlock;
-  char* at = reinterpret_cast<char*>(block) + kHeader;
-  blockNext_ = at + size;
-  blockLeft_ = blockSize - size;
-  return at;
-}
-
 CFormList* CFormList::Create() {
   auto* list = new (std::nothrow) CFormList();
   if (list == nullptr) return nullptr;
@@ -214,11 +141,6 @@ CFormList* CFormList::Create() {
 CFormList::~CFormList() {
   for (uint16_t i = 0; i < formCount; ++i) FreeForm(forms[i]);
   KelpFree(forms);
-  while (blocks_ != nullptr) {
-    Block* next = blocks_->next;
-    KelpFree(blocks_);
-    blocks_ = next;
-  }
 }
 
 int32_t CFormList::AddForm(const char* action, const char* encType,
@@ -241,7 +163,7 @@ int32_t CFormList::AddForm(std::string_view action, std::string_view encType,
   const size_t size = sizeof(FormRecordType) +
                       kInitialFields * sizeof(FormFieldType*) + action.size() +
                       encType.size() + method.size() + 3;
-  auto* form = static_cast<FormRecordType*>(Allocate(size));
+  auto* form = static_cast<FormRecordType*>(arena_.Allocate(size));
   if (form == nullptr) return kelpErrMemory;
   FormFieldListType& list = form->fields;
   list.fields = reinterpret_cast<FormFieldType**>(form + 1);
@@ -251,8 +173,7 @@ int32_t CFormList::AddForm(std::string_view action, std::string_view encType,
   list.radioCapacity = kInitialRadioNames;
   list.radioCount = 0;
   list.radioNames = nullptr;
-  list.radioIndex = nullptr;
-  list.radioIndexSize = 0;
+  new (&list.radioIndex) HashIndex();
   PlaceTexts(reinterpret_cast<char*>(list.fields + kInitialFields),
              {&form->action, &form->encType, &form->method},
              {action, encType, method});
@@ -282,7 +203,7 @@ int32_t CFormList::AddField(uint16_t formIndex, std::string_view type,
     // geometrically, so all of them together take at most three times the
     // last.
     auto** grown =
-        static_cast<FormFieldType**>(Allocate(newCapacity * sizeof(FormFieldType*)));
+        static_cast<FormFieldType**>(arena_.Allocate(newCapacity * sizeof(FormFieldType*)));
     if (grown == nullptr) return kelpErrMemory;
     if (list.fieldCount > 0) {
       std::memcpy(grown, list.fields, list.fieldCount * sizeof(FormFieldType*));
@@ -296,7 +217,7 @@ int32_t CFormList::AddField(uint16_t formIndex, std::string_view type,
   // One piece: the record, then its three strings.
   const size_t size =
       sizeof(FormFieldType) + type.size() + name.size() + value.size() + 3;
-  auto* field = static_cast<FormFieldType*>(Allocate(size));
+  auto* field = static_cast<FormFieldType*>(arena_.Allocate(size));
   list.fields[index] = field;
   if (field == nullptr) return kelpErrMemory;
   PlaceTexts(reinterpret_cast<char*>(field + 1),

@@ -7,6 +7,7 @@
 #include "forms/FormList.h"
 #include "forms/FormTags.h"
 #include "frame/KelpEncoder.h"
+#include "links/UrlResolve.h"
 
 namespace {
 
@@ -14,21 +15,6 @@ namespace {
 constexpr unsigned char kFormFlagRemote = 0x01;
 constexpr unsigned char kFormFlagHttps = 0x02;
 constexpr unsigned char kFormFlagDeviceScheme = 0x04;
-
-// Action schemes that the device handles itself.
-constexpr const char* kDeviceSchemes[] = {
-    "file:",
-    "mailto:",
-    "tern:",
-    "terncall:",
-};
-
-bool HasDeviceScheme(const char* action) {
-  for (const char* scheme : kDeviceSchemes) {
-    if (TagStartsWithNoCase(action, scheme)) return true;
-  }
-  return false;
-}
 
 // What the FORM attributes gave: the absolute ACTION (owned), the ENCTYPE
 // span and the method.
@@ -104,7 +90,7 @@ short CFormTag::PackData(char*& attrs) {
     return encoder->localFileMode != 0 ? kelpErrFormNoAction : kelpErrNone;
   }
   unsigned char flags = 0;
-  if (TagStartsWithNoCase(scan.action, "HTTPS")) flags |= kFormFlagHttps;
+  if (kelp_ascii::StartsWithNoCase(scan.action, "HTTPS")) flags |= kFormFlagHttps;
 
   const FormRecordType* form = nullptr;
   const auto index = static_cast<short>(
@@ -113,7 +99,7 @@ short CFormTag::PackData(char*& attrs) {
   if (form == nullptr) return kelpErrMemory;
   encoder->currentFormIndex = static_cast<uint16_t>(index);
 
-  if (HasDeviceScheme(scan.action)) {
+  if (scan.action != nullptr && UrlOnDevice(scan.action)) {
     flags |= kFormFlagDeviceScheme;
     encoder->formIsRemote = 1;
   }

@@ -3,6 +3,14 @@
 #include <cstring>
 
 #include "frame/KelpEncoder.h"
+#include "frame/OutputBuffer.h"
+
+uint32_t KelpStartingCapacity(uint64_t sourceLength) {
+  constexpr uint64_t kPerByte = 2;
+  constexpr uint64_t kFrame = 16;
+  if (sourceLength > (UINT32_MAX - 1 - kFrame) / kPerByte) return 0;
+  return static_cast<uint32_t>(kPerByte * sourceLength + kFrame);
+}
 
 unsigned char KelpEncoder::CheckAndResizeStorage(unsigned long extra) {
   const uint64_t capacity = outputCapacity;

@@ -5,6 +5,7 @@
 
 #include "forms/FormList.h"
 #include "frame/KelpEncoder.h"
+#include "frame/OutputBuffer.h"
 #include "links/LinkLists.h"
 #include "state/CKelpStateStack.h"
 #include "tags/CTag.h"
@@ -91,8 +92,8 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
     emittedAlign = kelpAlignLeft;
     endOfSource = 0;
 
-    uint64_t capacity = 2 * static_cast<uint64_t>(length) + 16;
-    if (capacity > UINT32_MAX - 1) {
+    const uint32_t capacity = KelpStartingCapacity(length);
+    if (capacity == 0) {
       KelpFree(work);
       return kelpErrMemory;
     }
@@ -101,9 +102,9 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
       KelpFree(work);
       return kelpErrMemory;
     }
-    outputCapacity = static_cast<uint32_t>(capacity);
+    outputCapacity = capacity;
 
-    short index = AddToInternalList(work, 0, 0, 0, 0);
+    short index = AddToInternalList(work, 0, kLinkKindPage, 0, 0);
     KelpFree(work);
     if (index < 0) return index;
 

@@ -2,9 +2,10 @@
 // JPEG image), encodes it into the output buffer, compresses it as asked,
 // appends it to the data block and names the next resource to supply.
 #include <cstring>
-#include <strings.h>
 
 #include "frame/KelpEncoder.h"
+#include "frame/OutputBuffer.h"
+#include "html/Ascii.h"
 #include "kelp5bit/Kelp5Bit.h"
 #include "links/LinkLists.h"
 #include "state/CKelpStateStack.h"
@@ -23,7 +24,7 @@ constexpr const char* kContentTypes[] = {
 int ContentKindOf(const char* contentType) {
   if (contentType == nullptr) return -1;
   for (int kind = 0; kind < 4; ++kind) {
-    if (strcasecmp(contentType, kContentTypes[kind]) == 0) return kind;
+    if (kelp_ascii::EqualsNoCase(contentType, kContentTypes[kind])) return kind;
   }
   return -1;
 }
@@ -143,13 +144,13 @@ short KelpEncoder::PrvStartPlainText(char* name, char* bytes,
   dropLeadingSpace = 0;
   atDocumentStart = 0;
 
-  uint64_t capacity = 2 * static_cast<uint64_t>(length) + 16;
-  if (capacity > UINT32_MAX) return kelpErrMemory;
+  const uint32_t capacity = KelpStartingCapacity(length);
+  if (capacity == 0) return kelpErrMemory;
   outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
   if (outputBuffer == nullptr) return kelpErrMemory;
-  outputCapacity = static_cast<uint32_t>(capacity);
+  outputCapacity = capacity;
 
-  short index = AddToInternalList(currentResourceName, 0, 0, 0, 0);
+  short index = AddToInternalList(currentResourceName, 0, kLinkKindPage, 0, 0);
   if (index < 0) return index;
   StoreDataChar(0);  // the page's empty title
   EncodeText(bytes, length);
@@ -169,7 +170,7 @@ short KelpEncoder::PrvStartImage(char* name, char* bytes,
   currentResourceName = work;
 
   if (internalList == nullptr || internalList->FindUrl(currentResourceName, 0) < 0) {
-    short index = AddToInternalList(currentResourceName, 0, 1, 0, 0);
+    short index = AddToInternalList(currentResourceName, 0, kLinkKindImage, 0, 0);
     if (index < 0) return index;
     if (!localFileMode) {
       // An image that no page asked for becomes a page of its own.
@@ -223,6 +224,9 @@ short KelpEncoder::PrvFileResource(char** next) {
     stored = static_cast<uint8_t*>(KelpMalloc(bound));
     if (stored == nullptr) return kelpErrMemory;
     storedSize = bound;
+    // The packers report only failure: a failed allocation inside makes it
+    // a memory error.
+    const size_t failuresBefore = KelpAllocFailures();
     int ok = contentKind == kKelpStoredBitmap
                  ? Kelp5BitRawTernToCompressedBits(outputBuffer, uncompressed,
                                                    stored, &storedSize)
@@ -230,7 +234,7 @@ short KelpEncoder::PrvFileResource(char** next) {
                                     &storedSize);
     if (!ok || storedSize > bound) {
       KelpFree(stored);
-      return kelpErrBitPacking;
+      return KelpAllocFailures() != failuresBefore ? kelpErrMemory : kelpErrBitPacking;
     }
   } else {
     return localFileMode ? kelpErrInternalApp : kelpErrUnsupportedCompression;

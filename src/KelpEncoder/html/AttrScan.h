@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "html/Ascii.h"
+
 namespace kelp_attr_scan {
 
 enum : unsigned char {
@@ -25,8 +27,9 @@ enum : unsigned char {
 
 constexpr std::array<unsigned char, 256> MakeClasses() {
   std::array<unsigned char, 256> classes{};
-  for (int c = 9; c <= 13; ++c) classes[static_cast<size_t>(c)] = kSpace | kEndsName | kEndsValue;
-  classes[32] = kSpace | kEndsName | kEndsValue;
+  for (size_t c = 0; c < 256; ++c) {
+    if (kelp_ascii::IsSpace(static_cast<unsigned char>(c))) classes[c] = kSpace | kEndsName | kEndsValue;
+  }
   classes[0] = kEndsName | kEndsValue;
   classes['<'] = kEndsName | kEndsValue;
   classes['>'] = kEndsName | kEndsValue;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 
 namespace {
 
@@ -115,7 +116,8 @@ constexpr bool NamesAreSorted() {
   }
   return true;
 }
-static_assert(NamesAreSorted(), "the binary search needs byte-sorted names");
+// The names are listed in byte order, as the _HTMLTag values are.
+static_assert(NamesAreSorted(), "the names must be in byte order");
 static_assert(kHtmlTagNames[BLINK] == "BLINK" && kHtmlTagNames[P] == "P" &&
                   kHtmlTagNames[XMP] == "XMP",
               "table index and _HTMLTag value must agree");
@@ -130,28 +132,18 @@ constexpr bool LongestIsRight() {
 }
 static_assert(LongestIsRight(), "kLongestName must be the longest name");
 
-constexpr unsigned char ToUpper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 // What a byte is to a tag name: part of it, whitespace before or after it
 // (9..13, 32), or the NUL that ends the text.
 enum : uint8_t { kNameByte = 0, kNameSpace = 1, kNameNul = 2 };
 constexpr std::array<uint8_t, 256> MakeNameClasses() {
   std::array<uint8_t, 256> classes{};
   classes[0] = kNameNul;
-  classes[32] = kNameSpace;
-  for (int c = 9; c <= 13; ++c) classes[static_cast<size_t>(c)] = kNameSpace;
+  for (size_t c = 0; c < 256; ++c) {
+    if (kelp_ascii::IsSpace(static_cast<unsigned char>(c))) classes[c] = kNameSpace;
+  }
   return classes;
 }
 constexpr std::array<uint8_t, 256> kNameClasses = MakeNameClasses();
-
-constexpr std::array<unsigned char, 256> MakeUpper() {
-  std::array<unsigned char, 256> upper{};
-  for (size_t c = 0; c < 256; ++c) upper[c] = ToUpper(static_cast<unsigned char>(c));
-  return upper;
-}
-constexpr std::array<unsigned char, 256> kUpper = MakeUpper();
 
 // A name of up to kLongestName upper-case characters packed into words,
 // zero-filled, so that two names compare in three word compares.
@@ -243,7 +235,7 @@ _HTMLTag KelpLookupHtmlTag(const char* text, const char*& nameEnd) {
   auto* key = reinterpret_cast<unsigned char*>(words);
   size_t length = 0;
   while (length <= kLongestName && kNameClasses[p[length]] == kNameByte) {
-    key[length] = kUpper[p[length]];
+    key[length] = kelp_ascii::kUpper[p[length]];
     ++length;
   }
   if (length > kLongestName) {

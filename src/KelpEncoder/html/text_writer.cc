@@ -7,12 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "html/NumberParse.h"
+#include "html/Scan16.h"
 #include "html/entities.h"
 #include "state/CKelpStateStack.h"
 
@@ -27,7 +25,7 @@ constexpr unsigned char kCarriageReturn = 13;
 // Digits read from a numeric character reference at most.
 constexpr int kMaxReferenceDigits = 7;
 
-bool IsSpace(unsigned char c) { return KelpEncoder::KelpIsWhitespace(c) != 0; }
+using kelp_ascii::IsSpace;
 
 // The readable end of the text at `cursor`: the end of the encoder's source
 // buffer when the cursor lies inside it, else null (the text then ends only
@@ -66,51 +64,11 @@ bool HasAtLeast(const char* p, const char* limit, int n) {
   return true;
 }
 
-// Bytes that StoreTextChar stores unchanged whatever the flags say, in any
-// text state that keeps text: valid, not whitespace, and neither '<' nor '&'
-// (which the source readers treat specially) nor NUL.
-constexpr std::array<bool, 256> MakePlainBytes() {
-  std::array<bool, 256> plain{};
-  for (int c = 0; c < 256; ++c) {
-    const bool valid = (c >= 33 && c <= 126) || (c >= 130 && c <= 140) ||
-                       (c >= 145 && c <= 156) || c >= 159;
-    plain[static_cast<size_t>(c)] = valid && c != '<' && c != '&';
-  }
-  return plain;
-}
-constexpr std::array<bool, 256> kPlainBytes = MakePlainBytes();
+using kelp_scan16::kPlainBytes;
 
-#if defined(__SSE2__)
-// Bit i set when byte i of v is not in kPlainBytes: 0..32, '&', '<', 127,
-// and above 127 the invalid 128..129, 141..144 and 157..158.
-unsigned NonPlainMask(__m128i v) {
-  const __m128i space = _mm_set1_epi8(32);
-  __m128i hit = _mm_cmpeq_epi8(_mm_max_epu8(v, space), space);  // <= 32
-  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
-  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
-  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
-  if (_mm_movemask_epi8(v) != 0) {
-    // c in [low, low + span]: c - low, wrapped, is at most span.
-    const auto inRange = [&v](int low, int span) {
-      const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
-      return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(span))), d);
-    };
-    hit = _mm_or_si128(hit, inRange(128, 1));
-    hit = _mm_or_si128(hit, inRange(141, 3));
-    hit = _mm_or_si128(hit, inRange(157, 1));
-  }
-  return static_cast<unsigned>(_mm_movemask_epi8(hit));
-}
-#endif
-
-// The whitespace that page text may hold (tab, line feed, carriage return,
-// space); 11 and 12 are not valid text characters.
-constexpr std::array<bool, 256> MakeRunSpace() {
-  std::array<bool, 256> space{};
-  space[9] = space[10] = space[13] = space[32] = true;
-  return space;
-}
-constexpr std::array<bool, 256> kRunSpace = MakeRunSpace();
+// The whitespace that page text may hold (11 and 12 are not valid text
+// characters).
+using kelp_scan16::IsFoldingSpace;
 
 // Values a numeric reference may produce; StoreTextChar filters further.
 bool IsStorableReferenceValue(long v) {
@@ -184,7 +142,7 @@ bool MatchNamedReference(const char* p, const char* limit, unsigned char& byte,
 }  // namespace
 
 unsigned char KelpEncoder::KelpIsWhitespace(unsigned char c) {
-  return (c == 32 || (c >= 9 && c <= 13)) ? 1 : 0;
+  return IsSpace(c) ? 1 : 0;
 }
 
 unsigned char KelpEncoder::IsValidChar(unsigned char c) {
@@ -286,7 +244,7 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
     // folds, whitespace after a stored non-space as one space and dropped
     // after a space.
     // This is StoreTextChar's rule for exactly these bytes and flags.
-    if ((kPlainBytes[c] || (folds && kRunSpace[c])) && atDocumentStart == 0 &&
+    if ((kPlainBytes[c] || (folds && IsFoldingSpace(c))) && atDocumentStart == 0 &&
         dropLeadingSpace == 0 && !opensBody && outputLength < outputCapacity) {
       const char* p = cursor;
       uint32_t length = outputLength;
@@ -296,31 +254,23 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
       unsigned lines = lineNumber;
       const uint32_t first = length;
       do {
-#if defined(__SSE2__)
         // Sixteen bytes at a time while both the source and the output have
         // room for them: all sixteen are written (whitespace as spaces where
         // it folds), and those up to the first byte that needs more than
         // that are kept: a byte that is neither plain nor, where whitespace
         // folds, a space after a non-space.
         if (limit != nullptr && limit - p >= 16 && capacity - length >= 16) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-          unsigned stop = NonPlainMask(v);
+          unsigned stop = kelp_scan16::NonPlain(p);
           unsigned lineFeeds = 0;
-          __m128i stored = v;
           if (folds) {
-            const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed));
-            const __m128i space = _mm_set1_epi8(' ');
-            const __m128i white = _mm_or_si128(
-                _mm_or_si128(lf, _mm_cmpeq_epi8(v, _mm_set1_epi8(kCarriageReturn))),
-                _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, _mm_set1_epi8(kTab))));
-            const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(white));
-            const unsigned afterSpace = (spaces << 1) | (IsSpace(last) ? 1u : 0u);
-            stop = (stop & ~spaces) | (spaces & afterSpace);
-            lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(lf));
-            stored = _mm_or_si128(_mm_andnot_si128(white, v), _mm_and_si128(white, space));
+            const kelp_scan16::FoldMasks fold = kelp_scan16::FoldSpaces(p, out + length);
+            const unsigned afterSpace = (fold.spaces << 1) | (IsSpace(last) ? 1u : 0u);
+            stop = (stop & ~fold.spaces) | (fold.spaces & afterSpace);
+            lineFeeds = fold.lineFeeds;
+          } else {
+            kelp_scan16::Copy(p, out + length);
           }
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), stored);
-          const unsigned kept = stop != 0 ? static_cast<unsigned>(__builtin_ctz(stop)) : 16u;
+          const unsigned kept = stop != 0 ? kelp_scan16::FirstBit(stop) : 16u;
           if (kept != 0) {
             lineFeeds &= (1u << kept) - 1u;
             for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1u) ++lines;
@@ -334,11 +284,10 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
           }
           c = static_cast<unsigned char>(*p);
         }
-#endif
         if (kPlainBytes[c]) {
           out[length++] = c;
           last = c;
-        } else if (folds && kRunSpace[c]) {
+        } else if (folds && IsFoldingSpace(c)) {
           if (c == kLineFeed) ++lines;
           if (!IsSpace(last)) {
             last = ' ';

@@ -10,11 +10,9 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
+#include "html/Scan16.h"
 #include "state/CKelpStateManager.h"
 #include "state/CKelpStateStack.h"
 #include "tags/CTag.h"
@@ -33,24 +31,17 @@ constexpr std::array<bool, 256> MakeTagTextStop() {
 }
 constexpr std::array<bool, 256> kTagTextStop = MakeTagTextStop();
 
+// The bytes at which the scan of a tag's text stops, sixteen at a time.
+kelp_scan16::Any4 TagTextStops() { return kelp_scan16::Any4('>', 0, kLineFeed, kCarriageReturn); }
+
 // The first byte in [p, end) at which the scan of a tag's text stops, or
 // end. Reads nothing at or past end.
 const char* FindTagTextStop(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lf = _mm_set1_epi8(kLineFeed);
-  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, nul)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  const kelp_scan16::Any4 stops = TagTextStops();
+  for (; end - p >= 16; p += 16) {
+    const unsigned mask = stops(p);
+    if (mask != 0) return p + kelp_scan16::FirstBit(mask);
   }
-#endif
   while (p < end && !kTagTextStop[static_cast<unsigned char>(*p)]) ++p;
   return p;
 }
@@ -63,22 +54,14 @@ const char* FindTagTextStop(const char* p, const char* end) {
 // nothing at or past end.
 bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
                   size_t& length) {
-#if defined(__SSE2__)
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lf = _mm_set1_epi8(kLineFeed);
-  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const kelp_scan16::Any4 stops = TagTextStops();
   size_t n = 0;
   // Room for sixteen more bytes and the NUL.
   while (end - (p + n) >= 16 && localSize > n + 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(local + n), v);
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, nul)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    const unsigned mask = stops(p + n);
+    kelp_scan16::Copy(p + n, local + n);
     if (mask != 0) {
-      const auto k = static_cast<size_t>(__builtin_ctz(mask));
+      const size_t k = kelp_scan16::FirstBit(mask);
       if (p[n + k] != '>') return false;
       local[n + k] = 0;
       length = n + k;
@@ -86,32 +69,21 @@ bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
     }
     n += 16;
   }
-#else
-  (void)p;
-  (void)end;
-  (void)local;
-  (void)localSize;
-  (void)length;
-#endif
   return false;
 }
 
-// KelpIsWhitespace, inline.
-bool IsSpace(char c) { return c == 32 || (c >= 9 && c <= 13); }
+using kelp_ascii::IsSpace;
 
-constexpr std::array<bool, 256> MakeSpaces() {
-  std::array<bool, 256> space{};
-  space[32] = true;
-  for (int c = 9; c <= 13; ++c) space[static_cast<size_t>(c)] = true;
-  return space;
-}
-constexpr std::array<bool, 256> kSpaces = MakeSpaces();
+// SkipCommentChars' modes: a comment ends at "-->", a declaration ("<!X")
+// at the first '>'.
+constexpr unsigned short kSkipComment = 1;
+constexpr unsigned short kSkipDeclaration = 2;
 
 // Bytes at which a tag's name may start right after "<" or "</": anything
 // but whitespace, NUL and '/'.
 constexpr std::array<bool, 256> MakeTagNameStart() {
   std::array<bool, 256> start{};
-  for (size_t c = 0; c < 256; ++c) start[c] = !kSpaces[c] && c != 0 && c != '/';
+  for (size_t c = 0; c < 256; ++c) start[c] = !IsSpace(static_cast<unsigned char>(c)) && c != 0 && c != '/';
   return start;
 }
 constexpr std::array<bool, 256> kTagNameStart = MakeTagNameStart();
@@ -180,7 +152,8 @@ short KelpEncoder::ParseHTML(char*& cursor) {
     CTag* placeholder = new (std::nothrow) CImpliedBodyTag(this);
     if (placeholder == nullptr) return kelpErrMemory;
     char noAttrs[1] = {0};
-    const short r = HandleKelpTag(placeholder, noAttrs, BLINK);
+    const short r =
+        HandleKelpTag(placeholder, noAttrs, kelp_state_tables::kAnyContentTag);
     delete placeholder;
     return r;
   }
@@ -249,7 +222,7 @@ short KelpEncoder::ParseHTML(char*& cursor) {
                                   GetCurrentFontDiff(), attrs);
     if (step.tag != nullptr) {
       const short r = HandleKelpTag(step.tag, attrs, htmlTag);
-      if (r < 0 && r != -1) return r;
+      if (r < 0 && r != kTagWithoutState) return r;
     }
   }
 
@@ -294,7 +267,7 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
   ++p;  // the '<'
 
   auto skipSpace = [&] {
-    while (p < end && kSpaces[static_cast<unsigned char>(*p)]) {
+    while (p < end && IsSpace(*p)) {
       if (*p == kLineFeed) ++lineNumber;
       ++p;
     }
@@ -319,7 +292,7 @@ short KelpEncoder::PrvParseTagInto(char*& cursor, char*& tagText,
     }
   } else if (*p == '!') {
     const bool comment = p + 1 < end && p[1] == '-';
-    SkipCommentChars(p, comment ? 1 : 2);
+    SkipCommentChars(p, comment ? kSkipComment : kSkipDeclaration);
     cursor = p;
     tagText = localSize > 0 ? local : static_cast<char*>(KelpMalloc(1));
     if (tagText == nullptr) return kelpErrMemory;
@@ -406,7 +379,7 @@ void KelpEncoder::SkipCommentChars(char*& cursor, unsigned short mode) {
     }
     const char c = *cursor;
     if (c == kLineFeed) ++lineNumber;
-    if (c == '>' && (mode != 1 || (latest == '-' && beforeLatest == '-'))) {
+    if (c == '>' && (mode != kSkipComment || (latest == '-' && beforeLatest == '-'))) {
       ++cursor;
       return;
     }

@@ -84,7 +84,7 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
     // An image the converters refuse for its size alone is too large, not
     // broken: the codes of a bitmap too big for a record or too wide.
     if (readOwnSize() && ownWidth > 0 && ownHeight > 0 &&
-        !devbitmap::DimensionsAccepted(ownWidth, ownHeight)) {
+        !kelp_devbitmap::DimensionsAccepted(ownWidth, ownHeight)) {
       const bool tooWide = wrap && width == 0 && ownWidth > screen.contentWidth;
       return fail(tooWide ? kelpErrImageTooLarge : kelpErrResourceTooBig);
     }

@@ -7,6 +7,7 @@
 #include "frame/KelpEncoder.h"
 #include "images/ImageScale.h"
 #include "images/ImageTag.h"
+#include "links/LinkLists.h"
 #include "tags/TagAttrs.h"
 
 namespace {
@@ -66,7 +67,7 @@ char* CImageTag::PrvReadAttributes(char* attrs) {
     if (value == nullptr) continue;
     if (walker.NameIs("ALIGN")) {
       for (const AlignName& a : kImageAligns) {
-        if (TagEqualsNoCase(value, a.name)) {
+        if (kelp_ascii::EqualsNoCase(value, a.name)) {
           align = a.code;
           hasAlign = 1;
           break;
@@ -114,7 +115,7 @@ short CImageTag::PackData(char*& attrs) {
   KelpFree(src);
   if (url == nullptr) return kelpErrMemory;
   short result = 1;
-  if (TagStartsWithNoCase(url, "file:")) {
+  if (kelp_ascii::StartsWithNoCase(url, "file:")) {
     PrvPackRecord(-1, url);
   } else if (!encoder->localFileMode) {
     result = PrvRequestEmbedding(url);
@@ -144,7 +145,7 @@ short CImageTag::PrvPackLocalImage(char* url) {
     PrvPackAltOnly();
     return 1;
   }
-  const short index = encoder->AddToInternalList(url, 0, 1, width, height);
+  const short index = encoder->AddToInternalList(url, 0, kLinkKindImage, width, height);
   if (index < 0) return index;
   hasSrc = 0;  // the resource index replaces the URL
   PrvPackRecord(index, nullptr);

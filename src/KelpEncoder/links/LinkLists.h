@@ -16,8 +16,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/KelpArena.h"
 #include "frame/KelpMemory.h"
-#include "links/LinkIndex.h"
+#include "frame/HashIndex.h"
+
+// Kinds of internal link records (InternalLinkType::kind).
+inline constexpr unsigned char kLinkKindPage = 0;  // page, linked document or icon
+inline constexpr unsigned char kLinkKindImage = 1;
 
 struct InternalLinkType {
   char* url;  // owned copy; must not be changed once registered
@@ -103,8 +108,8 @@ class CInternalLinkList : public KelpHeapObject {
   int32_t FindBaseName(unsigned char kind, std::string_view baseName, uint32_t hash) const;
 
   RecordKeys* keys;     // `capacity` of them, parallel to entries
-  LinkIndex urlIndex;   // lower-cased url -> records, in index order
-  LinkIndex nameIndex;  // (kind, lower-cased base name) -> record
+  HashIndex urlIndex;   // lower-cased url -> records, in index order
+  HashIndex nameIndex;  // (kind, lower-cased base name) -> record
   int32_t unencodedCursor;
 };
 
@@ -129,19 +134,11 @@ class CExternalLinkList : public KelpHeapObject {
   int32_t capacity;
 
  private:
-  // The urls' copies are packed into blocks that the list frees when it
-  // goes (a page registers many short urls: one allocation per url cost as
-  // much as the rest of the registration). A copy never moves.
-  struct TextBlock {
-    TextBlock* next;
-    size_t size;  // bytes of text room after the header
-    size_t used;
-  };
-  // A NUL-terminated copy of text in a block; null when memory runs out.
-  char* CopyText(std::string_view text);
   short Grow();
 
-  TextBlock* blocks;  // the block being filled first
+  // The urls' copies, packed (a page registers many short urls: one
+  // allocation per url cost as much as the rest of the registration).
+  KelpArena texts_;
 };
 
 class KelpEncoder;

@@ -7,7 +7,7 @@
 // only on the records and their order, never on the data.
 #pragma once
 
-#include "links/LinkIndex.h"
+#include "frame/HashIndex.h"
 
 class CInternalLinkList;
 struct KelpTableEntryType;
@@ -30,5 +30,5 @@ class TableNames {
 
   CInternalLinkList& list_;
   KelpTableEntryType* entries_;
-  LinkIndex renamed_;  // base names given so far -> their records
+  HashIndex renamed_;  // base names given so far -> their records
 };

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 class KelpEncoder;
@@ -47,20 +48,15 @@ UrlPlan PlanUrl(const KelpEncoder& encoder, std::string_view relative);
 // fails.
 size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out);
 
+// Whether `target` starts with one of `schemes` (ASCII case ignored; every
+// scheme begins with a letter).
+bool UrlHasScheme(std::string_view target, std::span<const std::string_view> schemes);
+// Whether the device follows `target` itself, without a network request
+// (file:, mailto:, tern:, terncall:).
+bool UrlOnDevice(std::string_view target);
+
 // KelpEncoder::CompareUrl for a text of known length: true when `a` and the
 // NUL-terminated `b` are equal once backslashes count as "/" and ASCII case
 // is ignored. A null `b` equals nothing.
 bool SameUrl(std::string_view a, const char* b);
 
-// True when `text` starts with `prefix`, ignoring ASCII case.
-inline bool UrlStartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    char b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + ('a' - 'A'));
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + ('a' - 'A'));
-    if (a != b) return false;
-  }
-  return true;
-}

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "links/AnchorTags.h"
 #include "links/LinkLists.h"
 #include "links/UrlResolve.h"
@@ -32,14 +33,6 @@ constexpr unsigned char kLinkButton = 0x01;
 constexpr unsigned char kTargetOnDevice = 0x01;
 constexpr unsigned char kTargetBinary = 0x02;
 
-// Targets the device follows without a network request.
-constexpr std::string_view kDeviceSchemes[] = {
-    "file:",
-    "mailto:",
-    "tern:",
-    "terncall:",
-};
-
 // Schemes a link may keep as text when the host lacks the target (local
 // file mode), in the order tested.
 constexpr std::string_view kTextSchemes[] = {
@@ -51,16 +44,6 @@ constexpr std::string_view kTextSchemes[] = {
     "mailto:",
     "mac:",
 };
-
-template <size_t N>
-bool HasScheme(std::string_view target, const std::string_view (&schemes)[N]) {
-  if (target.empty()) return false;
-  const char first = static_cast<char>(target[0] | 0x20);  // each scheme starts with a letter
-  for (const std::string_view scheme : schemes) {
-    if (scheme[0] == first && UrlStartsWithNoCase(target, scheme)) return true;
-  }
-  return false;
-}
 
 // A text made NUL-terminated for a scope: on the stack when it fits,
 // otherwise in a KelpMalloc'd block freed with the scope.
@@ -170,7 +153,7 @@ short RegisterExternal(KelpEncoder& encoder, LinkTarget& link, bool hasFragment)
 short ClassifyTarget(KelpEncoder& encoder, LinkTarget& link, unsigned char& targetFlags,
                      bool hasFragment) {
   const std::string_view target(link.target, link.targetLength);
-  const bool onDevice = HasScheme(target, kDeviceSchemes);
+  const bool onDevice = UrlOnDevice(target);
   if (encoder.allLinksRemote != 0 || onDevice) {
     link.form = TargetForm::kText;
     if (onDevice) targetFlags |= kTargetOnDevice;
@@ -181,14 +164,14 @@ short ClassifyTarget(KelpEncoder& encoder, LinkTarget& link, unsigned char& targ
     const short asked = AskHostFileExists(encoder, link.target, exists);
     if (asked < 0) return asked;
     if (exists) {
-      const short index = encoder.AddToInternalList(link.target, 0, 0, 0, 0);
+      const short index = encoder.AddToInternalList(link.target, 0, kLinkKindPage, 0, 0);
       if (index < 0) return index;
       link.form = TargetForm::kInternal;
       link.index = index;
       targetFlags |= kTargetOnDevice;
       return kelpErrNone;
     }
-    if (!HasScheme(target, kTextSchemes)) {
+    if (!UrlHasScheme(target, kTextSchemes)) {
       if (!encoder.PrvForgiving()) return kelpErrAnchorTag;
       encoder.PrvReportProblem(kelpProblemLinkAsText, link.target, "", encoder.lineNumber);
     }
@@ -245,7 +228,7 @@ short ReadHref(KelpEncoder& encoder, std::string_view href, Scratch& scratch, Li
 
   const std::string_view target(link.target, link.targetLength);
   if (!self && SameUrl(target, page)) self = true;
-  if (UrlStartsWithNoCase(target, "HTTPS")) linkFlags |= kLinkHttps;
+  if (kelp_ascii::StartsWithNoCase(target, "HTTPS")) linkFlags |= kLinkHttps;
   if (self) {
     link.form = TargetForm::kSelf;
     linkFlags |= kLinkSelf;

@@ -5,26 +5,16 @@
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "links/LinkLists.h"
 #include "links/PathSplit.h"
 
 namespace {
 
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    auto ca = static_cast<unsigned char>(*a);
-    auto cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + ('a' - 'A'));
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + ('a' - 'A'));
-    if (ca != cb) return false;
-    if (ca == '\0') return true;
-  }
-}
-
-uint32_t UrlHash(const char* url) { return LinkIndex::HashNoCase(url); }
+uint32_t UrlHash(const char* url) { return HashIndex::HashNoCase(url); }
 
 uint32_t NameHash(unsigned char kind, std::string_view baseName) {
-  return LinkIndex::HashNoCase(baseName, kind + 1u);
+  return HashIndex::HashNoCase(baseName, kind + 1u);
 }
 
 // Allocates `capacity` records; null when memory runs out. Not zeroed, as
@@ -76,7 +66,7 @@ CInternalLinkList::CInternalLinkList()
   // The indexes start small and grow with the list (GrowIndexes): most
   // pages register a handful of resources, and a table of slots for every
   // record of the first array would cost more to prepare than they do.
-  const uint32_t slots = LinkIndex::SlotsFor(0);
+  const uint32_t slots = HashIndex::SlotsFor(0);
   if (entries == nullptr || keys == nullptr || !urlIndex.Reset(slots) || !nameIndex.Reset(slots)) {
     KelpFree(entries);
     entries = nullptr;
@@ -97,7 +87,7 @@ int32_t CInternalLinkList::FindUrlHashed(const char* url, uint32_t hash,
                                          bool unencodedOnly) const {
   return urlIndex.Find(hash, [&](int32_t record) {
     return (!unencodedOnly || entries[record].encoded == 0) &&
-           EqualNoCase(entries[record].url, url);
+           kelp_ascii::EqualsNoCase(entries[record].url, url);
   });
 }
 
@@ -161,8 +151,8 @@ short CInternalLinkList::GrowIndexes() {
   // Four times the slots: few rebuilds, and the tables stay at most half
   // full (65536 slots hold the largest list).
   const uint32_t slots = urlIndex.Slots() * 4;
-  LinkIndex byUrl;
-  LinkIndex byName;
+  HashIndex byUrl;
+  HashIndex byName;
   if (!byUrl.Reset(slots) || !byName.Reset(slots)) return kelpErrMemory;
   // Re-inserting in index order keeps the first record of each key first.
   for (int32_t i = 0; i < count; ++i) {
@@ -228,50 +218,15 @@ short CInternalLinkList::Add(const char* url, unsigned long encoded, unsigned ch
 CExternalLinkList::CExternalLinkList()
     : entries(AllocateRecords<ExternalLinkType>(kLinkListInitialCapacity)),
       count(0),
-      capacity(kLinkListInitialCapacity),
-      blocks(nullptr) {}
+      capacity(kLinkListInitialCapacity) {}
 
 CExternalLinkList::~CExternalLinkList() {
   KelpFree(entries);
-  while (blocks != nullptr) {
-    TextBlock* next = blocks->next;
-    KelpFree(blocks);
-    blocks = next;
-  }
 }
 
 ExternalLinkType* CExternalLinkList::GetEntry(short index) {
   if (entries == nullptr || index < 0 || index >= count) return nullptr;
   return &entries[index];
-}
-
-char* CExternalLinkList::CopyText(std::string_view text) {
-  // Text blocks of 4 KB; a url of a quarter of that or more gets a block of
-  // its own, placed behind the one being filled so that its room is kept.
-  constexpr size_t kBlockText = 4096 - sizeof(TextBlock);
-  const size_t needed = text.size() + 1;
-  TextBlock* block = blocks;
-  if (block == nullptr || block->size - block->used < needed) {
-    const bool own = needed >= kBlockText / 4;
-    const size_t size = own ? needed : kBlockText;
-    if (size > SIZE_MAX - sizeof(TextBlock)) return nullptr;
-    block = static_cast<TextBlock*>(KelpMalloc(sizeof(TextBlock) + size));
-    if (block == nullptr) return nullptr;
-    block->size = size;
-    block->used = 0;
-    if (own && blocks != nullptr) {
-      block->next = blocks->next;
-      blocks->next = block;
-    } else {
-      block->next = blocks;
-      blocks = block;
-    }
-  }
-  char* copy = reinterpret_cast<char*>(block + 1) + block->used;
-  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
-  block->used += needed;
-  return copy;
 }
 
 short CExternalLinkList::Append(const char* url, uint16_t hash) {
@@ -286,7 +241,7 @@ short CExternalLinkList::Append(std::string_view url, uint16_t hash) {
     const short grown = Grow();
     if (grown < 0) return grown;
   }
-  char* copy = CopyText(url);
+  char* copy = texts_.CopyText(url);
   if (copy == nullptr) return kelpErrMemory;
   entries[count] = ExternalLinkType{copy, hash};
   return static_cast<short>(count++);
@@ -340,11 +295,12 @@ CExternalLinkList* ExternalListOf(KelpEncoder& encoder) {
 }  // namespace
 
 short KelpEncoder::AddToExternalList(char* url, unsigned short* hash) {
-  const auto value = static_cast<uint16_t>(MakeHashValue(url));
-  if (hash != nullptr) *hash = value;
+  if (url != nullptr) return AddExternalLink(*this, url, hash);
+  // Nothing to add: the hash of no text, then the list refuses it.
+  if (hash != nullptr) *hash = ExternalLinkHash(*this, {});
   CExternalLinkList* list = ExternalListOf(*this);
   if (list == nullptr) return kelpErrMemory;
-  return list->Append(url, value);
+  return list->Append(nullptr, 0);
 }
 
 short AddExternalLink(KelpEncoder& encoder, std::string_view url, unsigned short* hash) {

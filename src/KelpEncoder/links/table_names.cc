@@ -15,7 +15,7 @@ TableNames::TableNames(CInternalLinkList& list, KelpTableEntryType* entries)
 bool TableNames::Taken(const char* fileName) const {
   const std::string_view baseName = PathBaseName(fileName);
   if (list_.HasBaseName(baseName)) return true;
-  return renamed_.Find(LinkIndex::HashNoCase(baseName), [&](int32_t record) {
+  return renamed_.Find(HashIndex::HashNoCase(baseName), [&](int32_t record) {
            return SameBaseName(PathBaseName(entries_[record].baseName), baseName);
          }) >= 0;
 }
@@ -27,7 +27,7 @@ short TableNames::Name(short index) {
   CopyPathFileName(record->url, name, sizeof entries_[index].baseName);
   if (!list_.SharesBaseNameWithEarlier(index)) return 0;
 
-  if (!renamed_.Ready() && !renamed_.Reset(LinkIndex::SlotsFor(list_.count))) {
+  if (!renamed_.Ready() && !renamed_.Reset(HashIndex::SlotsFor(list_.count))) {
     return kelpErrMemory;
   }
   const std::string_view baseName = PathBaseName(record->url);
@@ -48,6 +48,6 @@ short TableNames::Name(short index) {
     if (!Taken(candidate)) break;
   }
   std::memcpy(name, candidate, sizeof candidate);
-  renamed_.Insert(LinkIndex::HashNoCase(PathBaseName(name)), index);
+  renamed_.Insert(HashIndex::HashNoCase(PathBaseName(name)), index);
   return 1;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/KelpEncoder.h"
+#include "html/Ascii.h"
 #include "links/UrlResolve.h"
 
 namespace {
@@ -44,15 +45,14 @@ constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 
 constexpr char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+  return static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c)));
 }
 
 // What URL comparison sees of a byte: "\\" as "/", ASCII letters lowered.
 constexpr std::array<unsigned char, 256> MakeUrlFold() {
   std::array<unsigned char, 256> fold{};
-  for (int c = 0; c < 256; ++c) fold[static_cast<size_t>(c)] = static_cast<unsigned char>(c);
-  for (int c = 'A'; c <= 'Z'; ++c) {
-    fold[static_cast<size_t>(c)] = static_cast<unsigned char>(c + ('a' - 'A'));
+  for (int c = 0; c < 256; ++c) {
+    fold[static_cast<size_t>(c)] = kelp_ascii::ToLower(static_cast<unsigned char>(c));
   }
   fold['\\'] = '/';
   return fold;
@@ -204,19 +204,18 @@ size_t RemoveDotSegmentsInPlace(char* text, size_t length) {
   return out;
 }
 
-// Decodes the percent escapes of text[0, length) in place when every one is
-// well formed (two hex digits) and none is "%00", as SubPercentsInUrl does;
-// leaves the text as it is otherwise. The name is then read again for the
-// "." and ".." segments an escape may have made ("%2e%2e/"). Returns the
-// length of the NUL-terminated result.
-size_t DecodePercentsInPlace(char* text, size_t length) {
+// Decodes the percent escapes of text[0, length) in place, NUL-terminating
+// the result and storing its length, when every escape is well formed (two
+// hex digits) and none is "%00" (it would cut the name short). False, the
+// text as it was, otherwise.
+bool DecodePercents(char* text, size_t& length) {
   const char* percent = static_cast<const char*>(std::memchr(text, '%', length));
-  if (percent == nullptr) return length;
+  if (percent == nullptr) return true;
   for (size_t i = static_cast<size_t>(percent - text); i < length; ++i) {
     if (text[i] != '%') continue;
     if (i + 2 >= length || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0 ||
         IsNulEscape(text[i + 1], text[i + 2])) {
-      return length;
+      return false;
     }
     i += 2;
   }
@@ -230,6 +229,17 @@ size_t DecodePercentsInPlace(char* text, size_t length) {
     i += 2;
   }
   text[out] = '\0';
+  length = out;
+  return true;
+}
+
+// DecodePercents on a name, which is then read again for the "." and ".."
+// segments an escape may have made ("%2e%2e/"). Returns the length of the
+// result (the text unchanged when it holds no escape or a bad one).
+size_t DecodePercentsInPlace(char* text, size_t length) {
+  if (std::memchr(text, '%', length) == nullptr) return length;
+  size_t out = length;
+  if (!DecodePercents(text, out)) return length;
   // Only the path after a drive is read again ("c:" stays).
   const size_t drive = HasDrive(std::string_view(text, out)) ? 2 : 0;
   return drive + RemoveDotSegmentsInPlace(text + drive, out - drive);
@@ -276,8 +286,8 @@ bool SetBaseFrom(KelpEncoder& encoder, char* result, size_t length) {
     appendSlash = newPath.size() > 1 && !newPath.ends_with('/');
     newServer = resolved.substr(0, colon + 1);
     split = true;
-  } else if (UrlStartsWithNoCase(resolved, kFileDouble) || UrlStartsWithNoCase(resolved, kHttp) ||
-             UrlStartsWithNoCase(resolved, kHttps)) {
+  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileDouble) || kelp_ascii::StartsWithNoCase(resolved, kHttp) ||
+             kelp_ascii::StartsWithNoCase(resolved, kHttps)) {
     size_t third = std::string_view::npos;
     size_t seen = 0;
     for (size_t i = 0; i < resolved.size(); ++i) {
@@ -376,10 +386,10 @@ size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out)
   size_t localPrefix = std::string_view::npos;
   if (HasDrive(resolved)) {
     localPrefix = 0;
-  } else if (UrlStartsWithNoCase(resolved, kFileTriple) &&
+  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileTriple) &&
              HasDrive(resolved.substr(kFileTriple.size()))) {
     localPrefix = kFileTriple.size();
-  } else if (UrlStartsWithNoCase(resolved, kFileLocalhost) &&
+  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileLocalhost) &&
              HasDrive(resolved.substr(kFileLocalhost.size()))) {
     localPrefix = kFileLocalhost.size();
   }
@@ -390,6 +400,25 @@ size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out)
   }
   ForwardSlashes(out, length);  // the base's backslashes too
   return DecodePercentsInPlace(out, length);
+}
+
+bool UrlHasScheme(std::string_view target, std::span<const std::string_view> schemes) {
+  if (target.empty()) return false;
+  const char first = static_cast<char>(target[0] | 0x20);  // each scheme starts with a letter
+  for (const std::string_view scheme : schemes) {
+    if (scheme[0] == first && kelp_ascii::StartsWithNoCase(target, scheme)) return true;
+  }
+  return false;
+}
+
+bool UrlOnDevice(std::string_view target) {
+  static constexpr std::string_view kDeviceSchemes[] = {
+      "file:",
+      "mailto:",
+      "tern:",
+      "terncall:",
+  };
+  return UrlHasScheme(target, kDeviceSchemes);
 }
 
 bool SameUrl(std::string_view a, const char* b) {
@@ -458,27 +487,13 @@ int KelpEncoder::HexToDec(char c) { return HexValue(c); }
 
 void KelpEncoder::SubPercentsInUrl(char*& url) {
   if (url == nullptr) return;
-  const size_t length = std::strlen(url);
-  auto* decoded = static_cast<char*>(KelpMalloc(length + 1));
+  size_t length = std::strlen(url);
+  char* decoded = KelpStrNDup(url, length);
   if (decoded == nullptr) return;
-  size_t out = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (url[i] != '%') {
-      decoded[out++] = url[i];
-      continue;
-    }
-    const int high = i + 1 < length ? HexToDec(url[i + 1]) : -1;
-    const int low = high >= 0 && i + 2 < length ? HexToDec(url[i + 2]) : -1;
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) {
-      // A bad escape, or one that would cut the URL at a NUL: keep the URL
-      // as it was.
-      KelpFree(decoded);
-      return;
-    }
-    decoded[out++] = static_cast<char>(high * 16 + low);
-    i += 2;
+  if (!DecodePercents(decoded, length)) {
+    KelpFree(decoded);
+    return;
   }
-  decoded[out] = '\0';
   KelpFree(url);
   url = decoded;
 }

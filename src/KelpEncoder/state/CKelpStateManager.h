@@ -5,7 +5,11 @@
 
 #include "html/HtmlTags.h"
 #include "state/KelpStates.h"
-#include "state/state_tables.h"
+#include "state/StateTables.h"
+
+// What KelpEncoder::HandleKelpTag returns for a tag whose translator asks
+// for no state (the tag is read and writes nothing): not an error.
+inline constexpr short kTagWithoutState = -1;
 
 class CKelpStateManager {
  public:

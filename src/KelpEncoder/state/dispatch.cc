@@ -209,7 +209,7 @@ short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
     }
     return 0;
   }
-  if (first == kelpStateNone) return -1;
+  if (first == kelpStateNone) return kTagWithoutState;
 
   const short ready = ReadyStackForState(first, htmlTag);
   if (ready < 0 || ready == 1) return ready;
@@ -229,7 +229,7 @@ short KelpEncoder::HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag) {
     case kelpStateCenter: {
       const KelpAlignEnum align = first == kelpStateCenter
                                       ? kelpAlignCenter
-                                      : CTag::ParseTagForAlign(attrs, currentAlign);
+                                      : tag->AlignOr(currentAlign);
       currentAlign = align;
       emittedAlign = align;
       PushAlignStack(align);

@@ -2,7 +2,7 @@
 // transition step that opens implied elements.
 #include "state/CKelpStateManager.h"
 
-#include "state/state_tables.h"
+#include "state/StateTables.h"
 
 namespace {
 

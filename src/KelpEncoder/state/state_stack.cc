@@ -5,7 +5,7 @@
 
 #include "frame/KelpTypes.h"
 #include "state/CKelpStateManager.h"
-#include "state/state_tables.h"
+#include "state/StateTables.h"
 
 namespace {
 

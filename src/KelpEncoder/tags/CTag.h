@@ -62,6 +62,17 @@ class CTag : public KelpHeapObject {
   // without regard to case, as an alignment; `def` for any other value, no
   // value, or no ALIGN attribute.
   static KelpAlignEnum ParseTagForAlign(char* attrs, KelpAlignEnum def);
+  // The alignment ParseTagForAlign finds, or kNoAlignAttr when it would
+  // answer `def`.
+  static int8_t ReadAlignAttr(char* attrs);
+  static constexpr int8_t kNoAlignAttr = -1;
+  // What ReadAlignAttr gave, or `def` for kNoAlignAttr.
+  static KelpAlignEnum AlignFrom(int8_t given, KelpAlignEnum def) {
+    return given != kNoAlignAttr ? static_cast<KelpAlignEnum>(given) : def;
+  }
+  // The alignment the element opens: the ALIGN its attributes gave (read
+  // once, by the factory, for P and DIV), else `current`.
+  KelpAlignEnum AlignOr(KelpAlignEnum current) const { return AlignFrom(alignAttr, current); }
   // True when `value` names a colour, which is then stored in *color with
   // reserved 0; false leaves *color unchanged. "#" values: three groups of
   // two characters read as hex (a group that is not hex reads as 0); in a
@@ -80,4 +91,7 @@ class CTag : public KelpHeapObject {
   KelpTag kelpTag;
   KelpEncoder* encoder;  // not owned
   _HTMLTag htmlTag;
+  // What ReadAlignAttr gave for the tag's attributes when the factory read
+  // them (P and DIV); kNoAlignAttr otherwise.
+  int8_t alignAttr = kNoAlignAttr;
 };

@@ -18,26 +18,12 @@
 #include <string_view>
 
 #include "frame/KelpMemory.h"
+#include "html/Ascii.h"
 #include "html/AttrScan.h"
 #include "html/NumberParse.h"
+#include "tags/FontTypes.h"
 
 class KelpEncoder;
-
-namespace kelp_tag_text {
-
-constexpr unsigned char Upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// Whether a and b are equal without regard to ASCII case; with b known at
-// compile time this is one compare (of a, or of a with bit 5 clear).
-constexpr bool SameLetter(unsigned char a, unsigned char b) {
-  const unsigned char upper = Upper(b);
-  if (upper >= 'A' && upper <= 'Z') return (a & 0xDF) == upper;
-  return a == b;
-}
-
-}  // namespace kelp_tag_text
 
 class TagAttrWalker {
  public:
@@ -65,8 +51,8 @@ class TagAttrWalker {
     if (span_.name == nullptr || name == nullptr) return false;
     if (__builtin_strlen(name) != span_.nameLength) return false;
     for (size_t i = 0; i < span_.nameLength; ++i) {
-      if (!kelp_tag_text::SameLetter(static_cast<unsigned char>(span_.name[i]),
-                      static_cast<unsigned char>(name[i]))) {
+      if (!kelp_ascii::SameLetter(static_cast<unsigned char>(span_.name[i]),
+                                  static_cast<unsigned char>(name[i]))) {
         return false;
       }
     }
@@ -86,8 +72,8 @@ class TagAttrWalker {
     if (keyword == nullptr || span_.valueLength == 0) return false;
     if (__builtin_strlen(keyword) != span_.valueLength) return false;
     for (size_t i = 0; i < span_.valueLength; ++i) {
-      if (!kelp_tag_text::SameLetter(static_cast<unsigned char>(span_.value[i]),
-                      static_cast<unsigned char>(keyword[i]))) {
+      if (!kelp_ascii::SameLetter(static_cast<unsigned char>(span_.value[i]),
+                                  static_cast<unsigned char>(keyword[i]))) {
         return false;
       }
     }
@@ -100,8 +86,8 @@ class TagAttrWalker {
     const size_t length = __builtin_strlen(keyword);
     if (length > span_.valueLength) return false;
     for (size_t i = 0; i < length; ++i) {
-      if (!kelp_tag_text::SameLetter(static_cast<unsigned char>(span_.value[i]),
-                                     static_cast<unsigned char>(keyword[i]))) {
+      if (!kelp_ascii::SameLetter(static_cast<unsigned char>(span_.value[i]),
+                                  static_cast<unsigned char>(keyword[i]))) {
         return false;
       }
     }
@@ -177,28 +163,16 @@ class TagValueText {
   char* text_;
 };
 
-// Whole-string comparison without regard to ASCII case. Null equals nothing.
-bool TagEqualsNoCase(const char* text, const char* keyword);
-// True when `text` begins with `keyword` (ASCII case ignored). Null: false.
-// Inline, so that a literal keyword's case folds away.
-inline bool TagStartsWithNoCase(const char* text, const char* keyword) {
-  if (text == nullptr || keyword == nullptr) return false;
-  for (; *keyword != 0; ++text, ++keyword) {
-    if (!kelp_tag_text::SameLetter(static_cast<unsigned char>(*text),
-                                   static_cast<unsigned char>(*keyword))) {
-      return false;
-    }
-  }
-  return true;
-}
+// The walker's value read as a horizontal alignment: LEFT, CENTER or RIGHT
+// compared whole (case ignored). False, *align unchanged, for any other.
+bool TagReadAlign(const TagAttrWalker& walk, KelpAlignEnum* align);
 // Whole-string comparison with case. Null equals nothing.
 bool TagEquals(const char* text, const char* keyword);
 // True when `text` holds the character c. Null: false.
 bool TagContains(const char* text, char c);
 // Skips bytes 9..13 and 32.
 const char* TagSkipSpace(const char* text);
-// Reads a decimal integer the way a C library's atoi does: leading white
-// space, an optional sign, then digits up to the first other byte. No digits
-// give 0. The magnitude saturates at 2147483647 (so the result stays within
-// the 32-bit range for any input). Null gives 0.
-long TagReadSignedDecimal(const char* text);
+// KelpParseSignedDecimal on a NUL-terminated text; null gives 0.
+inline long TagReadSignedDecimal(const char* text) {
+  return text == nullptr ? 0 : KelpParseSignedDecimal(text);
+}

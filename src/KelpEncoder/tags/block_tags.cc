@@ -10,20 +10,6 @@ namespace {
 constexpr unsigned char kParagraphBreak = 0x0C;
 constexpr unsigned char kLineBreak = 0x0D;
 
-// LEFT, CENTER, RIGHT compared whole (case ignored); false for others.
-bool ParseAlignKeyword(const TagAttrWalker& walk, uint8_t* align) {
-  if (walk.ValueIs("LEFT")) {
-    *align = kelpAlignLeft;
-  } else if (walk.ValueIs("CENTER")) {
-    *align = kelpAlignCenter;
-  } else if (walk.ValueIs("RIGHT")) {
-    *align = kelpAlignRight;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 short CAlignTag::PackData(char*& /*attrs*/) {
@@ -66,7 +52,8 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
   while (walk.Next()) {
     if (walk.NameIs("ALIGN")) {
       anyAttribute = true;
-      ParseAlignKeyword(walk, &align);
+      KelpAlignEnum read = kelpAlignLeft;
+      if (TagReadAlign(walk, &read)) align = static_cast<uint8_t>(read);
     } else if (walk.NameIs("NOSHADE")) {
       anyAttribute = true;
       noShade = true;

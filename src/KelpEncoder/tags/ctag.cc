@@ -54,17 +54,19 @@ KelpStateEnum CTag::GetFirstKelpState(char* /*attrs*/) {
   return CKelpStateManager::htmlToFirstKelpState(htmlTag);
 }
 
-KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {
+int8_t CTag::ReadAlignAttr(char* attrs) {
   TagAttrWalker walk(attrs);
   while (walk.Next()) {
     if (!walk.NameIs("ALIGN")) continue;
     // Only the first ALIGN counts.
-    if (walk.ValueIs("LEFT")) return kelpAlignLeft;
-    if (walk.ValueIs("RIGHT")) return kelpAlignRight;
-    if (walk.ValueIs("CENTER")) return kelpAlignCenter;
-    return def;
+    KelpAlignEnum align = kelpAlignLeft;
+    return TagReadAlign(walk, &align) ? static_cast<int8_t>(align) : kNoAlignAttr;
   }
-  return def;
+  return kNoAlignAttr;
+}
+
+KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {
+  return AlignFrom(ReadAlignAttr(attrs), def);
 }
 
 unsigned char CTag::ParseColorAttribute(char*& value, ColorType* color) {
@@ -85,7 +87,7 @@ unsigned char CTag::ParseColorAttribute(char*& value, ColorType* color) {
     return 1;
   }
   for (const NamedColor& named : kNamedColors) {
-    if (TagStartsWithNoCase(value, named.name)) {
+    if (kelp_ascii::StartsWithNoCase(value, named.name)) {
       *color = ColorType{named.red, named.green, named.blue, 0};
       return 1;
     }

@@ -29,6 +29,19 @@ short WriteColorRecord(KelpEncoder* encoder, ColorType color) {
   return record.PackData(none);
 }
 
+// COLOR of FONT and BASEFONT: a readable colour is written as a record and
+// becomes the font stack's colour. Returns the record's result, or `result`
+// unchanged when the value is no colour.
+short ApplyColor(CTag& tag, KelpEncoder* encoder, const TagAttrWalker& walk, short result) {
+  TagValueText text(walk, &encoder->allocationFailed);
+  char* value = text.text();
+  ColorType color{};
+  if (!tag.ParseColorAttribute(value, &color)) return result;
+  result = WriteColorRecord(encoder, color);
+  if (result >= 0) encoder->AlterFontStackColor(color);
+  return result;
+}
+
 }  // namespace
 
 short CFontSizeTag::PackData(char*& /*attrs*/) {
@@ -68,13 +81,8 @@ short CFontTag::PackData(char*& attrs) {
         if (result < 0) return result;
       }
     } else if (walk.NameIs("COLOR")) {
-      TagValueText text(walk, &encoder->allocationFailed);
-      char* value = text.text();
-      ColorType color{};
-      if (!ParseColorAttribute(value, &color)) continue;
-      result = WriteColorRecord(encoder, color);
+      result = ApplyColor(*this, encoder, walk, result);
       if (result < 0) return result;
-      encoder->AlterFontStackColor(color);
     }
   }
   return result;
@@ -100,13 +108,8 @@ short CBaseFontTag::PackData(char*& attrs) {
       }
       encoder->baseFontSize = newBase;
     } else if (walk.NameIs("COLOR")) {
-      TagValueText text(walk, &encoder->allocationFailed);
-      char* value = text.text();
-      ColorType color{};
-      if (!ParseColorAttribute(value, &color)) continue;
-      result = WriteColorRecord(encoder, color);
+      result = ApplyColor(*this, encoder, walk, result);
       if (result < 0) return result;
-      encoder->AlterFontStackColor(color);
     }
   }
   return result;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "frame/KelpEncoder.h"
+#include "links/LinkLists.h"
 #include "tags/HeadTags.h"
 #include "tags/TagAttrs.h"
 
@@ -61,9 +62,9 @@ short SendHttpEquiv(KelpEncoder* encoder, const MetaValues& meta) {
 
 short DeclarePlatform(KelpEncoder* encoder, const char* content) {
   unsigned char flag;
-  if (TagEqualsNoCase(content, "TRUE")) {
+  if (kelp_ascii::EqualsNoCase(content, "TRUE")) {
     flag = 1;
-  } else if (TagEqualsNoCase(content, "FALSE")) {
+  } else if (kelp_ascii::EqualsNoCase(content, "FALSE")) {
     flag = 0;
   } else {
     return 1;
@@ -96,7 +97,7 @@ short RegisterLocalIcon(KelpEncoder* encoder, char* content) {
     if (CallHost(encoder, kelpCBCmdFileExists, url, &exists, &size) != 0) {
       result = kelpErrInternalApp;
     } else if (exists != 0) {
-      const short added = encoder->AddToInternalList(url, 0, 0, 0, 0);
+      const short added = encoder->AddToInternalList(url, 0, kLinkKindPage, 0, 0);
       if (added < 0) result = added;
     }
   }
@@ -127,16 +128,16 @@ short CMetaTag::PackData(char*& attrs) {
   if (meta.httpEquiv != nullptr) return SendHttpEquiv(encoder, meta);
   if (meta.name == nullptr) return 1;
 
-  if (TagEqualsNoCase(meta.name, "TERNDADORIZUZPLATFORM")) {
+  if (kelp_ascii::EqualsNoCase(meta.name, "TERNDADORIZUZPLATFORM")) {
     return DeclarePlatform(encoder, meta.content);
   }
-  if (TagEqualsNoCase(meta.name, "HISTORYLISTTEXT")) {
+  if (kelp_ascii::EqualsNoCase(meta.name, "HISTORYLISTTEXT")) {
     CHistoryListTextTag record(htmlTag, kelpTagHistoryListText, encoder,
                                meta.content);
     char* none = nullptr;
     return record.PackData(none);
   }
-  if (TagEqualsNoCase(meta.name, "TERNDADORIZUZREDIRECT")) {
+  if (kelp_ascii::EqualsNoCase(meta.name, "TERNDADORIZUZREDIRECT")) {
     if (meta.content != nullptr && encoder->hostCallback != nullptr &&
         CallHost(encoder, kelpCBCmdRedirect, meta.content, nullptr,
                  nullptr) != 0) {
@@ -144,11 +145,11 @@ short CMetaTag::PackData(char*& attrs) {
     }
     return 1;
   }
-  if (TagEqualsNoCase(meta.name, "TERNLAUNCHERREVISION")) {
+  if (kelp_ascii::EqualsNoCase(meta.name, "TERNLAUNCHERREVISION")) {
     if (meta.content != nullptr) SetLauncherRevision(encoder, meta.content);
     return 1;
   }
-  if (TagEqualsNoCase(meta.name, "LOCALICON")) {
+  if (kelp_ascii::EqualsNoCase(meta.name, "LOCALICON")) {
     if (encoder->localFileMode != 0 && meta.content != nullptr) {
       return RegisterLocalIcon(encoder, meta.content);
     }

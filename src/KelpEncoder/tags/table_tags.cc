@@ -27,15 +27,9 @@ constexpr uint8_t kCellNoWrap = 64;
 
 // LEFT 0, CENTER 1, RIGHT 2, compared whole without regard to case.
 bool ParseHorizontal(const TagAttrWalker& walk, uint8_t* out) {
-  if (walk.ValueIs("LEFT")) {
-    *out = 0;
-  } else if (walk.ValueIs("CENTER")) {
-    *out = 1;
-  } else if (walk.ValueIs("RIGHT")) {
-    *out = 2;
-  } else {
-    return false;
-  }
+  KelpAlignEnum align = kelpAlignLeft;
+  if (!TagReadAlign(walk, &align)) return false;
+  *out = static_cast<uint8_t>(align);
   return true;
 }
 

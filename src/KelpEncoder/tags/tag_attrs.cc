@@ -4,16 +4,6 @@
 #include "frame/KelpEncoder.h"
 #include "frame/KelpMemory.h"
 
-namespace {
-
-unsigned char Upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-bool IsSpace(unsigned char c) { return c == 32 || (c >= 9 && c <= 13); }
-
-}  // namespace
-
 char* TagAttrWalker::value() const {
   if (!copied_) {
     copied_ = true;
@@ -47,14 +37,23 @@ void TagAttrWalker::Release() {
   span_ = KelpAttrSpan();
 }
 
-bool TagEqualsNoCase(const char* text, const char* keyword) {
-  if (text == nullptr || keyword == nullptr) return false;
-  const auto* a = reinterpret_cast<const unsigned char*>(text);
-  const auto* b = reinterpret_cast<const unsigned char*>(keyword);
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (Upper(*a) != Upper(*b)) return false;
+bool TagReadAlign(const TagAttrWalker& walk, KelpAlignEnum* align) {
+  struct Keyword {
+    const char* name;
+    KelpAlignEnum align;
+  };
+  static constexpr Keyword kKeywords[] = {
+      {"LEFT", kelpAlignLeft},
+      {"CENTER", kelpAlignCenter},
+      {"RIGHT", kelpAlignRight},
+  };
+  for (const Keyword& keyword : kKeywords) {
+    if (walk.ValueIs(keyword.name)) {
+      *align = keyword.align;
+      return true;
+    }
   }
-  return *a == 0 && *b == 0;
+  return false;
 }
 
 bool TagEquals(const char* text, const char* keyword) {
@@ -74,23 +73,6 @@ bool TagContains(const char* text, char c) {
 
 const char* TagSkipSpace(const char* text) {
   if (text == nullptr) return nullptr;
-  while (IsSpace(static_cast<unsigned char>(*text))) ++text;
+  while (kelp_ascii::IsSpace(*text)) ++text;
   return text;
-}
-
-long TagReadSignedDecimal(const char* text) {
-  if (text == nullptr) return 0;
-  const char* p = TagSkipSpace(text);
-  bool negative = false;
-  if (*p == '+' || *p == '-') {
-    negative = *p == '-';
-    ++p;
-  }
-  constexpr long kMax = 2147483647L;
-  long magnitude = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    const long digit = *p - '0';
-    magnitude = magnitude > (kMax - digit) / 10 ? kMax : magnitude * 10 + digit;
-  }
-  return negative ? -magnitude : magnitude;
 }

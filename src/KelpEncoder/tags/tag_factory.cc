@@ -157,11 +157,22 @@ CTag* Choose(_HTMLTag tag, const FactoryInput& in) {
     case MENU:
     case UL:
       return Make<CUnorderedListTag>(in, tag, kelpTagUnorderedList, e);
-    case DIV: {
-      const KelpAlignEnum align =
-          CTag::ParseTagForAlign(in.attrs, in.currentAlign);
-      if (align == in.currentAlign) return Ignored(in, tag, e);
-      return Make<CAlignTag>(in, tag, kelpTagParagraph, e, align);
+    case DIV:
+    case P: {
+      // The ALIGN is read here once; the dispatcher opens the element's
+      // alignment from what the translator keeps (AlignOr).
+      const int8_t given = CTag::ReadAlignAttr(in.attrs);
+      const KelpAlignEnum align = CTag::AlignFrom(given, in.currentAlign);
+      CTag* made;
+      if (align != in.currentAlign) {
+        made = Make<CAlignTag>(in, tag, kelpTagParagraph, e, align);
+      } else if (tag == P) {
+        made = Make<CParagraphTag>(in, tag, kelpTagParagraph, e);
+      } else {
+        made = Ignored(in, tag, e);
+      }
+      if (made != nullptr) made->alignAttr = given;
+      return made;
     }
     case DL:
       return Plain(in, tag, kelpTagDefinitionList, e);
@@ -194,14 +205,6 @@ CTag* Choose(_HTMLTag tag, const FactoryInput& in) {
       return Make<COrderedListTag>(in, tag, kelpTagOrderedList, e);
     case OPTION:
       return MakeOption(in, tag, e, in.attrs);
-    case P: {
-      const KelpAlignEnum align =
-          CTag::ParseTagForAlign(in.attrs, in.currentAlign);
-      if (align == in.currentAlign) {
-        return Make<CParagraphTag>(in, tag, kelpTagParagraph, e);
-      }
-      return Make<CAlignTag>(in, tag, kelpTagParagraph, e, align);
-    }
     case S:
     case STRIKE:
       return Plain(in, tag, kelpTagStrike, e);

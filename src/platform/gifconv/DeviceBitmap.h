@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace devbitmap {
+namespace kelp_devbitmap {
 
 inline constexpr uint32_t kHeaderSize = 16;
 // Largest side and pixel count the converters accept. A larger image fails
@@ -177,4 +177,4 @@ class DeviceDitherer {
   int32_t* next_ = nullptr;
 };
 
-}  // namespace devbitmap
+}  // namespace kelp_devbitmap

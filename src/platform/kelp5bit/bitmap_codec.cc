@@ -47,35 +47,23 @@ int Kelp5BitRawTernToCompressedBits(const unsigned char* bitmap,
   const unsigned long capacity = *dstSize;
   const unsigned long fixed = kHeaderSize + kBitmapHeaderSize;
   const unsigned long body = size - kBitmapHeaderSize;
-  // The packed form is kept only when smaller than the stored one, so the
-  // tokens get at most body - 1 bytes.
-  if (capacity > fixed && body > 1) {
-    const unsigned long room =
-        capacity - fixed < body - 1 ? capacity - fixed : body - 1;
-    BitWriter out(dst + fixed, room);
-    const PackResult result =
-        PackLzTokens(bitmap + kBitmapHeaderSize, body, out, BitmapCodes(),
-                     initialRepeat, kBitmapSearchDepth, nullptr);
-    size_t packed = 0;
-    if (result == PackResult::kOk && out.Finish(&packed)) {
-      WriteHeader(dst, kModeBitmapPacked, static_cast<uint32_t>(size));
-      std::memcpy(dst + kHeaderSize, bitmap, kBitmapHeaderSize);
-      *dstSize = fixed + packed;
-      return 1;
-    }
-    if (result == PackResult::kNoMemory) return 0;
+  size_t packed = 0;
+  const PackResult result =
+      PackWhenSmaller(bitmap + kBitmapHeaderSize, body, dst, capacity, fixed, BitmapCodes(),
+                      initialRepeat, kBitmapSearchDepth, &packed);
+  if (result == PackResult::kOk) {
+    WriteHeader(dst, kModeBitmapPacked, static_cast<uint32_t>(size));
+    std::memcpy(dst + kHeaderSize, bitmap, kBitmapHeaderSize);
+    *dstSize = fixed + packed;
+    return 1;
   }
+  if (result == PackResult::kNoMemory) return 0;
   return WriteStored(bitmap, size, dst, dstSize) ? 1 : 0;
 }
 
 int Kelp5BitCompressedBitsSize(const unsigned char* src, unsigned long srcSize,
                                unsigned long* size) {
-  uint8_t mode;
-  uint32_t original;
-  if (size == nullptr || !ReadHeader(src, srcSize, &mode, &original)) return 0;
-  if (mode != kModeStored && mode != kModeBitmapPacked) return 0;
-  *size = original;
-  return 1;
+  return ReadOriginalSize(src, srcSize, kModeBitmapPacked, size) ? 1 : 0;
 }
 
 int Kelp5BitCompressedBitsToRawTern(const unsigned char* src,

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kelpmem/KelpMemory.h"
+
 namespace kelp5bit {
 namespace {
 
@@ -267,7 +269,7 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
       (sizeof(uint32_t) << hashBits) + (sizeof(uint32_t) << kNearHashBits) +
       (sizeof(uint32_t) << windowBits) + sizeof(Node) * (block + 1) +
       sizeof(Candidate) * (block + 1);
-  void* memory = std::malloc(bytes);
+  void* memory = KelpMalloc(bytes);
   if (memory == nullptr) return PackResult::kNoMemory;
   auto* head = static_cast<uint32_t*>(memory);
   uint32_t* near = head + (size_t{1} << hashBits);
@@ -287,7 +289,7 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
   uint32_t carryDistance = 0;
   while (pos < n) {
     if (out.Overflowed()) {
-      std::free(memory);
+      KelpFree(memory);
       return PackResult::kNoRoom;
     }
     const size_t blockEnd = std::min(n, pos + block);
@@ -403,8 +405,20 @@ PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
       pos += forced.length;
     }
   }
-  std::free(memory);
+  KelpFree(memory);
   return out.Overflowed() ? PackResult::kNoRoom : PackResult::kOk;
+}
+
+PackResult PackWhenSmaller(const uint8_t* src, unsigned long n, uint8_t* dst,
+                           unsigned long capacity, unsigned long fixed, LzCodes codes,
+                           uint32_t initialRepeat, int searchDepth, size_t* packed) {
+  if (n <= 1 || capacity <= fixed) return PackResult::kNoRoom;
+  const unsigned long room = capacity - fixed < n - 1 ? capacity - fixed : n - 1;
+  BitWriter out(dst + fixed, room);
+  const PackResult result =
+      PackLzTokens(src, n, out, codes, initialRepeat, searchDepth, nullptr);
+  if (result == PackResult::kOk && !out.Finish(packed)) return PackResult::kNoRoom;
+  return result;
 }
 
 }  // namespace kelp5bit

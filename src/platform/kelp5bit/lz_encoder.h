@@ -29,10 +29,19 @@ inline constexpr int kBitmapSearchDepth = 32;
 // Writes the token bit stream of the n bytes at src (n < 2^32) to out, using
 // the given codes (every symbol must have a code), starting repeat distance
 // and search depth (at least 0). Stops early with kNoRoom once out has overflowed. Allocates its
-// working memory with malloc and releases it before returning (kNoMemory
+// working memory with KelpMalloc and releases it before returning (kNoMemory
 // when it cannot be had). stats, when not null, receives symbol counts.
 PackResult PackLzTokens(const uint8_t* src, size_t n, BitWriter& out,
                         LzCodes codes, uint32_t initialRepeat,
                         int searchDepth, LzTokenStats* stats);
+
+// The packing both codecs share: the n bytes at src packed with PackLzTokens
+// into dst after its first `fixed` bytes (capacity bytes in all), kept only
+// when smaller than storing the n bytes, so the tokens get at most n - 1
+// bytes. kOk with *packed the token bytes written; kNoRoom when packing does
+// not pay (or cannot start); kNoMemory when working memory cannot be had.
+PackResult PackWhenSmaller(const uint8_t* src, unsigned long n, uint8_t* dst,
+                           unsigned long capacity, unsigned long fixed, LzCodes codes,
+                           uint32_t initialRepeat, int searchDepth, size_t* packed);
 
 }  // namespace kelp5bit

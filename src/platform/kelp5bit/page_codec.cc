@@ -19,35 +19,22 @@ int Kelp5bitCompress(const unsigned char* src, unsigned long srcSize,
   if (src == nullptr && srcSize != 0) return 0;
   if (srcSize > kMaxOriginalSize) return 0;
   const unsigned long capacity = *dstSize;
-  // Packing is kept only when it is smaller than storing; room for the
-  // packed tokens is therefore at most srcSize - 1 bytes.
-  if (srcSize > 1 && capacity > kHeaderSize) {
-    const unsigned long room = capacity - kHeaderSize < srcSize - 1
-                                   ? capacity - kHeaderSize
-                                   : srcSize - 1;
-    BitWriter out(dst + kHeaderSize, room);
-    const PackResult result = PackLzTokens(src, srcSize, out, PageCodes(),
-                                           kPageInitialRepeat,
-                                           kPageSearchDepth, nullptr);
-    size_t packed = 0;
-    if (result == PackResult::kOk && out.Finish(&packed)) {
-      WriteHeader(dst, kModePagePacked, static_cast<uint32_t>(srcSize));
-      *dstSize = kHeaderSize + packed;
-      return 1;
-    }
-    if (result == PackResult::kNoMemory) return 0;
+  size_t packed = 0;
+  const PackResult result =
+      PackWhenSmaller(src, srcSize, dst, capacity, kHeaderSize, PageCodes(),
+                      kPageInitialRepeat, kPageSearchDepth, &packed);
+  if (result == PackResult::kOk) {
+    WriteHeader(dst, kModePagePacked, static_cast<uint32_t>(srcSize));
+    *dstSize = kHeaderSize + packed;
+    return 1;
   }
+  if (result == PackResult::kNoMemory) return 0;
   return WriteStored(src, srcSize, dst, dstSize) ? 1 : 0;
 }
 
 int Kelp5bitDecompressedSize(const unsigned char* src, unsigned long srcSize,
                              unsigned long* size) {
-  uint8_t mode;
-  uint32_t original;
-  if (size == nullptr || !ReadHeader(src, srcSize, &mode, &original)) return 0;
-  if (mode != kModeStored && mode != kModePagePacked) return 0;
-  *size = original;
-  return 1;
+  return ReadOriginalSize(src, srcSize, kModePagePacked, size) ? 1 : 0;
 }
 
 int Kelp5bitDecompress(const unsigned char* src, unsigned long srcSize,

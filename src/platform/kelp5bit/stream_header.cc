@@ -48,4 +48,14 @@ bool ReadStored(const uint8_t* src, unsigned long srcSize,
   return true;
 }
 
+bool ReadOriginalSize(const uint8_t* src, unsigned long srcSize, uint8_t packedMode,
+                      unsigned long* size) {
+  uint8_t mode;
+  uint32_t original;
+  if (size == nullptr || !ReadHeader(src, srcSize, &mode, &original)) return false;
+  if (mode != kModeStored && mode != packedMode) return false;
+  *size = original;
+  return true;
+}
+
 }  // namespace kelp5bit

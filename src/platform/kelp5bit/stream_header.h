@@ -22,6 +22,12 @@ void WriteHeader(uint8_t* dst, uint8_t mode, uint32_t originalSize);
 bool ReadHeader(const uint8_t* src, unsigned long srcSize, uint8_t* mode,
                 uint32_t* originalSize);
 
+// The original size of a stream that is stored or packed in `packedMode`,
+// read from its header into *size; false (nothing written) for a short
+// header, another mode or a null size.
+bool ReadOriginalSize(const uint8_t* src, unsigned long srcSize, uint8_t packedMode,
+                      unsigned long* size);
+
 // size + kHeaderSize without wrapping (saturates at the largest value).
 unsigned long BoundWithHeader(unsigned long size);
 

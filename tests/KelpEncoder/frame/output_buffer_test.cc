@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
+
+#include "frame/OutputBuffer.h"
 
 namespace {
 
@@ -88,6 +91,22 @@ TEST(OutputBufferTest, WriterGrowthFailureIsRecorded) {
   KelpSetAllocFailAt(0);
   EXPECT_EQ(e.outputLength, 2u);
   EXPECT_EQ(e.allocationFailed, 1);
+}
+
+// Twice the source and a frame of 16, as long as the result stays below the
+// 32-bit maximum; 0 from the first length past that.
+TEST(StartingCapacityTest, TwiceTheSourceUpToTheThirtyTwoBitLimit) {
+  const uint64_t largest = (UINT32_MAX - 1 - 16) / 2;
+  const std::pair<uint64_t, uint32_t> cases[] = {
+      {0, 16},
+      {1000, 2016},
+      {largest, static_cast<uint32_t>(2 * largest + 16)},
+      {largest + 1, 0},
+      {uint64_t{1} << 40, 0},
+  };
+  for (const auto& [length, capacity] : cases) {
+    EXPECT_EQ(KelpStartingCapacity(length), capacity) << length;
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "forms/FormAttrs.h"
 #include "frame/KelpEncoder.h"
-#include "links/LinkIndex.h"
+#include "frame/HashIndex.h"
 #include "links/PathSplit.h"
 #include "links/UrlResolve.h"
 #include "tags/TagAttrs.h"
@@ -71,11 +71,11 @@ std::vector<Comparison> Comparisons() {
        }},
       {"UrlStartsWithNoCase",
        [](const std::string& a, const std::string& b) {
-         return UrlStartsWithNoCase(a, b);
+         return kelp_ascii::StartsWithNoCase(a, b);
        }},
-      {"LinkIndex::HashNoCase",
+      {"HashIndex::HashNoCase",
        [](const std::string& a, const std::string& b) {
-         return LinkIndex::HashNoCase(a) == LinkIndex::HashNoCase(b);
+         return HashIndex::HashNoCase(a) == HashIndex::HashNoCase(b);
        }},
       {"internal link registry", SameRegistryEntry},
       {"SameBaseName",
@@ -88,11 +88,11 @@ std::vector<Comparison> Comparisons() {
        }},
       {"TagEqualsNoCase",
        [](const std::string& a, const std::string& b) {
-         return TagEqualsNoCase(a.c_str(), b.c_str());
+         return kelp_ascii::EqualsNoCase(a.c_str(), b.c_str());
        }},
       {"TagStartsWithNoCase",
        [](const std::string& a, const std::string& b) {
-         return TagStartsWithNoCase(a.c_str(), b.c_str());
+         return kelp_ascii::StartsWithNoCase(a.c_str(), b.c_str());
        }},
       {"attribute name", AttrNameIs},
       {"attribute value keyword",

@@ -375,10 +375,11 @@ TEST_F(LinkListsTest, ExternalCopiesOfEveryLengthStayPut) {
     ASSERT_EQ(e.KelpGetUrlName(static_cast<short>(i), nullptr), copies[static_cast<size_t>(i)]);
     ASSERT_EQ(std::string(copies[static_cast<size_t>(i)]), urls[static_cast<size_t>(i)]) << i;
   }
-  // A failed copy adds nothing; the list goes on afterwards.
+  // A failed copy adds nothing; the list goes on afterwards. The copy is
+  // longer than any shared block, so it needs an allocation of its own.
   const int before = e.externalList->count;
   KelpSetAllocFailAt(1);
-  EXPECT_EQ(External(std::string(5000, 'z'), &hash), kelpErrMemory);
+  EXPECT_EQ(External(std::string(40000, 'z'), &hash), kelpErrMemory);
   KelpSetAllocFailAt(0);
   EXPECT_EQ(e.externalList->count, before);
   EXPECT_EQ(External("after", &hash), before);

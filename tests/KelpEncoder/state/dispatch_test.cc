@@ -59,6 +59,12 @@ TEST_F(DispatchTest, CenterDivAndParagraphAlignment) {
       {"<p>a</p>b", Bytes("a\x0C" "b")},
       {"a<p align=center>b</p>c",
        Bytes("a\x0C\x01\x08\x01" "b\x0C\x01\x08\x00\x0C" "c")},
+      // A P that closes an aligned one opens what its own ALIGN says, or
+      // the alignment around both: not the one its translator was made in.
+      {"<p align=center>a<p>b", Bytes("\x01\x08\x01" "a\x0C" "b")},
+      {"<p align=center>a<p align=center>b", Bytes("\x01\x08\x01" "a\x0C" "b")},
+      {"<div align=right><p align=right>a</p>b</div>",
+       Bytes("\x01\x08\x02" "a\x0C" "b\x0C\x01\x08\x00")},
   });
 }
 

@@ -64,13 +64,13 @@ TEST(TagAttrWalkerTest, NullAndEmptyTextsHaveNoAttributes) {
 }
 
 TEST(TagKeywordTest, Comparisons) {
-  EXPECT_TRUE(TagEqualsNoCase("Center", "CENTER"));
-  EXPECT_FALSE(TagEqualsNoCase("Centered", "CENTER"));
-  EXPECT_FALSE(TagEqualsNoCase("Cent", "CENTER"));
-  EXPECT_FALSE(TagEqualsNoCase(nullptr, "CENTER"));
-  EXPECT_TRUE(TagStartsWithNoCase("centered", "CENTER"));
-  EXPECT_FALSE(TagStartsWithNoCase("cent", "CENTER"));
-  EXPECT_FALSE(TagStartsWithNoCase(nullptr, "CENTER"));
+  EXPECT_TRUE(kelp_ascii::EqualsNoCase("Center", "CENTER"));
+  EXPECT_FALSE(kelp_ascii::EqualsNoCase("Centered", "CENTER"));
+  EXPECT_FALSE(kelp_ascii::EqualsNoCase("Cent", "CENTER"));
+  EXPECT_FALSE(kelp_ascii::EqualsNoCase(nullptr, "CENTER"));
+  EXPECT_TRUE(kelp_ascii::StartsWithNoCase("centered", "CENTER"));
+  EXPECT_FALSE(kelp_ascii::StartsWithNoCase("cent", "CENTER"));
+  EXPECT_FALSE(kelp_ascii::StartsWithNoCase(nullptr, "CENTER"));
   EXPECT_TRUE(TagEquals("a", "a"));
   EXPECT_FALSE(TagEquals("A", "a"));
   EXPECT_FALSE(TagEquals("ab", "a"));
@@ -79,7 +79,7 @@ TEST(TagKeywordTest, Comparisons) {
   EXPECT_FALSE(TagContains("50", '%'));
   EXPECT_FALSE(TagContains(nullptr, '%'));
   // Bytes above 127 are never folded.
-  EXPECT_FALSE(TagEqualsNoCase("\xe9", "\xc9"));
+  EXPECT_FALSE(kelp_ascii::EqualsNoCase("\xe9", "\xc9"));
 }
 
 // The in-place comparisons fold only ASCII letters: every pair of bytes
@@ -92,7 +92,7 @@ TEST(TagKeywordTest, CaseFoldingMatchesAsciiUpperCaseForEveryBytePair) {
       const bool same = upper(a) == upper(b);
       const char text[] = {'x', static_cast<char>(a), '=', static_cast<char>(a), 0};
       const char keyword[] = {'X', static_cast<char>(b), 0};
-      ASSERT_EQ(TagStartsWithNoCase(text, keyword), same) << a << " " << b;
+      ASSERT_EQ(kelp_ascii::StartsWithNoCase(text, keyword), same) << a << " " << b;
       if (a == '=' || a == '>' || a == '<' || a == '"' || a == 32 ||
           (a >= 9 && a <= 13)) {
         continue;  // these end a name or a value
@@ -182,7 +182,7 @@ TEST(TagAttrWalkerInPlaceTest, AgreesWithTheCopyingWalker) {
       ASSERT_EQ(inPlace.HasValue(), copying.HasValue());
       const char* value = copying.value();
       for (const char* keyword : keywords) {
-        EXPECT_EQ(inPlace.ValueIs(keyword), TagEqualsNoCase(value, keyword))
+        EXPECT_EQ(inPlace.ValueIs(keyword), kelp_ascii::EqualsNoCase(value, keyword))
             << keyword;
       }
       for (const char* exact : {"1", "a", "A", "i", "I", "Left", "top"}) {
@@ -190,7 +190,7 @@ TEST(TagAttrWalkerInPlaceTest, AgreesWithTheCopyingWalker) {
       }
       for (const char* keyword : keywords) {
         EXPECT_EQ(inPlace.ValueStartsWith(keyword),
-                  TagStartsWithNoCase(value, keyword))
+                  kelp_ascii::StartsWithNoCase(value, keyword))
             << keyword;
       }
       EXPECT_EQ(inPlace.ValueHas('%'), TagContains(value, '%'));

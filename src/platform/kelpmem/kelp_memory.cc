@@ -1,4 +1,4 @@
-#include "frame/KelpMemory.h"
+#include "kelpmem/KelpMemory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,16 +10,24 @@ namespace {
 // costs no locked instruction.
 thread_local size_t allocationCount = 0;
 thread_local size_t failAt = 0;
+thread_local size_t failures = 0;
 
 bool ShouldFail() {
   size_t n = ++allocationCount;
-  return failAt != 0 && n == failAt;
+  const bool fail = failAt != 0 && n == failAt;
+  if (fail) ++failures;
+  return fail;
+}
+
+void* Counted(void* p) {
+  if (p == nullptr) ++failures;
+  return p;
 }
 }  // namespace
 
 void* KelpMalloc(size_t size) {
   if (ShouldFail()) return nullptr;
-  return std::malloc(size == 0 ? 1 : size);
+  return Counted(std::malloc(size == 0 ? 1 : size));
 }
 
 void* KelpCalloc(size_t count, size_t size) {
@@ -28,10 +36,12 @@ void* KelpCalloc(size_t count, size_t size) {
   }
   if (ShouldFail()) return nullptr;
   size_t total = count * size;
-  return std::calloc(total == 0 ? 1 : total, 1);
+  return Counted(std::calloc(total == 0 ? 1 : total, 1));
 }
 
 void KelpFree(void* p) { std::free(p); }
+
+size_t KelpAllocFailures() { return failures; }
 
 char* KelpStrNDup(const char* s, size_t length) {
   if (s == nullptr) return nullptr;

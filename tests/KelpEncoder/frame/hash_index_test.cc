@@ -1,4 +1,4 @@
-#include "links/LinkIndex.h"
+#include "frame/HashIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,17 @@
 
 namespace {
 
-TEST(LinkIndexTest, SlotsAreAPowerOfTwoAtLeastTwiceTheRecords) {
-  EXPECT_EQ(LinkIndex::SlotsFor(0), 16u);
-  EXPECT_EQ(LinkIndex::SlotsFor(8), 16u);
-  EXPECT_EQ(LinkIndex::SlotsFor(9), 32u);
-  EXPECT_EQ(LinkIndex::SlotsFor(128), 256u);
-  EXPECT_EQ(LinkIndex::SlotsFor(192), 512u);
-  EXPECT_EQ(LinkIndex::SlotsFor(24907), 65536u);
+TEST(HashIndexTest, SlotsAreAPowerOfTwoAtLeastTwiceTheRecords) {
+  EXPECT_EQ(HashIndex::SlotsFor(0), 16u);
+  EXPECT_EQ(HashIndex::SlotsFor(8), 16u);
+  EXPECT_EQ(HashIndex::SlotsFor(9), 32u);
+  EXPECT_EQ(HashIndex::SlotsFor(128), 256u);
+  EXPECT_EQ(HashIndex::SlotsFor(192), 512u);
+  EXPECT_EQ(HashIndex::SlotsFor(24907), 65536u);
 }
 
-TEST(LinkIndexTest, FindsRecordsOfOneKeyInInsertionOrder) {
-  LinkIndex index;
+TEST(HashIndexTest, FindsRecordsOfOneKeyInInsertionOrder) {
+  HashIndex index;
   EXPECT_EQ(index.Find(7, [](int32_t) { return true; }), -1);  // no table yet
   ASSERT_TRUE(index.Reset(16));
   // Keys collide on purpose: every hash lands in the same run of slots.
@@ -33,16 +33,16 @@ TEST(LinkIndexTest, FindsRecordsOfOneKeyInInsertionOrder) {
   EXPECT_EQ(index.Find(4, [](int32_t) { return true; }), -1);
 }
 
-TEST(LinkIndexTest, RefusesToFillBeyondHalf) {
-  LinkIndex index;
+TEST(HashIndexTest, RefusesToFillBeyondHalf) {
+  HashIndex index;
   ASSERT_TRUE(index.Reset(16));
   for (int32_t r = 0; r < 8; ++r) EXPECT_TRUE(index.Insert(0, r));
   EXPECT_FALSE(index.Insert(0, 8));
   EXPECT_EQ(index.Find(0, [](int32_t r) { return r == 7; }), 7);
 }
 
-TEST(LinkIndexTest, ResetFailureKeepsTheTable) {
-  LinkIndex index;
+TEST(HashIndexTest, ResetFailureKeepsTheTable) {
+  HashIndex index;
   ASSERT_TRUE(index.Reset(16));
   ASSERT_TRUE(index.Insert(5, 0));
   KelpSetAllocFailAt(1);
@@ -50,16 +50,16 @@ TEST(LinkIndexTest, ResetFailureKeepsTheTable) {
   KelpSetAllocFailAt(0);
   EXPECT_EQ(index.Find(5, [](int32_t) { return true; }), 0);
 
-  LinkIndex other;
+  HashIndex other;
   other.Take(index);
   EXPECT_FALSE(index.Ready());
   EXPECT_EQ(other.Find(5, [](int32_t) { return true; }), 0);
 }
 
-TEST(LinkIndexTest, HashIgnoresAsciiCaseOnly) {
-  EXPECT_EQ(LinkIndex::HashNoCase("C:/Web/A.HTM"), LinkIndex::HashNoCase("c:/web/a.htm"));
-  EXPECT_NE(LinkIndex::HashNoCase("a"), LinkIndex::HashNoCase("b"));
-  EXPECT_NE(LinkIndex::HashNoCase("a", 1), LinkIndex::HashNoCase("a", 2));
+TEST(HashIndexTest, HashIgnoresAsciiCaseOnly) {
+  EXPECT_EQ(HashIndex::HashNoCase("C:/Web/A.HTM"), HashIndex::HashNoCase("c:/web/a.htm"));
+  EXPECT_NE(HashIndex::HashNoCase("a"), HashIndex::HashNoCase("b"));
+  EXPECT_NE(HashIndex::HashNoCase("a", 1), HashIndex::HashNoCase("a", 2));
   // Every byte value against its ASCII-lowered form, at every position of
   // an eight-byte step and in the tail.
   for (int c = 1; c < 256; ++c) {
@@ -70,19 +70,19 @@ TEST(LinkIndexTest, HashIgnoresAsciiCaseOnly) {
       std::string lower = text;
       text[at] = byte;
       lower[at] = lowered;
-      ASSERT_EQ(LinkIndex::HashNoCase(text), LinkIndex::HashNoCase(lower)) << c << " " << at;
+      ASSERT_EQ(HashIndex::HashNoCase(text), HashIndex::HashNoCase(lower)) << c << " " << at;
       if (c != 'q' && c != 'Q') {
-        ASSERT_NE(LinkIndex::HashNoCase(text), LinkIndex::HashNoCase(std::string(11, 'q')))
+        ASSERT_NE(HashIndex::HashNoCase(text), HashIndex::HashNoCase(std::string(11, 'q')))
             << c << " " << at;
       }
     }
   }
   // Case aside, bytes of 0x80 and above and the letters' neighbours differ.
-  EXPECT_NE(LinkIndex::HashNoCase("\xC9"), LinkIndex::HashNoCase("\xE9"));
-  EXPECT_NE(LinkIndex::HashNoCase("@[`{"), LinkIndex::HashNoCase("`{@["));
-  EXPECT_NE(LinkIndex::HashNoCase("@"), LinkIndex::HashNoCase("`"));
-  EXPECT_NE(LinkIndex::HashNoCase("["), LinkIndex::HashNoCase("{"));
-  EXPECT_NE(LinkIndex::HashNoCase(""), LinkIndex::HashNoCase(std::string(1, '\0')));
+  EXPECT_NE(HashIndex::HashNoCase("\xC9"), HashIndex::HashNoCase("\xE9"));
+  EXPECT_NE(HashIndex::HashNoCase("@[`{"), HashIndex::HashNoCase("`{@["));
+  EXPECT_NE(HashIndex::HashNoCase("@"), HashIndex::HashNoCase("`"));
+  EXPECT_NE(HashIndex::HashNoCase("["), HashIndex::HashNoCase("{"));
+  EXPECT_NE(HashIndex::HashNoCase(""), HashIndex::HashNoCase(std::string(1, '\0')));
 }
 
 }  // namespace

@@ -1,20 +1,20 @@
 // Open-addressing record index of the internal link list.
-#include "links/LinkIndex.h"
+#include "frame/HashIndex.h"
 
 #include <cstring>
 
 #include "frame/KelpMemory.h"
 
-LinkIndex::~LinkIndex() { KelpFree(slots_); }
+HashIndex::~HashIndex() { KelpFree(slots_); }
 
-uint32_t LinkIndex::SlotsFor(int32_t records) {
+uint32_t HashIndex::SlotsFor(int32_t records) {
   uint32_t slots = 16;
   const uint64_t wanted = records > 0 ? 2 * static_cast<uint64_t>(records) : 0;
   while (slots < wanted) slots *= 2;
   return slots;
 }
 
-bool LinkIndex::Reset(uint32_t slots) {
+bool HashIndex::Reset(uint32_t slots) {
   auto* fresh = static_cast<Slot*>(KelpMalloc(sizeof(Slot) * slots));
   if (fresh == nullptr) return false;
   for (uint32_t i = 0; i < slots; ++i) fresh[i] = Slot{-1, 0};
@@ -25,7 +25,7 @@ bool LinkIndex::Reset(uint32_t slots) {
   return true;
 }
 
-void LinkIndex::Take(LinkIndex& other) {
+void HashIndex::Take(HashIndex& other) {
   if (&other == this) return;
   KelpFree(slots_);
   slots_ = other.slots_;
@@ -36,7 +36,7 @@ void LinkIndex::Take(LinkIndex& other) {
   other.used_ = 0;
 }
 
-bool LinkIndex::Insert(uint32_t hash, int32_t record) {
+bool HashIndex::Insert(uint32_t hash, int32_t record) {
   if (slots_ == nullptr || record < 0 || used_ >= (mask_ + 1) / 2) return false;
   uint32_t i = hash & mask_;
   while (slots_[i].record >= 0) i = (i + 1) & mask_;
@@ -61,7 +61,7 @@ uint64_t LowerAscii8(uint64_t v) {
 
 }  // namespace
 
-uint32_t LinkIndex::HashNoCase(std::string_view text, uint32_t seed) {
+uint32_t HashIndex::HashNoCase(std::string_view text, uint32_t seed) {
   // Eight lowered bytes per step, each step mixed by a multiplication;
   // the length and the seed start the state.
   constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;

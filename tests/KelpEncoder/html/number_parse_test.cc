@@ -45,4 +45,38 @@ TEST(KelpParseInt32DecimalTest, ReadsAsTheNulTerminatedReaderDoesWithinTheSpan) 
   }
 }
 
+// Every reader of the library is a form of KelpReadDigits: how many digits
+// it took matters to the callers that go on reading after the number.
+TEST(KelpReadDigitsTest, ValueAndLength) {
+  struct Case {
+    const char* text;
+    unsigned base;
+    long value;
+    size_t length;
+  } cases[] = {
+      {"", 10, 0, 0},          {"x", 10, 0, 0},          {"042x", 10, 42, 3},
+      {" 5", 10, 0, 0},        {"1fG", 16, 31, 2},       {"1f", 10, 1, 1},
+      {"2147483647", 10, 2147483647L, 10},
+      {"2147483648", 10, 2147483647L, 10},
+      {"7fffffff", 16, 2147483647L, 8},
+      {"80000000", 16, 2147483647L, 8},
+  };
+  for (const Case& c : cases) {
+    const KelpNumberRead read = KelpReadDigits(c.text, c.base);
+    EXPECT_EQ(read.value, c.value) << c.text;
+    EXPECT_EQ(read.length, c.length) << c.text;
+  }
+}
+
+TEST(KelpParseSignedDecimalTest, SignAndSaturation) {
+  const std::pair<const char*, long> cases[] = {
+      {" -12x", -12},          {"+7", 7},         {"- 7", 0},
+      {"--7", 0},              {"", 0},           {"-99999999999", -2147483647L},
+      {"\t\n 3", 3},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(KelpParseSignedDecimal(text), expected) << text;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// LinkIndex: an open-addressing hash table of record numbers, used by the
-// internal link list to find records by URL and by base name without
-// scanning every record.
+// HashIndex: an open-addressing hash table of record numbers, used by the
+// internal link list (records by URL and by base name), the table's base
+// names and each form's radio groups (by name), so that none scans every
+// record.
 //
 // The table stores (hash, record) pairs and knows nothing of the records:
 // the caller hashes its keys and decides equality while probing. Linear
@@ -16,12 +17,12 @@
 #include <cstdint>
 #include <string_view>
 
-class LinkIndex {
+class HashIndex {
  public:
-  LinkIndex() = default;
-  ~LinkIndex();
-  LinkIndex(const LinkIndex&) = delete;
-  LinkIndex& operator=(const LinkIndex&) = delete;
+  HashIndex() = default;
+  ~HashIndex();
+  HashIndex(const HashIndex&) = delete;
+  HashIndex& operator=(const HashIndex&) = delete;
 
   // Smallest power of two that is at least twice `records` (and 16).
   static uint32_t SlotsFor(int32_t records);
@@ -30,7 +31,7 @@ class LinkIndex {
   // Returns false when memory runs out; the table is then unchanged.
   bool Reset(uint32_t slots);
   // Moves `other`'s table into this one (freeing this one's).
-  void Take(LinkIndex& other);
+  void Take(HashIndex& other);
 
   // Adds a record. Returns false, adding nothing, when there is no table or
   // it is already half full (the caller sizes it so that this never
