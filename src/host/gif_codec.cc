@@ -31,10 +31,19 @@ int WriteMemory(GifFileType* gif, const GifByteType* src, int n) {
   return n;
 }
 
+// giflib's text for an error code; it has none for 0 (a file that decoded
+// but holds no image) or for codes it does not know.
+std::string GifMessage(int code) {
+  const char* text = GifErrorString(code);
+  if (text != nullptr) return std::string("GIF: ") + text;
+  return code == 0 ? "GIF: the file holds no image"
+                   : "GIF: error " + std::to_string(code);
+}
+
 GifFileType* Open(MemoryIn* in, std::string* error) {
   int code = 0;
   GifFileType* gif = DGifOpen(in, ReadMemory, &code);
-  if (gif == nullptr) *error = std::string("GIF: ") + GifErrorString(code);
+  if (gif == nullptr) *error = GifMessage(code);
   return gif;
 }
 
@@ -65,7 +74,7 @@ bool GifDecodeGrey(std::span<const uint8_t> bytes, GreyImage* out,
     return false;
   }
   if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
-    *error = std::string("GIF: ") + GifErrorString(gif->Error);
+    *error = GifMessage(gif->Error);
     DGifCloseFile(gif, &code);
     return false;
   }
@@ -110,7 +119,7 @@ bool EncodeGreyGif(const GreyImage& image, std::vector<uint8_t>* out,
   int code = 0;
   GifFileType* gif = EGifOpen(out, WriteMemory, &code);
   if (gif == nullptr) {
-    *error = std::string("GIF: ") + GifErrorString(code);
+    *error = GifMessage(code);
     return false;
   }
   GifColorType colors[256];
@@ -130,9 +139,9 @@ bool EncodeGreyGif(const GreyImage& image, std::vector<uint8_t>* out,
                 image.width);
     ok = EGifPutLine(gif, row.data(), static_cast<int>(image.width)) == GIF_OK;
   }
-  if (!ok) *error = std::string("GIF: ") + GifErrorString(gif->Error);
+  if (!ok) *error = GifMessage(gif->Error);
   if (EGifCloseFile(gif, &code) != GIF_OK && ok) {
-    *error = std::string("GIF: ") + GifErrorString(code);
+    *error = GifMessage(code);
     ok = false;
   }
   GifFreeMapObject(map);

@@ -33,5 +33,29 @@ TEST(GifCodec, TruncatedOrForeignDataFails) {
   }
 }
 
+// A GIF whose image is 0x0 pixels: giflib fails on it without an error code,
+// for which it has no text; the host must still say what is wrong (it once
+// built its message from a null text).
+TEST(GifCodec, ImageWithoutPixelsFailsWithAMessage) {
+  const std::vector<uint8_t> empty = {
+      'G', 'I', 'F', '8', '9', 'a',  // signature
+      0x01, 0x00, 0x01, 0x00,        // a 1x1 screen
+      0x00, 0x00, 0x00,              // no colour table, background, aspect
+      0x2C, 0x00, 0x00, 0x00, 0x00,  // an image at 0,0
+      0x00, 0x00, 0x00, 0x00, 0x00,  // of 0x0 pixels, no colour table
+      0x02, 0x00,                    // code size, no data
+      0x3B,                          // trailer
+  };
+  uint32_t w = 0, h = 0;
+  std::string error;
+  GreyImage out;
+  EXPECT_FALSE(GifDecodeGrey(empty, &out, &error));
+  EXPECT_EQ(error.rfind("GIF: ", 0), 0u) << error;
+  EXPECT_GT(error.size(), 5u) << error;
+  error.clear();
+  EXPECT_FALSE(GifSize(empty, &w, &h, &error));
+  EXPECT_EQ(error.rfind("GIF: ", 0), 0u) << error;
+}
+
 }  // namespace
 }  // namespace kelp
