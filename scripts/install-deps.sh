@@ -5,6 +5,8 @@
 # clang's libFuzzer for the fuzz targets, and the peers the benchmarks
 # compare against (libxml2, gumbo, LZ4), libcurl and OpenSSL for fetching
 # sites over HTTP, and cpp-httplib for the fetcher's test server.
+# Packages named as arguments are installed too (scripts/real-sites.sh
+# names the documentation sets it builds).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -13,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   libxml2-dev libgumbo-dev liblz4-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,19 +10,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kelp=${1:-$root/build/src/kelp}
 
-packages=(python3.11-doc valgrind libxslt1-dev nodejs)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  SUDO=""
-  [[ $(id -u) -ne 0 ]] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+# The documentation sets, with what the project needs to build kelp.
+"$root/scripts/install-deps.sh" python3.11-doc valgrind libxslt1-dev nodejs >/dev/null
 if [[ ! -x $kelp ]]; then
-  "$root/scripts/install-deps.sh"
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$root/build" -j2 --target kelp >/dev/null
   kelp=$root/build/src/kelp

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "html/Ascii.h"
+
 namespace kelp {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The anchor's name to add, or "" when the tag at `at` (just after "<a")
 // needs none. *end is set to the offset after the tag's '>'.
@@ -25,7 +25,7 @@ std::string NameFor(std::string_view html, size_t at, size_t* end) {
     }
     std::string name;
     while (i < html.size() && !IsSpace(html[i]) && html[i] != '=' && html[i] != '>') {
-      name += Lower(html[i++]);
+      name += static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(html[i++])));
     }
     while (i < html.size() && IsSpace(html[i])) ++i;
     std::string value;
@@ -61,7 +61,7 @@ size_t NameIdAnchors(std::vector<uint8_t>* html) {
   size_t copied = 0, named = 0;
   for (size_t lt = view.find('<'); lt != std::string_view::npos && lt + 2 < view.size();
        lt = view.find('<', lt + 1)) {
-    if (Lower(view[lt + 1]) != 'a' || !IsSpace(view[lt + 2])) continue;
+    if (kelp_ascii::ToLower(static_cast<unsigned char>(view[lt + 1])) != 'a' || !IsSpace(view[lt + 2])) continue;
     size_t end = 0;
     const std::string name = NameFor(view, lt + 2, &end);
     if (name.empty()) continue;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/SiteResolver.h"
+#include "html/Ascii.h"
 
 namespace kelp {
 namespace {
@@ -24,10 +25,6 @@ constexpr std::array<std::string_view, 25> kBlockTags = {
 // Where a long list or table with nothing else in it may be cut.
 constexpr std::array<std::string_view, 4> kItemTags = {"li", "dt", "dd", "tr"};
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The tag name starting at `at` (just after '<' or '</'), folded.
 std::string NameAt(std::string_view html, size_t at) {
   std::string name;
@@ -37,7 +34,7 @@ std::string NameAt(std::string_view html, size_t at) {
           (c >= '0' && c <= '9'))) {
       break;
     }
-    name += Lower(c);
+    name += static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c)));
     ++at;
   }
   return name;

@@ -12,19 +12,10 @@
 #include <cstdlib>
 
 #include "host/DeviceCharset.h"
+#include "html/Ascii.h"
 
 namespace kelp {
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
@@ -86,7 +77,7 @@ std::string UrlServer(std::string_view url) {
     ++end;
   }
   std::string server(url.substr(0, end));
-  for (char& c : server) c = Lower(c);
+  for (char& c : server) c = static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c)));
   return server;
 }
 
@@ -235,7 +226,7 @@ FindResult SiteResolver::FindRelative(std::string_view relative,
 std::string SiteResolver::RelativeTo(std::string_view absolute) const {
   const std::string prefix = root_ == "/" ? "/" : root_ + "/";
   if (absolute.size() < prefix.size() ||
-      !EqualNoCase(absolute.substr(0, prefix.size()), prefix)) {
+      !kelp_ascii::EqualsNoCase(absolute.substr(0, prefix.size()), prefix)) {
     return "";
   }
   return std::string(absolute.substr(prefix.size()));
@@ -247,7 +238,7 @@ std::string SiteResolver::LibraryName(std::string_view relative) {
 
 std::string SiteResolver::RelativeOfLibraryName(std::string_view name) {
   const size_t n = kNeutralRoot.size();
-  if (name.size() <= n + 1 || !EqualNoCase(name.substr(0, n), kNeutralRoot) ||
+  if (name.size() <= n + 1 || !kelp_ascii::EqualsNoCase(name.substr(0, n), kNeutralRoot) ||
       name[n] != '/') {
     return "";
   }
