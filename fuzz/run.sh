@@ -6,7 +6,8 @@
 #                                site_chain, or the full name *_fuzz)
 #   fuzz/run.sh all SECONDS      every target, one after the other, SECONDS each
 #   fuzz/run.sh ci               the short bounded run for CI: every target on
-#                                its seeds, then 15 seconds of fuzzing each
+#                                its seeds, then a fixed number of inputs each
+#                                from a fixed random seed (about 12 seconds)
 #
 # Builds first (fuzz/build.sh). New inputs go to build/fuzz/corpus/<target>
 # (the seeds in fuzz/corpus/<target> are only read); crashes, leaks and
@@ -17,6 +18,16 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build/fuzz"
 targets=(kelp5bit_fuzz kelp5bit_reference_fuzz klb_reader_fuzz image_fuzz html_page_fuzz charset_fuzz site_chain_fuzz)
+# Inputs each program tries in CI's run: about 12 seconds on the CI machine.
+declare -A ci_runs=(
+  [kelp5bit_fuzz]=80000
+  [kelp5bit_reference_fuzz]=100000
+  [klb_reader_fuzz]=250000
+  [image_fuzz]=250000
+  [html_page_fuzz]=25000
+  [charset_fuzz]=150000
+  [site_chain_fuzz]=2000
+)
 
 usage() {
   echo "usage: $0 TARGET SECONDS | all SECONDS | ci" >&2
@@ -71,16 +82,19 @@ case "$1" in
     (($# == 1)) || usage
     "$root/fuzz/build.sh"
     for t in "${targets[@]}"; do replay_seeds "$t"; done
-    # 15 seconds each, starting from the seeds only
-    # (fresh working corpora of its own, so that the result does not depend
-    # on earlier runs and longer runs' corpora are left alone).
+    # A fixed number of inputs from a fixed random seed, starting from the
+    # seeds only (fresh working corpora of its own, so that the result does
+    # not depend on earlier runs and longer runs' corpora are left alone):
+    # the same commit always gets the same verdict. Finding new faults is
+    # the work of longer runs (fuzz/run.sh all SECONDS); a fault they find
+    # joins the seeds. The time limit only bounds a slow machine.
     # Each program's output goes to build/fuzz/logs/ci-<program>.log; the
     # summary is shown, and the end of the log when the program failed.
     rm -rf "$dir/ci-corpus"
     mkdir -p "$dir/logs"
     for t in "${targets[@]}"; do
       log="$dir/logs/ci-$t.log"
-      if KELP_FUZZ_WORK="$dir/ci-corpus" run_one "$t" 15 >"$log" 2>&1; then
+      if KELP_FUZZ_WORK="$dir/ci-corpus" run_one "$t" 60 -seed=1 -runs="${ci_runs[$t]}" >"$log" 2>&1; then
         grep -E "^== |DONE|^stat::(number_of_executed_units|new_units_added)" "$log"
       else
         tail -n 80 "$log"

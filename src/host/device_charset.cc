@@ -640,8 +640,10 @@ class DeviceWriter {
   void Undecodable() { Nearest(U'\uFFFD'); }
 
  private:
+  // At least two digits, so that the reference is read even as the last
+  // bytes of a page: the encoder needs three characters after "&#".
   void AppendReference(char32_t c) {
-    text_.bytes += "&#";
+    text_.bytes += c < 10 ? "&#0" : "&#";
     text_.bytes += std::to_string(static_cast<uint32_t>(c));
     text_.bytes += ';';
   }
@@ -803,7 +805,7 @@ constexpr size_t kEncoderReferenceMinTail = 3;
 
 // Replaces, in converted page bytes, the references the encoder would show
 // wrongly or not at all.
-void ReplaceReferences(DeviceWriter& writer, std::string_view text) {
+void ReplaceReferencesIn(DeviceWriter& writer, std::string_view text) {
   std::string& out = writer.out();
   size_t copied = 0;
   size_t at = 0;
@@ -861,6 +863,21 @@ void ReplaceReferences(DeviceWriter& writer, std::string_view text) {
     copied = at = p + 1;
   }
   out.append(text.substr(copied));
+}
+
+void ReplaceReferences(DeviceWriter& writer, std::string_view text) {
+  ReplaceReferencesIn(writer, text);
+  // A reference kept because enough of the page followed it for the
+  // encoder to read it may have lost what followed ("&#9" before a
+  // reference to a character the device lacks, which is dropped): the
+  // page's last bytes are read again as the end of the page they now are.
+  std::string& out = writer.out();
+  const size_t window = kEncoderReferenceMinTail + 1;
+  const size_t open = out.find("&#", out.size() - std::min(out.size(), window));
+  if (open == std::string::npos) return;
+  const std::string tail = out.substr(open);
+  out.resize(open);
+  ReplaceReferencesIn(writer, tail);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST(DeviceCharset, ReplacesReferencesTheEncoderWouldShowWrongly) {
   };
   const Case cases[] = {
       // Shown right by the encoder: kept.
-      {"&lt;&amp;&gt;&quot;&#60;&#38;&#0060;&nbsp;&eacute;&copy&#150;&#9;", nullptr},
+      {"&lt;&amp;&gt;&quot;&#60;&#38;&#0060;&nbsp;&eacute;&copy&#9;&#150;", nullptr},
       {"&mdash &bogus; AT&T; &notit; &ampx;", nullptr},
       // Beyond Latin-1: the character's device byte or nearest form.
       {"&mdash;&#8212;&#x2014;&#X2014", "\x97\x97\x97\x97"},
@@ -238,6 +238,11 @@ TEST_F(ConvertedTextTest, TheEncoderShowsTheIntendedCharacters) {
       {"AT&#abc", "AT&#abc"},
       {"\xE2\x80\x94\xC2\xA0|", "\x97\xA0|"},
       {"&#064\x01" "8 &para\u200Bllel; &no\u200Bt; &noti\u200Bn;", "@8 \xB6llel; &not; \xACin;"},
+      // A reference at the page's end, as written or once what followed
+      // it is dropped (a tab in a body is shown as a space).
+      {"a&#x9", "a "},
+      {"a&#9\u00FF&#129", "a \xFF"},
+      {"a&#9\u00FF&#x1;&#129;", "a \xFF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Stored(Convert(c.source, true).bytes), c.shown) << c.source;
