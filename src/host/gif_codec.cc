@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "host/ImageCodecs.h"
 
@@ -47,53 +50,136 @@ GifFileType* Open(MemoryIn* in, std::string* error) {
   return gif;
 }
 
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int code = 0;
+    DGifCloseFile(gif, &code);
+  }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+std::string TooLarge(const char* what, int width, int height) {
+  return std::string(what) + " of " + std::to_string(width) + "x" +
+         std::to_string(height) + " pixels is too large to convert";
+}
+
+bool FitsDecodeLimit(int width, int height) {
+  return uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) <=
+         kMaxDecodePixels;
+}
+
+// Where the rows of an interlaced image go: four passes, each starting at
+// a row and stepping over the rows the others fill.
+constexpr int kInterlaceStart[] = {0, 4, 2, 1};
+constexpr int kInterlaceStep[] = {8, 8, 4, 2};
+
+// The first image of a GIF, read record by record: its size is checked
+// before any pixel memory is taken (giflib's whole-file read allocates
+// every image's raster at the size its descriptor states, however small
+// the file), and the frames after it are never decoded. Gives the image's
+// size, its colour indexes row by row, and its transparent index; with
+// indexes null, stops at the image's descriptor.
+bool ReadFirstImage(GifFileType* gif, uint32_t* width, uint32_t* height,
+                    std::vector<uint8_t>* indexes, int* transparent, std::string* error) {
+  *transparent = NO_TRANSPARENT_COLOR;
+  bool controlSeen = false;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif, &type) != GIF_OK) {
+      *error = GifMessage(gif->Error);
+      return false;
+    }
+    if (type == TERMINATE_RECORD_TYPE) {
+      *error = GifMessage(0);
+      return false;
+    }
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
+        *error = GifMessage(gif->Error);
+        return false;
+      }
+      // The first graphic control block before the image names its
+      // transparent colour.
+      GraphicsControlBlock gcb;
+      if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && !controlSeen &&
+          DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
+        *transparent = gcb.TransparentColor;
+        controlSeen = true;
+      }
+      while (block != nullptr) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) {
+          *error = GifMessage(gif->Error);
+          return false;
+        }
+      }
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE) continue;
+    if (DGifGetImageDesc(gif) != GIF_OK) {
+      *error = GifMessage(gif->Error);
+      return false;
+    }
+    const GifImageDesc& desc = gif->Image;
+    if (desc.Width <= 0 || desc.Height <= 0) {
+      *error = "GIF: the image has no pixels";
+      return false;
+    }
+    if (!FitsDecodeLimit(desc.Width, desc.Height)) {
+      *error = TooLarge("GIF image", desc.Width, desc.Height);
+      return false;
+    }
+    *width = static_cast<uint32_t>(desc.Width);
+    *height = static_cast<uint32_t>(desc.Height);
+    if (indexes == nullptr) return true;
+    indexes->assign(size_t{*width} * *height, 0);
+    const auto readRow = [&](int y) {
+      GifPixelType* row = indexes->data() + static_cast<size_t>(y) * *width;
+      return DGifGetLine(gif, row, desc.Width) == GIF_OK;
+    };
+    bool ok = true;
+    if (desc.Interlace) {
+      for (int pass = 0; ok && pass < 4; ++pass) {
+        for (int y = kInterlaceStart[pass]; ok && y < desc.Height; y += kInterlaceStep[pass]) {
+          ok = readRow(y);
+        }
+      }
+    } else {
+      for (int y = 0; ok && y < desc.Height; ++y) ok = readRow(y);
+    }
+    if (!ok) *error = GifMessage(gif->Error);
+    return ok;
+  }
+}
+
 }  // namespace
 
 bool GifSize(std::span<const uint8_t> bytes, uint32_t* w, uint32_t* h,
              std::string* error) {
-  GreyImage image;
-  // The first image's own size needs its descriptor; decoding is the
-  // simplest reliable way to reach it.
-  if (!GifDecodeGrey(bytes, &image, error)) return false;
-  *w = image.width;
-  *h = image.height;
-  return true;
+  MemoryIn in{bytes, 0};
+  GifHandle gif(Open(&in, error));
+  if (gif == nullptr) return false;
+  int transparent = NO_TRANSPARENT_COLOR;
+  return ReadFirstImage(gif.get(), w, h, nullptr, &transparent, error);
 }
 
 bool GifDecodeGrey(std::span<const uint8_t> bytes, GreyImage* out,
                    std::string* error) {
   MemoryIn in{bytes, 0};
-  GifFileType* gif = Open(&in, error);
+  GifHandle gif(Open(&in, error));
   if (gif == nullptr) return false;
-  int code = 0;
-  if (uint64_t{static_cast<uint32_t>(gif->SWidth)} *
-          static_cast<uint32_t>(gif->SHeight) > kMaxDecodePixels) {
-    *error = "GIF of " + std::to_string(gif->SWidth) + "x" +
-             std::to_string(gif->SHeight) + " pixels is too large to convert";
-    DGifCloseFile(gif, &code);
+  if (!FitsDecodeLimit(gif->SWidth, gif->SHeight)) {
+    *error = TooLarge("GIF", gif->SWidth, gif->SHeight);
     return false;
   }
-  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
-    *error = GifMessage(gif->Error);
-    DGifCloseFile(gif, &code);
-    return false;
-  }
-  const SavedImage& first = gif->SavedImages[0];
-  const GifImageDesc& desc = first.ImageDesc;
-  const ColorMapObject* map =
-      desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-  GraphicsControlBlock gcb;
+  std::vector<uint8_t> indexes;
   int transparent = NO_TRANSPARENT_COLOR;
-  if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) {
-    transparent = gcb.TransparentColor;
-  }
-  if (desc.Width <= 0 || desc.Height <= 0 ||
-      uint64_t{static_cast<uint32_t>(desc.Width)} *
-              static_cast<uint32_t>(desc.Height) > kMaxDecodePixels) {
-    *error = "GIF image has no usable size";
-    DGifCloseFile(gif, &code);
+  if (!ReadFirstImage(gif.get(), &out->width, &out->height, &indexes, &transparent, error)) {
     return false;
   }
+  const ColorMapObject* map =
+      gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
   uint8_t luma[256];
   for (int i = 0; i < 256; ++i) {
     luma[i] = 255;  // outside the colour map: white
@@ -103,13 +189,8 @@ bool GifDecodeGrey(std::span<const uint8_t> bytes, GreyImage* out,
           (299u * c.Red + 587u * c.Green + 114u * c.Blue + 500u) / 1000u);
     }
   }
-  out->width = static_cast<uint32_t>(desc.Width);
-  out->height = static_cast<uint32_t>(desc.Height);
-  out->pixels.resize(static_cast<size_t>(out->width) * out->height);
-  for (size_t i = 0; i < out->pixels.size(); ++i) {
-    out->pixels[i] = luma[first.RasterBits[i]];
-  }
-  DGifCloseFile(gif, &code);
+  out->pixels.resize(indexes.size());
+  for (size_t i = 0; i < indexes.size(); ++i) out->pixels[i] = luma[indexes[i]];
   return true;
 }
 
