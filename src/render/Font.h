@@ -27,7 +27,7 @@ struct SpecialGlyph {
   Glyph glyph;
 };
 
-inline constexpr int kSpecialGlyphCount = 23;
+inline constexpr int kSpecialGlyphCount = 29;
 extern const Glyph kAsciiGlyphs[95];
 extern const SpecialGlyph kSpecialGlyphs[kSpecialGlyphCount];
 

@@ -141,6 +141,13 @@ TEST(Font, FallbacksAndBoxes) {
   EXPECT_EQ(box.rows[5], 0b1001);
   EXPECT_EQ(GlyphFor(0x7F).rows, box.rows);
   EXPECT_EQ(GlyphFor(0x02).rows, box.rows);
+  // Of the bytes the device keeps as text, only these few have no form of
+  // their own: the currency sign and three quarters.
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const bool text = (b >= 0x82 && b <= 0x8C) || (b >= 0x91 && b <= 0x9C) || b >= 0x9F;
+    if (!text || b == 0xA4 || b == 0xBE) continue;
+    EXPECT_NE(GlyphFor(static_cast<uint8_t>(b)).rows, box.rows) << std::hex << b;
+  }
 }
 
 }  // namespace
