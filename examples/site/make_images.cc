@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host/ImageCodecs.h"
-#include "host/OutputFile.h"
+#include "site/ImageCodecs.h"
+#include "site/OutputFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/Options.h"
-#include "host/ResourceSource.h"
+#include "site/ResourceSource.h"
 #include "host/fetch/HttpFetcher.h"
 
 namespace kelp {

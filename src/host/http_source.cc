@@ -1,8 +1,8 @@
 // Resources fetched from a web server.
 #include "host/HttpSource.h"
 
-#include "host/HostCallback.h"
-#include "host/SiteResolver.h"
+#include "site/HostCallback.h"
+#include "site/SiteResolver.h"
 #include "host/fetch/FetchCache.h"
 #include "host/fetch/PageBase.h"
 
