@@ -13,28 +13,9 @@
 #include <tuple>
 #include <vector>
 
+#include "KelpEncoder/Site.h"
+
 namespace kelp {
-
-enum class ProblemKind : uint8_t {
-  kLinkAsText,    // target: the link's target; why: the reason
-  kTagDropped,    // target: the tag's name
-  kImageLeftOut,  // target: the image; why: the reason
-  kRenamed,       // target: the resource; why: the name given in the table
-  kCaseClash,     // target: a file whose links lead to another that
-                  // differs only in case; why: which
-  kPageSplit,     // target: the page; why: "N parts"
-  kImageScaled,   // target: the image; why: "WxH to wxh" (a note, no warning)
-  kHttpFailure    // target: a URL the build asked for; why: the HTTP status
-                  // or what went wrong
-};
-
-struct Problem {
-  ProblemKind kind = ProblemKind::kLinkAsText;
-  std::string file;  // the page, as shown to the user ("" when none)
-  uint32_t line = 0;  // 0 when not from a line of the page
-  std::string target;
-  std::string why;
-};
 
 class ProblemLog {
  public:

@@ -1,31 +1,17 @@
-// Where `kelp build` takes a site's resources from: files under a site
-// root, or a web server through the fetcher. The build loop and the host
-// callback ask a source two things, whatever it is: may the library have
-// this name (Judge), and what are its bytes (Read).
+// Where the site encoder takes a site's resources from, as the build loop
+// and the host callback see it: files under a site root, or a host's
+// SiteSource (adapted by SourceAdapter). They ask a source two things,
+// whatever it is: may the library have this name (Judge), and what are its
+// bytes (Read).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "KelpEncoder/Site.h"
 
 namespace kelp {
 
 struct HostContext;
-
-// The most bytes kelp reads for one resource.
-inline constexpr size_t kMaxResourceBytes = 64u << 20;
-
-// One resource as a source supplies it, before kelp converts it.
-struct SuppliedResource {
-  std::string shown;        // the name the user knows it by
-  std::string where;        // how messages name it
-  std::string relative;     // on disk: its path inside the root; else ""
-  std::string contentType;  // text/html, text/plain, image/...
-  std::string charset;      // declared beside the bytes; "" when none
-  std::string prefix;       // put in front of a page once it is converted
-  std::vector<uint8_t> bytes;
-};
 
 class ResourceSource {
  public:
