@@ -15,7 +15,9 @@
 // Resources come from a folder on disk (the BuildSite overload without a
 // source) or from a SiteSource: MemorySource, or a host's own. Nothing
 // throws and nothing is printed: the result carries the outcome, and an
-// optional SiteObserver hears of each resource as it is encoded.
+// optional SiteObserver hears of each resource as it is encoded. An
+// exception thrown inside (running out of memory, or a host's source or
+// observer throwing) ends the build as a failure.
 #pragma once
 
 #include <cstddef>
@@ -98,7 +100,7 @@ inline constexpr size_t kMaxResourceBytes = 64u << 20;
 struct SuppliedResource {
   std::string shown;        // the name the user knows it by
   std::string where;        // how messages name it
-  std::string relative;     // in a folder: its path inside the root; else ""
+  std::string relative;     // its path inside the site; "" for a URL
   std::string contentType;  // text/html, text/plain, image/...
   std::string charset;      // declared beside the bytes; "" when none
   std::string prefix;       // put in front of a page once it is converted

@@ -9,8 +9,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -697,18 +699,39 @@ int Builder::Finish() {
 
 }  // namespace
 
+namespace {
+
+// A build, with whatever it throws turned into a failed result.
+SiteResult Build(SiteSource* source, const std::string& start,
+                 const SiteOptions& options, SiteObserver* observer) {
+  SiteResult failed;
+  try {
+    Builder builder(options, source, observer);
+    builder.Run(start);
+    return std::move(builder.result());
+  } catch (const std::bad_alloc&) {
+    failed.code = kelpErrMemory;
+    failed.message = "out of memory";
+  } catch (const std::exception& e) {
+    failed.code = kSiteFailed;
+    failed.message = e.what();
+  } catch (...) {
+    failed.code = kSiteFailed;
+    failed.message = "the build was stopped by an exception";
+  }
+  return failed;
+}
+
+}  // namespace
+
 SiteResult BuildSite(const std::string& start, const SiteOptions& options,
                      SiteObserver* observer) {
-  Builder builder(options, nullptr, observer);
-  builder.Run(options.url.empty() ? start : options.url);
-  return std::move(builder.result());
+  return Build(nullptr, options.url.empty() ? start : options.url, options, observer);
 }
 
 SiteResult BuildSite(SiteSource& source, const std::string& start,
                      const SiteOptions& options, SiteObserver* observer) {
-  Builder builder(options, &source, observer);
-  builder.Run(start);
-  return std::move(builder.result());
+  return Build(&source, start, options, observer);
 }
 
 }  // namespace kelp

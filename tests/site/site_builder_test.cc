@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "KelpEncoder/Site.h"
@@ -115,6 +116,23 @@ TEST(BuildSite, FailuresOfTheBuildItself) {
     EXPECT_EQ(site.code, kSiteFailed) << c.start;
     EXPECT_NE(site.message.find(c.message), std::string::npos) << site.message;
   }
+}
+
+// A host's source that throws while the site is read.
+class ThrowingSource : public MemorySource {
+ public:
+  bool Read(const std::string&, SuppliedResource*, std::string*) override {
+    throw std::runtime_error("the disk went away");
+  }
+};
+
+TEST(BuildSite, AnExceptionOfTheSourceEndsTheBuildAsAFailure) {
+  ThrowingSource source;
+  source.Add("index.html", "<p>x");
+  const SiteResult site = BuildSite(source, "index.html", SiteOptions());
+  EXPECT_EQ(site.code, kSiteFailed);
+  EXPECT_EQ(site.message, "the disk went away");
+  EXPECT_TRUE(site.klb.empty());
 }
 
 TEST(BuildSite, WritesTheFileOnlyWhenAsked) {
