@@ -38,7 +38,8 @@ struct SiteOptions {
   // URL mode: the start page's URL, and the site's files are found under
   // `root` by their path on that server. "" for local file mode.
   std::string url;
-  // The site's folder; by default the start page's folder. Folder only.
+  // The site's folder (folder builds only): required in URL mode; in local
+  // file mode by default the start page's folder.
   std::string root;
   // The KLB file: written when the build succeeds and writeOutput is set,
   // never read as an input of the build, and its stem names the KLB unless
