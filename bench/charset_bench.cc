@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "host/DeviceCharset.h"
+#include "site/DeviceCharset.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "host/DeviceCharset.h"
+#include "site/DeviceCharset.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 
 #include "fuzz_support.h"
 #include "host/BuildCommand.h"
-#include "host/OutputFile.h"
+#include "site/OutputFile.h"
 #include "host/PagePrinter.h"
 #include "klb/KlbFile.h"
 #include "klb/StreamReader.h"

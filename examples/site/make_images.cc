@@ -1,16 +1,16 @@
 // Draws the example site's images with kelp's own image code:
 // images/logo.gif (a 120x40 banner) and images/photo.jpg (a 96x64 shaded
 // scene, baseline JFIF). Build and run from the repository root after
-// building the `kelphost` library in build/DIR:
+// building the `kelpsite` library in build/DIR:
 //   g++ -std=c++20 -Isrc examples/site/make_images.cc \
-//       build/DIR/src/libkelphost.a -lgif -ljpeg -lpng -o /tmp/make_images
+//       build/DIR/src/libkelpsite.a -lgif -ljpeg -lpng -o /tmp/make_images
 //   /tmp/make_images examples/site/images
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "host/ImageCodecs.h"
-#include "host/OutputFile.h"
+#include "site/ImageCodecs.h"
+#include "site/OutputFile.h"
 
 namespace {
 

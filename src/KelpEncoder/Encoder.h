@@ -110,6 +110,20 @@ class Encoder {
   bool KelpAwaitsEmbeddedImage() const;
   // Bytes in the data block so far.
   unsigned long KelpGetEncodedLength() const;
+  // The line of the parse position as the encoder counts it (in 16 bits,
+  // so it wraps at 65,536), the count its messages and problems give.
+  unsigned long KelpGetLineNumber() const;
+  // The same line counted in full: the wrapped count plus the multiple of
+  // 65,536 that lands nearest to the line feeds before the parse position.
+  unsigned long KelpGetSourceLine() const;
+  // The name of registered resource `index` (0 up to KelpGetResourceCount()
+  // - 1), in the order registered; null past the end. Owned by the encoder.
+  const char* KelpGetResourceName(unsigned long index) const;
+  // External links of the page being encoded, collected so far.
+  unsigned long KelpGetExternalLinkCount() const;
+  // The most resources one output file registers, and the most external
+  // links one page holds: reaching either ends encoding with kelpErrMemory.
+  static unsigned long KelpGetListLimit();
 
  private:
   KelpEncoder* encoder_;  // owned; null when it could not be made

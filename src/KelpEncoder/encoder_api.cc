@@ -1,11 +1,14 @@
 // kelp::Encoder: each call forwards to the library's encoder. Without one
 // (memory ran out while it was made) the calls answer as a failed encoder:
 // kelpErrMemory, no names, no lists, the default screen.
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
 #include "Encoder.h"
 #include "frame/KelpEncoder.h"
+#include "links/LinkLists.h"
 
 namespace kelp {
 namespace {
@@ -135,5 +138,41 @@ bool Encoder::KelpAwaitsEmbeddedImage() const {
 unsigned long Encoder::KelpGetEncodedLength() const {
   return encoder_ != nullptr ? encoder_->KelpGetEncodedLength() : 0;
 }
+
+unsigned long Encoder::KelpGetLineNumber() const {
+  return encoder_ != nullptr ? encoder_->lineNumber : 0;
+}
+
+unsigned long Encoder::KelpGetSourceLine() const {
+  if (encoder_ == nullptr) return 0;
+  const KelpEncoder& enc = *encoder_;
+  uint64_t line = enc.lineNumber;
+  if (enc.sourceBuffer == nullptr || enc.parseCursor == nullptr ||
+      enc.parseCursor < enc.sourceBuffer ||
+      enc.parseCursor > enc.sourceBuffer + enc.sourceLength) {
+    return static_cast<unsigned long>(line);
+  }
+  const uint64_t counted =
+      1 + static_cast<uint64_t>(std::count(enc.sourceBuffer, enc.parseCursor, '\n'));
+  while (line + 0x8000 < counted) line += 0x10000;
+  return static_cast<unsigned long>(line);
+}
+
+const char* Encoder::KelpGetResourceName(unsigned long index) const {
+  if (encoder_ == nullptr || encoder_->internalList == nullptr ||
+      encoder_->internalList->entries == nullptr) {
+    return nullptr;
+  }
+  const CInternalLinkList& list = *encoder_->internalList;
+  if (list.count < 0 || index >= static_cast<unsigned long>(list.count)) return nullptr;
+  return list.entries[index].url;
+}
+
+unsigned long Encoder::KelpGetExternalLinkCount() const {
+  if (encoder_ == nullptr || encoder_->externalList == nullptr) return 0;
+  return static_cast<unsigned long>(std::max<int32_t>(encoder_->externalList->count, 0));
+}
+
+unsigned long Encoder::KelpGetListLimit() { return kLinkListMaxRecords; }
 
 }  // namespace kelp

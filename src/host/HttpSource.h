@@ -6,9 +6,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "KelpEncoder/Site.h"
 #include "host/Options.h"
-#include "host/ResourceSource.h"
 #include "host/fetch/HttpFetcher.h"
 
 namespace kelp {
@@ -16,24 +17,27 @@ namespace kelp {
 // The fetcher's settings for a build's options.
 fetch::FetchOptions FetchOptionsFor(const BuildOptions& o);
 
-class HttpSource : public ResourceSource {
+class HttpSource : public SiteSource {
  public:
   explicit HttpSource(fetch::FetchOptions options) : fetcher_(std::move(options)) {}
 
   // Fetches the start page; *name gets its normalised URL, the name the
   // library is to encode it under. False with a message when the start
   // cannot be had.
-  bool Start(const std::string& url, std::string* name, std::string* error);
+  bool Start(const std::string& url, std::string* name,
+             std::string* error) override;
 
   // Asks the fetcher, from the page being encoded. A name that several
   // URLs known only differing in case may stand for stops the build.
-  void Judge(HostContext* ctx, const std::string& target, std::string* why,
-             std::string* detail) override;
+  void Judge(const SiteQuestion& q, SiteAnswer* answer) override;
   // The fetched bytes; a page comes with a BASE tag for its final URL, so
   // that its relative links resolve as a browser resolves them.
   bool Read(const std::string& name, SuppliedResource* out,
             std::string* error) override;
   void Release(const std::string& name) override;
+  // The URLs that could not be fetched, with their HTTP status first when
+  // there was one.
+  std::vector<Problem> Failures() override;
 
   fetch::HttpFetcher& fetcher() { return fetcher_; }
 

@@ -7,18 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace kelp {
+#include "KelpEncoder/Site.h"
 
-struct ResourceReport {
-  std::string name;    // full name (path inside the root, or URL)
-  std::string source;  // "html", "text", "gif", "jpeg", "png"
-  uint8_t kind = 0;    // stored kind, 4 page, 5 bitmap (from the table)
-  uint64_t rawSize = 0;     // bytes read from the file(s), images embedded in it included
-  uint64_t uncompressed = 0;
-  uint64_t stored = 0;
-  int embeddedImages = 0;
-  std::string change;  // image preparation, "" when none
-};
+namespace kelp {
 
 class Progress {
  public:

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/ImageCodecs.h"
-#include "host/OutputFile.h"
+#include "site/ImageCodecs.h"
+#include "site/OutputFile.h"
 #include "host/PagePrinter.h"
 #include "host/Report.h"
 #include "klb/Bitmap.h"

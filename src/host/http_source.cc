@@ -1,8 +1,6 @@
 // Resources fetched from a web server.
 #include "host/HttpSource.h"
 
-#include "host/HostCallback.h"
-#include "host/SiteResolver.h"
 #include "host/fetch/FetchCache.h"
 #include "host/fetch/PageBase.h"
 
@@ -34,23 +32,20 @@ bool HttpSource::Start(const std::string& url, std::string* name,
   return true;
 }
 
-void HttpSource::Judge(HostContext* ctx, const std::string& target,
-                       std::string* why, std::string* detail) {
-  const std::string key = FoldedName(target);
-  if (ctx->virtualPages.count(key) != 0) return;
+void HttpSource::Judge(const SiteQuestion& q, SiteAnswer* answer) {
   bool ambiguous = false;
-  const std::string url = fetcher_.KnownSpelling(target, &ambiguous);
+  const std::string url = fetcher_.KnownSpelling(q.target, &ambiguous);
   if (ambiguous) {
-    ctx->fatal = target + ": several URLs of the site differ from it only in case";
-    *why = "ambiguous";
-    *detail = ctx->fatal;
+    answer->stop = true;
+    answer->why = "ambiguous";
+    answer->detail = q.target + ": several URLs of the site differ from it only in case";
     return;
   }
-  if (!fetcher_.Exists(url, ctx->currentPage, why)) {
-    *detail = url + ": " + *why;
+  if (!fetcher_.Exists(url, q.page, &answer->why)) {
+    answer->detail = url + ": " + answer->why;
     return;
   }
-  NoteFileForKey(ctx, key, url);
+  answer->resource = url;
 }
 
 bool HttpSource::Read(const std::string& name, SuppliedResource* out,
@@ -70,6 +65,19 @@ bool HttpSource::Read(const std::string& name, SuppliedResource* out,
 
 void HttpSource::Release(const std::string& name) {
   fetcher_.ReleaseBody(fetcher_.KnownSpelling(name));
+}
+
+std::vector<Problem> HttpSource::Failures() {
+  std::vector<Problem> out;
+  for (const fetch::HttpFailure& f : fetcher_.failures()) {
+    const std::string status = "HTTP status " + std::to_string(f.status);
+    std::string why = f.reason;
+    if (f.status != 0 && f.reason != status && f.reason.rfind(status, 0) != 0) {
+      why = status + ": " + f.reason;
+    }
+    out.push_back({ProblemKind::kHttpFailure, "", 0, f.url, why});
+  }
+  return out;
 }
 
 }  // namespace kelp

@@ -3,7 +3,7 @@
 
 #include <png.h>
 
-#include "host/OutputFile.h"
+#include "site/OutputFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "host/ArgParse.h"
-#include "host/OutputFile.h"
+#include "site/OutputFile.h"
 #include "klb/KlbFile.h"
 #include "klb/Quote.h"
 #include "render/PngFile.h"

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -79,8 +80,12 @@ Outcome RunHost(E& e, bool localFiles, const std::string& start) {
     out.code = e.KelpEncodeResource(name.data(), nullptr, r.type.data(), none, 1,
                                     r.bytes.data(), r.bytes.size(), &next);
     if (out.code < 0) return out;
-    for (short i = 0; char* link = e.KelpGetUrlName(i, nullptr); ++i) {
+    short i = 0;
+    for (; char* link = e.KelpGetUrlName(i, nullptr); ++i) {
       out.links.push_back(link);
+    }
+    if constexpr (std::is_same_v<E, kelp::Encoder>) {
+      EXPECT_EQ(e.KelpGetExternalLinkCount(), static_cast<unsigned long>(i)) << name;
     }
     if (out.code == 0) break;
     // Outside local file mode a page asks only for the images it embeds.
@@ -128,6 +133,29 @@ TEST(EncoderApiTest, SameBytesAsTheLibraryEncoder) {
   }
 }
 
+// After a failure the encoder tells the line in both counts, the resources
+// registered and the external links of the page.
+TEST(EncoderApiTest, WhatAFailureLeavesToRead) {
+  kelp::Encoder e(FromSite, 0, nullptr, 0);
+  e.KelpSetLocalFileMode(1);
+  std::string name = "/site/index.html";
+  std::string type = "text/html";
+  std::string page = "<a href=\"b.html\">b</a>" +
+                     std::string(70000, '\n') + "<a href=\"missing.html\">m</a>";
+  char none[] = "";
+  char* next = nullptr;
+  ASSERT_EQ(e.KelpEncodeResource(name.data(), nullptr, type.data(), none, 0,
+                                 page.data(), page.size(), &next),
+            kelpErrAnchorTag);
+  EXPECT_EQ(e.KelpGetLineNumber(), 70001u % 65536u);
+  EXPECT_EQ(e.KelpGetSourceLine(), 70001u);
+  EXPECT_STREQ(e.KelpGetResourceName(0), "/site/index.html");
+  EXPECT_STREQ(e.KelpGetResourceName(1), "/site/b.html");
+  EXPECT_EQ(e.KelpGetResourceName(2), nullptr);
+  EXPECT_EQ(e.KelpGetResourceCount(), 2u);
+  EXPECT_EQ(kelp::Encoder::KelpGetListLimit(), 24907u);
+}
+
 void ExpectFailsLikeAnEncoderThatCouldNotBeMade(kelp::Encoder& e) {
   char name[] = "a.txt", type[] = "text/plain", none[] = "", text[] = "x";
   char* next = name;
@@ -143,6 +171,10 @@ void ExpectFailsLikeAnEncoderThatCouldNotBeMade(kelp::Encoder& e) {
   EXPECT_NE(e.KelpGetFormInfo(0, nullptr, nullptr, nullptr), 0u);
   EXPECT_NE(e.KelpGetFormFieldInfo(0, 0, nullptr, nullptr, nullptr), 0u);
   EXPECT_EQ(e.KelpGetResourceCount(), 0u);
+  EXPECT_EQ(e.KelpGetResourceName(0), nullptr);
+  EXPECT_EQ(e.KelpGetExternalLinkCount(), 0u);
+  EXPECT_EQ(e.KelpGetLineNumber(), 0u);
+  EXPECT_EQ(e.KelpGetSourceLine(), 0u);
   EXPECT_FALSE(e.KelpAwaitsEmbeddedImage());
   EXPECT_EQ(e.KelpGetEncoderVersion(), 32769);
   unsigned short v = 0;

@@ -10,6 +10,7 @@
 #define P 2
 
 #include "KelpEncoder/Encoder.h"
+#include "KelpEncoder/Site.h"
 #include "klb/KlbFile.h"
 
 enum HostSection { HEAD, BODY, TABLE, FORM, DIR_LISTING };

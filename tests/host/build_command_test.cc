@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "host/OutputFile.h"
+#include "site/OutputFile.h"
 #include "host_test_helpers.h"
 #include "klb/KlbFile.h"
 #include "klb/StreamReader.h"

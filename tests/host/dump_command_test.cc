@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/ImageCodecs.h"
+#include "site/ImageCodecs.h"
 #include "host_test_helpers.h"
 #include "klb/KlbFile.h"
 #include "klb/hostile_klb.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ImageCodecs.h"
+#include "site/ImageCodecs.h"
 
 namespace kelp::test {
 
