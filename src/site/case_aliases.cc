@@ -16,9 +16,15 @@ bool IsValueEnd(char c) {
          c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// "a/./b/../c" relative to `folder`, lexically; "" when it climbs out or is
-// not a plain relative path.
+// "a/./b/../c" relative to `folder`, or "/site/a/b" from the root,
+// lexically; "" when it climbs out or is not a path inside the site.
 std::string Resolve(std::string_view folder, std::string_view value) {
+  // A target from the site's root, as the page is written for the encoder.
+  if (value.size() > kNeutralRoot.size() && value.starts_with(kNeutralRoot) &&
+      value[kNeutralRoot.size()] == '/') {
+    folder = "";
+    value.remove_prefix(kNeutralRoot.size() + 1);
+  }
   if (value.empty() || value[0] == '/' || value.find(':') != std::string_view::npos) {
     return "";
   }

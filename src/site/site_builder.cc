@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "site/AnchorIds.h"
+#include "site/LinkTargets.h"
 #include "site/DeviceCharset.h"
 #include "site/DiskSource.h"
 #include "site/HostCallback.h"
@@ -156,6 +157,8 @@ class Builder {
   bool Start(const std::string& start, std::string* name, std::string* error);
   bool Load(const std::string& name, Source* s, std::string* error);
   bool LoadEmbedded(const std::string& url, Source* s, std::string* error);
+  // Whether the site's root folder holds `path` ("sub/page.html").
+  bool Holds(std::string_view path);
   bool Prepare(Source* s, std::string* error);
   bool ToDeviceText(Source* s, bool html, const std::string& charset,
                     std::string* error);
@@ -303,6 +306,16 @@ void Builder::Declare(Source* s, bool html) {
 }
 
 
+bool Builder::Holds(std::string_view path) {
+  const std::string name = SiteResolver::LibraryName(path);
+  if (site_ != nullptr) {
+    SiteAnswer answer;
+    site_->Judge({name, pageInProgress_}, &answer);
+    return answer.why.empty() && !answer.stop;
+  }
+  return resolver_.FindLocal(name).status == FindStatus::kFound;
+}
+
 bool Builder::Load(const std::string& name, Source* s, std::string* error) {
   const std::string key = FoldedName(name);
   page_ = PagePart();
@@ -335,6 +348,14 @@ bool Builder::Load(const std::string& name, Source* s, std::string* error) {
       return false;
     }
     if (html && forgiving()) NameIdAnchors(&s->bytes);
+    if (html) {
+      // Pages of a folder or of memory are named under the neutral root;
+      // a fetched page's targets from its server's root are right as
+      // written.
+      const bool underRoot = !SiteResolver::RelativeOfLibraryName(name).empty();
+      MendLinkTargets(local() && underRoot ? kNeutralRoot : "",
+                      [this](std::string_view path) { return Holds(path); }, &s->bytes);
+    }
     if (html && local() && !aliases_.empty()) {
       const size_t slash = found.relative.find_last_of('/');
       aliases_.Rewrite(slash == std::string::npos ? "" : found.relative.substr(0, slash + 1),

@@ -49,6 +49,10 @@ TEST(CaseAliases, AllButTheFirstOfEachGroupGetAnAlias) {
       {"sub/", "<img src=\"logo.png\"><a href=\"../faq.html\">", "<img src=\"logo.case2.png\"><a href=\"../faq.case3.html\">"},
       {"", "<img src=\"logo.png\"> see faq.html", "<img src=\"logo.png\"> see faq.html"},
       {"", "<a href=\"myfaq.html\">", "<a href=\"myfaq.html\">"},
+      // From the site's root, as a page names it for the encoder.
+      {"sub/", "<a href=\"/site/faq.html\"><a href=\"/site/sub/logo.png\">",
+       "<a href=\"/site/faq.case3.html\"><a href=\"/site/sub/logo.case2.png\">"},
+      {"", "<a href=\"/sitefaq.html\"><a href=\"/faq.html\">", "<a href=\"/sitefaq.html\"><a href=\"/faq.html\">"},
   };
   for (const Rewrite& r : rewrites) {
     std::vector<uint8_t> html(r.html, r.html + std::string(r.html).size());

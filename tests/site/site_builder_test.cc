@@ -85,6 +85,26 @@ TEST(BuildSite, AMissingLinkIsAProblemOfTheForgivingBuild) {
   EXPECT_EQ(file.resources.size(), 3u);
 }
 
+// Links written for a web server: from its root, and with a space in
+// front, as browsers read them.
+TEST(BuildSite, LinksWrittenForAServerLeadIntoTheSite) {
+  MemorySource source;
+  source.Add("docs/index.html",
+             "<p><a href=\"/license.html\">L</a>\r\n<p><a href=\" ../about.html\">A</a>\r\n");
+  source.Add("license.html", "<p>License\r\n");
+  source.Add("about.html", "<p>About\r\n");
+  for (const bool strict : {false, true}) {
+    SiteOptions options;
+    options.strict = strict;
+    const SiteResult site = BuildSite(source, "docs/index.html", options);
+    ASSERT_TRUE(site.ok()) << site.message;
+    for (const Problem& p : site.problems) ADD_FAILURE() << p.target << ": " << p.why;
+    ASSERT_EQ(site.resources.size(), 3u);
+    EXPECT_EQ(site.resources[1].name, "license.html");
+    EXPECT_EQ(site.resources[2].name, "about.html");
+  }
+}
+
 TEST(BuildSite, StrictStopsWithTheEncodersCode) {
   MemorySource source = SiteWithAMissingLink();
   SiteOptions options;
