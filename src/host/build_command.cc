@@ -38,7 +38,7 @@
 namespace kelp {
 namespace {
 
-constexpr uint64_t kRecordLimit = kKelpMaxResourceSize;
+constexpr uint64_t kRecordLimit = 65481;
 // A page larger than this is cut before its first try: no page of text
 // this long packs into one record, and encoding it whole only to learn
 // that would cost the time and memory of the whole page.

@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
-#include "frame/KelpTypes.h"
 #include "host/ImageCodecs.h"
-#include "kelpformat/DeviceBitmap.h"
 
 namespace kelp {
 namespace {
 
-constexpr uint64_t kBitmapLimit = kKelpMaxResourceSize;
+constexpr uint64_t kBitmapLimit = 65481;  // the library's size limit
 constexpr int kJpegQuality = 90;
 
 std::string Size(uint32_t w, uint32_t h) {
@@ -20,8 +18,8 @@ std::string Size(uint32_t w, uint32_t h) {
 }  // namespace
 
 uint64_t DeviceBitmapSize(uint32_t width, uint32_t height) {
-  return kelp_devbitmap::kHeaderSize +
-         uint64_t{kelp_devbitmap::RowBytes(width, 2)} * height;
+  const uint64_t rowBytes = (uint64_t{width} * 2 + 15) / 16 * 2;
+  return 16 + rowBytes * height;
 }
 
 void FitSize(uint32_t width, uint32_t height, uint16_t contentWidth,
@@ -42,7 +40,7 @@ void FitSize(uint32_t width, uint32_t height, uint16_t contentWidth,
       fh = heightFor(fw);
     } else {
       // A 1-pixel-wide column: the rows themselves must shrink.
-      fh = (kBitmapLimit - 1 - kelp_devbitmap::kHeaderSize) / 2;
+      fh = (kBitmapLimit - 1 - 16) / 2;
     }
   }
   *outWidth = static_cast<uint32_t>(fw);
