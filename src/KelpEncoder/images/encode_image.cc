@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "frame/KelpEncoder.h"
-#include "kelpformat/DeviceBitmap.h"
 #include "gifconv/GifConv.h"
 #include "images/ImageScale.h"
 #include "jpegconv/JpegConv.h"
+#include "kelpformat/DeviceBitmap.h"
 #include "kelpformat/KelpFormat.h"
 
 namespace {
