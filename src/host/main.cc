@@ -1,4 +1,4 @@
-// The `kelp` program: `kelp build` and `kelp dump`.
+// The `kelp` program: `kelp build`, `kelp dump` and `kelp render`.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "host/BuildCommand.h"
 #include "host/DumpCommand.h"
 #include "host/Options.h"
-#include "render/RenderCommand.h"
+#include "host/RenderCommand.h"
 
 namespace {
 
@@ -54,6 +54,6 @@ int main(int argc, char** argv) {
     }
     return kelp::RunDump(options, stdout, stderr);
   }
-  if (command == "render") return kelp::render::RenderMain(args, stdout, stderr);
+  if (command == "render") return kelp::RenderMain(args, stdout, stderr);
   return Usage("", "unknown command \"" + command + "\"", kelp::MainUsage());
 }

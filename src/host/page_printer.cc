@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/Report.h"
+#include "kelpformat/KelpFormat.h"
 
 namespace kelp {
 namespace {
@@ -111,20 +112,20 @@ std::string DescribeTag(const klb::Item& item, const klb::KlbFile& file,
   const char* name = klb::TagName(item.code);
   const std::string base = name != nullptr ? name : "tag " + std::to_string(item.code);
   switch (item.code) {
-    case 1:
-    case 2:
+    case kelpformat::kBackgroundColor:
+    case kelpformat::kTextColor:
       return base + " #" + Hex2(item.Number("red")) + Hex2(item.Number("green")) +
              Hex2(item.Number("blue"));
-    case 8:
+    case kelpformat::kParagraph:
       return base + " align=" + Named(item.Number("align"), kAlign, 3);
-    case 17:
+    case kelpformat::kLink:
       return Link(item, file, pageIndex);
-    case 26:
+    case kelpformat::kOrderedList:
       return base + " type=" + Named(item.Number("style"), kListStyle, 8) +
              " start=" + std::to_string(item.Number("start-1") + 1);
-    case 27:
+    case kelpformat::kUnorderedList:
       return base + " type=" + Named(item.Number("style"), kListStyle, 8);
-    case 33: {
+    case kelpformat::kForm: {
       const uint32_t index = item.Number("form");
       std::string s = base + " " + std::to_string(index);
       if (pageIndex < file.pages.size() &&
@@ -135,12 +136,12 @@ std::string DescribeTag(const klb::Item& item, const klb::KlbFile& file,
       }
       return s + " flags=" + std::to_string(item.Number("flags"));
     }
-    case 52:
+    case kelpformat::kImage:
       return Image(item, file);
     default:
       break;
   }
-  if (item.code >= 10 && item.code <= 15) {
+  if (item.code >= kelpformat::kHeading1 && item.code <= kelpformat::kHeading6) {
     return item.Number("has-align") != 0
                ? base + " align=" + Named(item.Number("align"), kAlign, 3)
                : base;

@@ -9,9 +9,11 @@
 #include <span>
 #include <string>
 
+#include "kelpformat/KelpFormat.h"
+
 namespace klb {
 
-inline constexpr size_t kBitmapHeaderSize = 16;
+inline constexpr size_t kBitmapHeaderSize = kelpformat::kBitmapHeaderSize;
 
 struct Bitmap {
   uint16_t width = 0;

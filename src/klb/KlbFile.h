@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "KelpEncoder/frame/KelpTypes.h"
+
 namespace klb {
 
 inline constexpr uint8_t kKlbMagic[8] = {0x89, 'K', 'L', 'B', '\r', '\n',
@@ -23,8 +25,9 @@ inline constexpr uint8_t kKlbMagic[8] = {0x89, 'K', 'L', 'B', '\r', '\n',
 inline constexpr uint16_t kKlbFormatVersion = 1;
 inline constexpr size_t kKlbHeaderSize = 96;
 inline constexpr size_t kKlbNameMax = 31;
-// The largest resource a record of the device database can hold.
-inline constexpr uint32_t kKlbMaxStoredSize = 65481;
+// The largest resource a record of the device database can hold: the
+// encoder's limit.
+inline constexpr uint32_t kKlbMaxStoredSize = kKelpMaxResourceSize;
 // Decompressed pages and bitmaps larger than this are refused as damaged.
 inline constexpr uint32_t kKlbMaxUncompressedSize = 16u << 20;
 // Largest KLB file written and read: far above what the device can hold.
@@ -52,8 +55,8 @@ inline constexpr size_t kKlbMaxPageEntries = size_t{1} << 20;
 inline constexpr uint16_t kKlbMinScreen = 16;
 inline constexpr uint16_t kKlbMaxScreen = 4096;
 
-inline constexpr uint8_t kKindPage = 4;
-inline constexpr uint8_t kKindBitmap = 5;
+inline constexpr uint8_t kKindPage = kKelpStoredPage;
+inline constexpr uint8_t kKindBitmap = kKelpStoredBitmap;
 
 // Header flags.
 inline constexpr uint16_t kKlbFlagLocalFiles = 0x0001;

@@ -1,7 +1,7 @@
 // Device bitmap header parsing.
 #include "klb/Bitmap.h"
 
-#include "klb/Bytes.h"
+#include "kelpformat/KelpFormat.h"
 
 namespace klb {
 
@@ -15,16 +15,19 @@ uint8_t Bitmap::Pixel(uint16_t x, uint16_t y) const {
 
 bool ParseBitmap(std::span<const uint8_t> in, Bitmap* out, size_t* consumed,
                  std::string* error) {
-  ByteCursor c(in);
-  Bitmap b;
-  uint16_t word6;
-  if (!c.U16(&b.width) || !c.U16(&b.height) || !c.U16(&b.rowBytes) ||
-      !c.U16(&word6) || !c.U8(&b.bitsPerPixel) ||
-      !c.Skip(kBitmapHeaderSize - 9)) {
-    *error = "bitmap header cut short (" + std::to_string(in.size()) +
-             " of 16 bytes)";
+  if (in.size() < kBitmapHeaderSize) {
+    *error = "bitmap header cut short (" + std::to_string(in.size()) + " of " +
+             std::to_string(kBitmapHeaderSize) + " bytes)";
     return false;
   }
+  const auto word = [in](uint32_t at) {
+    return static_cast<uint16_t>(in[at] << 8 | in[at + 1]);
+  };
+  Bitmap b;
+  b.width = word(kelpformat::kBitmapWidthAt);
+  b.height = word(kelpformat::kBitmapHeightAt);
+  b.rowBytes = word(kelpformat::kBitmapRowBytesAt);
+  b.bitsPerPixel = in[kelpformat::kBitmapDepthAt];
   if (b.bitsPerPixel != 1 && b.bitsPerPixel != 2) {
     *error = "bitmap has " + std::to_string(b.bitsPerPixel) +
              " bits per pixel (1 or 2 expected)";

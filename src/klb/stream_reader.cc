@@ -1,17 +1,18 @@
 // Walks a Kelp markup page item by item.
 #include "klb/StreamReader.h"
 
+#include "kelpformat/KelpFormat.h"
+
 namespace klb {
 namespace {
 
-constexpr uint8_t kTagEscape = 0x01;
-constexpr uint8_t kElementEnd = 0x00;
-constexpr uint8_t kParagraphBreak = 0x0C;
-constexpr uint8_t kLineBreak = 0x0D;
-constexpr uint8_t kEndOfPageCode = 113;
+using kelpformat::kElementEnd;
+using kelpformat::kLineBreak;
+using kelpformat::kParagraphBreak;
+using kelpformat::kTagRecord;
 
 bool IsTextByte(uint8_t b) {
-  return b != kTagEscape && b != kElementEnd && b != kParagraphBreak &&
+  return b != kTagRecord && b != kElementEnd && b != kParagraphBreak &&
          b != kLineBreak;
 }
 
@@ -54,7 +55,7 @@ bool StreamReader::ReadTag(Item* item) {
   if (!c_.U8(&code)) {
     return Fail(start, "page ends after a 0x01 escape, without a tag code");
   }
-  item->kind = code == kEndOfPageCode ? ItemKind::kEndOfPage : ItemKind::kTag;
+  item->kind = code == kelpformat::kEndOfPage ? ItemKind::kEndOfPage : ItemKind::kTag;
   item->code = code;
   std::string why;
   if (!DecodeTagData(code, c_, item, &why)) {
@@ -86,7 +87,7 @@ bool StreamReader::Next(Item* item) {
     return Fail(c_.offset(), "page ends without the end-of-page record");
   }
   const uint8_t b = c_.Peek();
-  if (b == kTagEscape) return ReadTag(item);
+  if (b == kTagRecord) return ReadTag(item);
   c_.Skip(1);
   item->size = 1;
   switch (b) {

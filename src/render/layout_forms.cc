@@ -4,23 +4,23 @@
 #include <algorithm>
 #include <memory>
 
+#include "kelpformat/KelpFormat.h"
 #include "render/PageLayout.h"
 
 namespace kelp::render {
 namespace {
 
-enum : uint8_t {
-  kInputPassword = 35,
-  kInputRadio = 36,
-  kInputCheckbox = 37,
-  kInputSubmit = 38,
-  kInputReset = 39,
-  kInputHidden = 40,
-  kOption = 43,
-  kOptionValue = 44,
-  kDatePicker = 45,
-  kTimePicker = 46,
-};
+// Tag codes read here.
+using kelpformat::kInputCheckbox;
+using kelpformat::kInputDatePicker;
+using kelpformat::kInputHidden;
+using kelpformat::kInputPassword;
+using kelpformat::kInputRadio;
+using kelpformat::kInputReset;
+using kelpformat::kInputSubmit;
+using kelpformat::kInputTimePicker;
+using kelpformat::kOption;
+using kelpformat::kOptionValue;
 
 // Average advance of a character, to size fields given in characters.
 constexpr int kCharWidth = 5;
@@ -169,11 +169,11 @@ void PageLayout::Control(const klb::Item& item, Flow& flow, const Running& run,
     }
     case kInputHidden:
       return;
-    case kDatePicker:
-    case kTimePicker: {
+    case kInputDatePicker:
+    case kInputTimePicker: {
       const uint32_t v = item.Number("value");
       std::string label;
-      if (item.code == kDatePicker) {
+      if (item.code == kInputDatePicker) {
         label = v == 0 ? "Select date" : DeviceDateText(v);
       } else {
         label = v == 0 ? "Select time" : DeviceTimeText(v);

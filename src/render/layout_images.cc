@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "kelpformat/KelpFormat.h"
 #include "klb/Quote.h"
 #include "render/PageLayout.h"
 
 namespace kelp::render {
 namespace {
 
-constexpr uint8_t kImageCode = 52;
+using kelpformat::kImage;
 
 // Image alignment codes.
 enum : uint32_t {
@@ -107,7 +108,7 @@ const klb::Bitmap* PageLayout::ResourceBitmap(uint32_t index) {
   } else {
     // An image wrapped as a page: its first embedded bitmap.
     for (const klb::Item& item : r.page.items) {
-      if (item.kind == klb::ItemKind::kTag && item.code == kImageCode && item.hasBitmap) {
+      if (item.kind == klb::ItemKind::kTag && item.code == kImage && item.hasBitmap) {
         r.bitmap = item.bitmap;
         r.ok = true;
         break;

@@ -1,5 +1,6 @@
 // Ordered, unordered and definition lists: indentation, bullets, numbers
 // in the five numbering styles, START, item TYPE and VALUE.
+#include "kelpformat/KelpFormat.h"
 #include "render/PageLayout.h"
 
 namespace kelp::render {
@@ -16,12 +17,11 @@ enum : uint8_t {
   kStyleUpperRoman = 7,
 };
 
-enum : uint8_t {
-  kOrderedList = 26,
-  kDefinitionList = 28,
-  kStyledItem = 29,
-  kDefinition = 32,
-};
+// Tag codes read here.
+using kelpformat::kDefinitionData;
+using kelpformat::kDefinitionList;
+using kelpformat::kListItemStyled;
+using kelpformat::kOrderedList;
 
 // Bullets, 5 x 5, by style.
 constexpr uint8_t kBullets[3][5] = {
@@ -102,12 +102,12 @@ void PageLayout::ListItem(const klb::Item& item, Flow& flow,
     flow.FlushMarker();
     const bool room = flow.width() - level.baseMargin - kDefinitionIndent -
                           flow.rightMargin() >= flow.width() / 3;
-    const int indent = item.code == kDefinition && room ? kDefinitionIndent : 0;
+    const int indent = item.code == kDefinitionData && room ? kDefinitionIndent : 0;
     flow.SetMargins(level.baseMargin + indent, flow.rightMargin());
     return;
   }
   flow.FlushMarker();
-  if (item.code == kStyledItem) {
+  if (item.code == kListItemStyled) {
     const uint32_t flags = item.Number("flags");
     if ((flags & 0x01) != 0) level.style = static_cast<uint8_t>(item.Number("style"));
     if ((flags & 0x02) != 0) level.next = item.Number("value-1") + 1;

@@ -6,20 +6,20 @@
 #include <memory>
 #include <numeric>
 
+#include "kelpformat/KelpFormat.h"
 #include "render/PageLayout.h"
 
 namespace kelp::render {
 namespace {
 
-enum : uint8_t {
-  kTextColor = 2,
-  kLinkColor = 3,
-  kFontSize = 4,
-  kTableRow = 48,
-  kCaption = 49,
-  kTableData = 50,
-  kTableHeader = 51,
-};
+// Tag codes read here.
+using kelpformat::kCaption;
+using kelpformat::kFontSize;
+using kelpformat::kLinkColor;
+using kelpformat::kTableData;
+using kelpformat::kTableHeader;
+using kelpformat::kTableRow;
+using kelpformat::kTextColor;
 
 constexpr int kMaxColumns = 32;
 constexpr int kNaturalWidth = 4000;  // "unlimited" line width for measuring

@@ -2,52 +2,51 @@
 // headings, blocks and the stateful records.
 #include <algorithm>
 
+#include "kelpformat/KelpFormat.h"
 #include "render/PageLayout.h"
 
 namespace kelp::render {
 namespace {
 
 // Tag codes read here.
-enum : uint8_t {
-  kTextColor = 2,
-  kLinkColor = 3,
-  kFontSize = 4,
-  kBold = 5,
-  kItalic = 6,
-  kUnderline = 7,
-  kParagraph = 8,
-  kRule = 9,
-  kHeading1 = 10,
-  kHeading6 = 15,
-  kBlockQuote = 16,
-  kLink = 17,
-  kAddress = 18,
-  kStrike = 19,
-  kFixedWidth = 20,
-  kSubscript = 21,
-  kSuperscript = 22,
-  kBreakClear = 23,
-  kOrderedList = 26,
-  kUnorderedList = 27,
-  kDefinitionList = 28,
-  kStyledItem = 29,
-  kListItem = 30,
-  kTerm = 31,
-  kDefinition = 32,
-  kForm = 33,
-  kInputText = 34,
-  kInputHidden = 40,
-  kTextArea = 41,
-  kSelect = 42,
-  kDatePicker = 45,
-  kTimePicker = 46,
-  kTable = 47,
-  kTableRow = 48,
-  kCaption = 49,
-  kTableData = 50,
-  kTableHeader = 51,
-  kImage = 52,
-};
+using kelpformat::kAddress;
+using kelpformat::kBlockQuote;
+using kelpformat::kBold;
+using kelpformat::kCaption;
+using kelpformat::kDefinitionData;
+using kelpformat::kDefinitionList;
+using kelpformat::kDefinitionTerm;
+using kelpformat::kFixedWidth;
+using kelpformat::kFontSize;
+using kelpformat::kForm;
+using kelpformat::kHeading1;
+using kelpformat::kHeading6;
+using kelpformat::kHorizontalRule;
+using kelpformat::kImage;
+using kelpformat::kInputDatePicker;
+using kelpformat::kInputHidden;
+using kelpformat::kInputText;
+using kelpformat::kInputTimePicker;
+using kelpformat::kItalic;
+using kelpformat::kLineBreakClear;
+using kelpformat::kLink;
+using kelpformat::kLinkColor;
+using kelpformat::kListItem;
+using kelpformat::kListItemStyled;
+using kelpformat::kOrderedList;
+using kelpformat::kParagraph;
+using kelpformat::kSelect;
+using kelpformat::kStrike;
+using kelpformat::kSubscript;
+using kelpformat::kSuperscript;
+using kelpformat::kTable;
+using kelpformat::kTableData;
+using kelpformat::kTableHeader;
+using kelpformat::kTableRow;
+using kelpformat::kTextArea;
+using kelpformat::kTextColor;
+using kelpformat::kUnderline;
+using kelpformat::kUnorderedList;
 
 Align AlignFrom(uint32_t value) {
   switch (value) {
@@ -304,16 +303,16 @@ void PageLayout::Leaf(const klb::Item& item, Flow& flow, Running& run,
       run.align = AlignFrom(item.Number("align"));
       flow.SetAlign(run.align);
       return;
-    case kRule:
+    case kHorizontalRule:
       Rule(item, flow, run);
       return;
-    case kBreakClear:
+    case kLineBreakClear:
       flow.LineBreak(Style(run, in));
       return;
-    case kStyledItem:
+    case kListItemStyled:
     case kListItem:
-    case kTerm:
-    case kDefinition:
+    case kDefinitionTerm:
+    case kDefinitionData:
       ListItem(item, flow, run, in);
       return;
     case kImage:
@@ -321,7 +320,7 @@ void PageLayout::Leaf(const klb::Item& item, Flow& flow, Running& run,
       return;
     default:
       if ((item.code >= kInputText && item.code <= kInputHidden) ||
-          item.code == kDatePicker || item.code == kTimePicker) {
+          item.code == kInputDatePicker || item.code == kInputTimePicker) {
         Control(item, flow, run, in);
       }
       return;

@@ -2,7 +2,9 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "kelpformat/KelpFormat.h"
 #include "klb/Bitmap.h"
 #include "klb/StreamReader.h"
 #include "render/PageLayout.h"
@@ -11,7 +13,7 @@
 namespace kelp::render {
 namespace {
 
-constexpr uint8_t kBackgroundColor = 1;
+using kelpformat::kBackgroundColor;
 constexpr int kBottomMargin = 2;
 
 // The page's background: its first background record.
@@ -110,10 +112,10 @@ bool RenderResource(const klb::KlbFile& file, size_t index,
   // A bitmap resource: shown as a page that holds just this image.
   klb::Bitmap bitmap;
   if (!klb::ParseWholeBitmap(bytes, &bitmap, error)) return false;
-  std::vector<uint8_t> page = {0x00, 0x01, 52, 0x01};
+  std::vector<uint8_t> page(std::begin(kelpformat::kImagePageHead),
+                            std::end(kelpformat::kImagePageHead));
   page.insert(page.end(), bytes.begin(), bytes.end());
-  page.push_back(0x01);
-  page.push_back(113);
+  page.insert(page.end(), std::begin(kelpformat::kPageEnd), std::end(kelpformat::kPageEnd));
   return RenderPage(page, &file, options, out, warnings, error);
 }
 

@@ -117,5 +117,6 @@ struct KelpTableHdrType {
 inline constexpr uint8_t kKelpStoredPage = 4;
 inline constexpr uint8_t kKelpStoredBitmap = 5;
 
-// Largest resource a KLB record can hold.
+// Largest resource a KLB record can hold, in bytes: the encoder refuses a
+// larger one and every KLB reader refuses a record above it.
 inline constexpr uint32_t kKelpMaxResourceSize = 65481;

@@ -6,6 +6,7 @@
 #include "frame/KelpEncoder.h"
 #include "frame/OutputBuffer.h"
 #include "html/Ascii.h"
+#include "kelpformat/KelpFormat.h"
 #include "kelp5bit/Kelp5Bit.h"
 #include "links/LinkLists.h"
 #include "state/CKelpStateStack.h"
@@ -152,10 +153,9 @@ short KelpEncoder::PrvStartPlainText(char* name, char* bytes,
 
   short index = AddToInternalList(currentResourceName, 0, kLinkKindPage, 0, 0);
   if (index < 0) return index;
-  StoreDataChar(0);  // the page's empty title
+  StoreDataChar(kelpformat::kElementEnd);  // the page's empty title
   EncodeText(bytes, length);
-  StoreDataChar(0x01);
-  StoreDataChar(static_cast<unsigned char>(kelpTagEndOfPage));
+  for (const uint8_t b : kelpformat::kPageEnd) StoreDataChar(b);
   return allocationFailed ? kelpErrMemory : 0;
 }
 

@@ -12,12 +12,13 @@
 #include "html/NumberParse.h"
 #include "html/Scan16.h"
 #include "html/entities.h"
+#include "kelpformat/KelpFormat.h"
 #include "state/CKelpStateStack.h"
 
 namespace {
 
-constexpr unsigned char kParagraphBreak = 0x0C;
-constexpr unsigned char kLineBreak = 0x0D;
+using kelpformat::kLineBreak;
+using kelpformat::kParagraphBreak;
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "kelpformat/KelpFormat.h"
+
 namespace imagescale {
 
-inline constexpr unsigned long kHeaderSize = 16;
+inline constexpr unsigned long kHeaderSize = kelpformat::kBitmapHeaderSize;
 // The pixel depth EncodeImage asks the converters for (their last
 // argument): the deepest bitmap there is.
 inline constexpr uint8_t kConverterDepth = 2;

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "frame/KelpEncoder.h"
-#include "gifconv/DeviceBitmap.h"
 #include "gifconv/GifConv.h"
 #include "images/ImageScale.h"
 #include "jpegconv/JpegConv.h"
+#include "kelpformat/DeviceBitmap.h"
+#include "kelpformat/KelpFormat.h"
 
 namespace {
 
@@ -37,11 +38,6 @@ ImageFormat RecogniseFormat(const char* bytes, unsigned long length) {
   }
   return ImageFormat::unknown;
 }
-
-// The page an image becomes when nobody asked for it: the empty title, the
-// image record with only its bitmap bit, the bitmap, the end of the page.
-constexpr unsigned char kWrapHead[] = {0x00, 0x01, kelpTagImage, 0x01};
-constexpr unsigned char kWrapTail[] = {0x01, kelpTagEndOfPage};
 
 }  // namespace
 
@@ -135,17 +131,19 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
     *size = bitmapSize;
     return reinterpret_cast<char*>(bitmap);
   }
-  const unsigned long pageSize =
-      sizeof kWrapHead + bitmapSize + sizeof kWrapTail;
+  // The page an image becomes when nobody asked for it: the empty title, the
+  // image record with only its bitmap bit, the bitmap, the end of the page.
+  const auto& head = kelpformat::kImagePageHead;
+  const auto& tail = kelpformat::kPageEnd;
+  const unsigned long pageSize = sizeof head + bitmapSize + sizeof tail;
   auto* page = static_cast<unsigned char*>(KelpMalloc(pageSize));
   if (page == nullptr) {
     KelpFree(bitmap);
     return fail(kelpErrMemory);
   }
-  std::memcpy(page, kWrapHead, sizeof kWrapHead);
-  std::memcpy(page + sizeof kWrapHead, bitmap, bitmapSize);
-  std::memcpy(page + sizeof kWrapHead + bitmapSize, kWrapTail,
-              sizeof kWrapTail);
+  std::memcpy(page, head, sizeof head);
+  std::memcpy(page + sizeof head, bitmap, bitmapSize);
+  std::memcpy(page + sizeof head + bitmapSize, tail, sizeof tail);
   KelpFree(bitmap);
   *size = pageSize;
   return reinterpret_cast<char*>(page);
@@ -153,9 +151,8 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
 
 void KelpEncoder::MakeImageDataBigEndian(unsigned char* bitmap) {
   if (bitmap == nullptr) return;
-  // The 16-bit fields; bytes 8 and 9 are single bytes and stay.
-  static constexpr int kWordOffsets[] = {0, 2, 4, 6, 10, 12, 14};
-  for (int offset : kWordOffsets) {
+  // The 16-bit fields; the single bytes stay.
+  for (const uint32_t offset : kelpformat::kBitmapWordFields) {
     uint16_t word;
     std::memcpy(&word, bitmap + offset, sizeof word);
     bitmap[offset] = static_cast<unsigned char>(word >> 8);

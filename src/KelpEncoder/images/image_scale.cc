@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/KelpMemory.h"
+#include "kelpformat/KelpFormat.h"
 
 namespace imagescale {
 
@@ -32,10 +33,10 @@ bool ToSide(double value, uint16_t* side) {
 bool ReadShape(const unsigned char* bitmap, unsigned long size,
                BitmapShape* shape) {
   if (bitmap == nullptr || size < kHeaderSize) return false;
-  shape->width = ReadWord(bitmap);
-  shape->height = ReadWord(bitmap + 2);
-  shape->rowBytes = ReadWord(bitmap + 4);
-  shape->bitsPerPixel = bitmap[8];
+  shape->width = ReadWord(bitmap + kelpformat::kBitmapWidthAt);
+  shape->height = ReadWord(bitmap + kelpformat::kBitmapHeightAt);
+  shape->rowBytes = ReadWord(bitmap + kelpformat::kBitmapRowBytesAt);
+  shape->bitsPerPixel = bitmap[kelpformat::kBitmapDepthAt];
   if (shape->width == 0 || shape->height == 0) return false;
   if (shape->bitsPerPixel != 1 && shape->bitsPerPixel != 2) return false;
   const unsigned long bits =
@@ -114,9 +115,9 @@ unsigned char* ScaleBitmap(const unsigned char* source,
   auto* scaled = static_cast<unsigned char*>(KelpCalloc(total, 1));
   if (scaled == nullptr) return nullptr;
   std::memcpy(scaled, source, kHeaderSize);
-  WriteWord(scaled, targetWidth);
-  WriteWord(scaled + 2, targetHeight);
-  WriteWord(scaled + 4, rowBytes);
+  WriteWord(scaled + kelpformat::kBitmapWidthAt, targetWidth);
+  WriteWord(scaled + kelpformat::kBitmapHeightAt, targetHeight);
+  WriteWord(scaled + kelpformat::kBitmapRowBytesAt, rowBytes);
 
   const unsigned bpp = shape.bitsPerPixel;
   const unsigned mask = bpp == 1 ? 1u : 3u;

@@ -7,6 +7,7 @@
 #include "frame/KelpEncoder.h"
 #include "images/ImageScale.h"
 #include "images/ImageTag.h"
+#include "kelpformat/KelpFormat.h"
 #include "links/LinkLists.h"
 #include "tags/TagAttrs.h"
 
@@ -33,7 +34,7 @@ constexpr uint8_t kFlagVSpace = 0x10;
 constexpr uint8_t kFlagHSpace = 0x08;
 constexpr uint8_t kFlagBorder = 0x04;
 constexpr uint8_t kFlagAlign = 0x02;
-constexpr uint8_t kFlagBitmap = 0x01;
+constexpr uint8_t kFlagBitmap = kelpformat::kImageEmbeddedBitmap;
 
 // BORDER, HSPACE and VSPACE: a number from 1 to 256, stored less one.
 bool ReadSpacing(KelpEncoder* encoder, char* value, uint8_t* stored) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "frame/KelpEncoder.h"
+#include "kelpformat/KelpFormat.h"
 #include "state/CKelpStateManager.h"
 #include "state/CKelpStateStack.h"
 #include "tags/CTag.h"
@@ -14,8 +15,8 @@ namespace {
 
 using SM = CKelpStateManager;
 
-constexpr unsigned char kParagraphBreak = 0x0C;
-constexpr unsigned char kLineBreak = 0x0D;
+using kelpformat::kLineBreak;
+using kelpformat::kParagraphBreak;
 
 // Runs a record translator made by the encoder itself (no HTML tag, no
 // attributes) and destroys it. A null translator is an allocation failure.
@@ -73,7 +74,7 @@ short KelpEncoder::PopKelpState() {
   if (s == kelpStateFrameset) return kelpErrFramesWithoutNoframes;
   if (s == kelpStateInvalid) return kelpErrGeneric;
 
-  if (SM::kelpEndTagDelimited(s)) StoreDataChar(0x00);
+  if (SM::kelpEndTagDelimited(s)) StoreDataChar(kelpformat::kElementEnd);
 
   short result = 0;
   switch (SM::priority(s)) {

@@ -1,14 +1,15 @@
 // Paragraphs, alignment changes, line breaks, rules and headings. Their
 // attributes are read in place: nothing is copied or allocated.
 #include "frame/KelpEncoder.h"
+#include "kelpformat/KelpFormat.h"
 #include "tags/BlockTags.h"
 #include "tags/FormatTags.h"
 #include "tags/TagAttrs.h"
 
 namespace {
 
-constexpr unsigned char kParagraphBreak = 0x0C;
-constexpr unsigned char kLineBreak = 0x0D;
+using kelpformat::kLineBreak;
+using kelpformat::kParagraphBreak;
 
 }  // namespace
 

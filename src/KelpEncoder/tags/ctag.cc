@@ -4,6 +4,7 @@
 
 #include "frame/KelpEncoder.h"
 #include "html/NumberParse.h"
+#include "kelpformat/KelpFormat.h"
 #include "state/CKelpStateManager.h"
 #include "tags/CTag.h"
 #include "tags/TagAttrs.h"
@@ -40,7 +41,8 @@ constexpr NamedColor kNamedColors[] = {
 }  // namespace
 
 void CTag::PackTag() {
-  encoder->StoreDataWord(static_cast<unsigned short>(0x0100 | (kelpTag & 0xFF)));
+  encoder->StoreDataWord(
+      static_cast<unsigned short>((kelpformat::kTagRecord << 8) | (kelpTag & 0xFF)));
 }
 
 short CTag::PackData(char*& /*attrs*/) {

@@ -1,6 +1,7 @@
 // Lists: OL, UL (DIR, MENU) and LI with its plain and styled records.
 // Attributes are read in place: nothing is copied or allocated.
 #include "frame/KelpEncoder.h"
+#include "kelpformat/KelpFormat.h"
 #include "tags/ListTableTags.h"
 #include "tags/TagAttrs.h"
 
@@ -107,7 +108,7 @@ short CListItemTag::PackData(char*& attrs) {
     }
   }
   if (!hasStyle && !hasValue) {
-    encoder->StoreDataChar(0x01);
+    encoder->StoreDataChar(kelpformat::kTagRecord);
     encoder->StoreDataChar(kelpTagListItem);
     return 1;
   }

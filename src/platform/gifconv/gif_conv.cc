@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gifconv/DeviceBitmap.h"
+#include "kelpformat/DeviceBitmap.h"
 
 namespace {
 

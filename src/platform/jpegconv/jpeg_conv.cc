@@ -15,7 +15,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "gifconv/DeviceBitmap.h"
+#include "kelpformat/DeviceBitmap.h"
 
 namespace {
 

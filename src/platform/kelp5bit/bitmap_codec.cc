@@ -6,24 +6,30 @@
 #include <cstring>
 
 #include "kelp5bit/Kelp5Bit.h"
-#include "kelp5bit/lz_decoder.h"
-#include "kelp5bit/lz_encoder.h"
-#include "kelp5bit/stream_header.h"
+#include "kelp5bit/LzDecoder.h"
+#include "kelp5bit/LzEncoder.h"
+#include "kelp5bit/StreamHeader.h"
+#include "kelpformat/KelpFormat.h"
 
 using namespace kelp5bit;
 
 namespace {
 
-constexpr unsigned long kBitmapHeaderSize = 16;
+constexpr unsigned long kBitmapHeaderSize = kelpformat::kBitmapHeaderSize;
 
-// Checks that the rows the big-endian header describes (height at offset 2,
-// row width in bytes at offset 4) fit in size bytes, and returns the
-// starting repeat distance: the row width, or 1 for rows of no bytes.
+// The big-endian 16-bit header field at `at`.
+uint32_t HeaderWord(const uint8_t* bitmap, uint32_t at) {
+  return (uint32_t{bitmap[at]} << 8) | bitmap[at + 1];
+}
+
+// Checks that the rows the big-endian header describes fit in size bytes,
+// and returns the starting repeat distance: the row width, or 1 for rows of
+// no bytes.
 bool CheckGeometry(const uint8_t* bitmap, unsigned long size,
                    uint32_t* initialRepeat) {
   if (size < kBitmapHeaderSize) return false;
-  const uint32_t height = (uint32_t{bitmap[2]} << 8) | bitmap[3];
-  const uint32_t rowBytes = (uint32_t{bitmap[4]} << 8) | bitmap[5];
+  const uint32_t height = HeaderWord(bitmap, kelpformat::kBitmapHeightAt);
+  const uint32_t rowBytes = HeaderWord(bitmap, kelpformat::kBitmapRowBytesAt);
   if (size - kBitmapHeaderSize < uint64_t{height} * rowBytes) return false;
   *initialRepeat = rowBytes > 0 ? rowBytes : 1;
   return true;

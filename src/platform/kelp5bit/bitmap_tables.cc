@@ -3,7 +3,7 @@
 // and on 1-bit dithered images: white (0x00), the two even greys (0x55,
 // 0xAA), short matches and repeats of the row above get the short codes.
 // Every symbol has a code.
-#include "kelp5bit/lz_format.h"
+#include "kelp5bit/LzFormat.h"
 
 namespace kelp5bit {
 namespace {

@@ -1,4 +1,4 @@
-#include "kelp5bit/lz_decoder.h"
+#include "kelp5bit/LzDecoder.h"
 
 namespace kelp5bit {
 

@@ -1,4 +1,4 @@
-#include "kelp5bit/lz_encoder.h"
+#include "kelp5bit/LzEncoder.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "kelp5bit/Kelp5Bit.h"
-#include "kelp5bit/lz_decoder.h"
-#include "kelp5bit/lz_encoder.h"
-#include "kelp5bit/stream_header.h"
+#include "kelp5bit/LzDecoder.h"
+#include "kelp5bit/LzEncoder.h"
+#include "kelp5bit/StreamHeader.h"
 
 using namespace kelp5bit;
 

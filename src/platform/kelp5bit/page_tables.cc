@@ -3,7 +3,7 @@
 // languages: the space, frequent letters and the element end 0x00 get short
 // codes, bytes that are rare in Kelp text up to 14 bits. Every symbol has a
 // code, so any input can be packed.
-#include "kelp5bit/lz_format.h"
+#include "kelp5bit/LzFormat.h"
 
 namespace kelp5bit {
 namespace {

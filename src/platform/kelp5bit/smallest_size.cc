@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "kelp5bit/Kelp5Bit.h"
-#include "kelp5bit/lz_format.h"
-#include "kelp5bit/stream_header.h"
+#include "kelp5bit/LzFormat.h"
+#include "kelp5bit/StreamHeader.h"
 
 using namespace kelp5bit;
 

@@ -1,4 +1,4 @@
-#include "kelp5bit/stream_header.h"
+#include "kelp5bit/StreamHeader.h"
 
 #include <cstring>
 

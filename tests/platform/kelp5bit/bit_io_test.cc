@@ -1,4 +1,4 @@
-#include "kelp5bit/bit_io.h"
+#include "kelp5bit/BitIo.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kelp5bit/Kelp5Bit.h"
-#include "kelp5bit/lz_format.h"
+#include "kelp5bit/LzFormat.h"
 #include "kelp5bit/reference/kelp5bit_decode.h"
 #include "kelp5bit_helpers.h"
 #include "reference_helpers.h"

@@ -1,11 +1,11 @@
-#include "kelp5bit/lz_encoder.h"
+#include "kelp5bit/LzEncoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "kelp5bit/lz_decoder.h"
+#include "kelp5bit/LzDecoder.h"
 #include "kelp5bit_helpers.h"
 
 using namespace kelp5bit;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kelp5bit/lz_format.h"
+#include "kelp5bit/LzFormat.h"
 
 using namespace kelp5bit;
 

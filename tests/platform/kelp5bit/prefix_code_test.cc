@@ -1,4 +1,4 @@
-#include "kelp5bit/prefix_code.h"
+#include "kelp5bit/PrefixCode.h"
 
 #include <gtest/gtest.h>
 

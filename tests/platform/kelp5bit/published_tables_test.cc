@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kelp5bit/lz_format.h"
+#include "kelp5bit/LzFormat.h"
 
 namespace {
 

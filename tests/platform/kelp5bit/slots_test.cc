@@ -1,4 +1,4 @@
-#include "kelp5bit/slots.h"
+#include "kelp5bit/Slots.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kelp5bit/bit_io.h"
-#include "kelp5bit/lz_format.h"
+#include "kelp5bit/BitIo.h"
+#include "kelp5bit/LzFormat.h"
 
 namespace kelp5bit {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kelp5bit/bit_io.h"
+#include "kelp5bit/BitIo.h"
 
 namespace kelp5bit {
 

@@ -1,12 +1,12 @@
 // `kelp render`: draws pages of a KLB file as the device would show them
-// and writes them as PNG files.
+// (through the renderer library, src/render/) and writes them as PNG files.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-namespace kelp::render {
+namespace kelp {
 
 struct RenderCommandOptions {
   std::string file;     // the KLB file
@@ -35,4 +35,4 @@ int RunRender(const RenderCommandOptions& options, std::FILE* out,
 int RenderMain(const std::vector<std::string>& args, std::FILE* out,
                std::FILE* err);
 
-}  // namespace kelp::render
+}  // namespace kelp

@@ -1,6 +1,6 @@
 // `kelp render`: options, page choice, output names, failures, and the
 // example site end to end through the built program.
-#include "render/RenderCommand.h"
+#include "host/RenderCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gifconv/DeviceBitmap.h"
+#include "kelpformat/DeviceBitmap.h"
 
 #include <gtest/gtest.h>
 

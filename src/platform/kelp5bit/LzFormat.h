@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "kelp5bit/prefix_code.h"
-#include "kelp5bit/slots.h"
+#include "kelp5bit/PrefixCode.h"
+#include "kelp5bit/Slots.h"
 
 namespace kelp5bit {
 

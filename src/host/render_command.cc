@@ -1,5 +1,5 @@
 // The `kelp render` command: options, page choice, file names, PNG output.
-#include "render/RenderCommand.h"
+#include "host/RenderCommand.h"
 
 #include <filesystem>
 #include <set>
@@ -11,7 +11,7 @@
 #include "render/PngFile.h"
 #include "render/Renderer.h"
 
-namespace kelp::render {
+namespace kelp {
 namespace {
 
 constexpr const char kUsage[] =
@@ -62,13 +62,13 @@ std::string FileStem(const klb::KlbResource& r, size_t index) {
 
 // Renders one resource into `path`; reports on `out` and `err`.
 bool RenderOne(const klb::KlbFile& file, size_t index,
-               const RenderOptions& options, int scale, const std::string& path,
+               const render::RenderOptions& options, int scale, const std::string& path,
                std::FILE* out, std::FILE* err) {
   const std::string name = klb::SafeText(file.resources[index].name);
-  Canvas canvas(options.width);
+  render::Canvas canvas(options.width);
   std::vector<std::string> warnings;
   std::string error;
-  const bool ok = RenderResource(file, index, options, &canvas, &warnings, &error);
+  const bool ok = render::RenderResource(file, index, options, &canvas, &warnings, &error);
   for (const std::string& w : warnings) {
     std::fprintf(err, "kelp render: warning: %s: %s\n", name.c_str(), w.c_str());
   }
@@ -76,7 +76,7 @@ bool RenderOne(const klb::KlbFile& file, size_t index,
     std::fprintf(err, "kelp render: %s: %s\n", name.c_str(), error.c_str());
     return false;
   }
-  if (!WritePng(canvas, scale, path, &error)) {
+  if (!render::WritePng(canvas, scale, path, &error)) {
     std::fprintf(err, "kelp render: %s: %s\n", name.c_str(), error.c_str());
     return false;
   }
@@ -98,23 +98,23 @@ bool ParseRenderOptions(const std::vector<std::string>& args,
     if (a == "-h" || a == "--help") {
       out->help = true;
       return true;
-    } else if (a == "-o" || kelp::OptionIs(a, "--output")) {
-      if (!kelp::OptionValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
-    } else if (kelp::OptionIs(a, "--page")) {
-      if (!kelp::OptionValue(args, &i, "--page", &out->page, error)) return false;
-    } else if (kelp::OptionIs(a, "--all")) {
-      if (!kelp::OptionValue(args, &i, "--all", &out->allDir, error)) return false;
-    } else if (kelp::OptionIs(a, "--width")) {
-      if (!kelp::OptionValue(args, &i, "--width", &v, error)) return false;
-      if (!Number(v, kMinRenderWidth, kMaxRenderWidth, &out->width)) {
-        *error = "--width wants " + std::to_string(kMinRenderWidth) + " to " +
-                 std::to_string(kMaxRenderWidth) + " pixels (got \"" + v + "\")";
+    } else if (a == "-o" || OptionIs(a, "--output")) {
+      if (!OptionValue(args, &i, a == "-o" ? "-o" : "--output", &out->output, error)) return false;
+    } else if (OptionIs(a, "--page")) {
+      if (!OptionValue(args, &i, "--page", &out->page, error)) return false;
+    } else if (OptionIs(a, "--all")) {
+      if (!OptionValue(args, &i, "--all", &out->allDir, error)) return false;
+    } else if (OptionIs(a, "--width")) {
+      if (!OptionValue(args, &i, "--width", &v, error)) return false;
+      if (!Number(v, render::kMinRenderWidth, render::kMaxRenderWidth, &out->width)) {
+        *error = "--width wants " + std::to_string(render::kMinRenderWidth) + " to " +
+                 std::to_string(render::kMaxRenderWidth) + " pixels (got \"" + v + "\")";
         return false;
       }
-    } else if (kelp::OptionIs(a, "--scale")) {
-      if (!kelp::OptionValue(args, &i, "--scale", &v, error)) return false;
-      if (!Number(v, 1, kMaxPngScale, &out->scale)) {
-        *error = "--scale wants 1 to " + std::to_string(kMaxPngScale) + " (got \"" + v + "\")";
+    } else if (OptionIs(a, "--scale")) {
+      if (!OptionValue(args, &i, "--scale", &v, error)) return false;
+      if (!Number(v, 1, render::kMaxPngScale, &out->scale)) {
+        *error = "--scale wants 1 to " + std::to_string(render::kMaxPngScale) + " (got \"" + v + "\")";
         return false;
       }
     } else if (a == "--no-title") {
@@ -148,7 +148,7 @@ bool ParseRenderOptions(const std::vector<std::string>& args,
 int RunRender(const RenderCommandOptions& o, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!kelp::ReadWholeFile(o.file, klb::kKlbMaxFileSize, &bytes, &error)) {
+  if (!ReadWholeFile(o.file, klb::kKlbMaxFileSize, &bytes, &error)) {
     std::fprintf(err, "kelp render: %s\n", error.c_str());
     return 1;
   }
@@ -157,10 +157,10 @@ int RunRender(const RenderCommandOptions& o, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "kelp render: %s: %s\n", o.file.c_str(), error.c_str());
     return 1;
   }
-  RenderOptions options;
+  render::RenderOptions options;
   options.width = o.width != 0 ? o.width : file.contentWidth;
   options.titleBar = o.titleBar;
-  if (options.width < kMinRenderWidth || options.width > kMaxRenderWidth) {
+  if (options.width < render::kMinRenderWidth || options.width > render::kMaxRenderWidth) {
     options.width = 153;
   }
 
@@ -244,4 +244,4 @@ int RenderMain(const std::vector<std::string>& args, std::FILE* out,
   return RunRender(options, out, err);
 }
 
-}  // namespace kelp::render
+}  // namespace kelp

@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kelpformat/KelpFormat.h"
+
 namespace kelp_devbitmap {
 
-inline constexpr uint32_t kHeaderSize = 16;
+inline constexpr uint32_t kHeaderSize = kelpformat::kBitmapHeaderSize;
 // Largest side and pixel count the converters accept. A larger image fails
 // before anything is decoded; the largest bitmap is therefore about 1 MiB
 // at 2 bits per pixel and the largest decoding raster 4 MiB.
@@ -56,17 +58,17 @@ inline unsigned long BitmapSize(uint32_t width, uint32_t height, int depth) {
 // Writes the 16-byte header in the host's byte order.
 inline void WriteHeader(unsigned char* out, uint16_t width, uint16_t height,
                         int depth, uint16_t source) {
-  const uint16_t words[8] = {width,
-                             height,
-                             static_cast<uint16_t>(RowBytes(width, depth)),
-                             0,  // flags: none defined
-                             0,  // bytes 8 and 9, set below
-                             source,
-                             0,
-                             0};
-  std::memcpy(out, words, sizeof words);
-  out[8] = static_cast<unsigned char>(depth);
-  out[9] = kFormatVersion;
+  std::memset(out, 0, kHeaderSize);  // flags none defined, reserved words 0
+  const auto word = [out](uint32_t at, uint16_t value) {
+    std::memcpy(out + at, &value, sizeof value);
+  };
+  word(kelpformat::kBitmapWidthAt, width);
+  word(kelpformat::kBitmapHeightAt, height);
+  word(kelpformat::kBitmapRowBytesAt,
+       static_cast<uint16_t>(RowBytes(width, depth)));
+  word(kelpformat::kBitmapSourceAt, source);
+  out[kelpformat::kBitmapDepthAt] = static_cast<unsigned char>(depth);
+  out[kelpformat::kBitmapVersionAt] = kFormatVersion;
 }
 
 // Luma of an sRGB colour (Rec. 601 weights), 0 black to 255 white.
