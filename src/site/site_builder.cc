@@ -36,7 +36,7 @@
 namespace kelp {
 namespace {
 
-constexpr uint64_t kRecordLimit = 65481;
+constexpr uint64_t kRecordLimit = kKelpMaxResourceSize;
 // A page larger than this is cut before its first try: no page of text
 // this long packs into one record, and encoding it whole only to learn
 // that would cost the time and memory of the whole page.
