@@ -141,8 +141,8 @@ class HttpFetcher {
   using Clock = std::chrono::steady_clock;
 
   // The key of `url` as linked from `from` (or the start).
-  bool KeyOf(std::string_view url, std::string_view from, std::string* key) const;
-  Entry* Find(const std::string& key);
+  bool KeyOf(std::string_view url, std::string_view from, std::string* key);
+  Entry* Find(std::string_view key);
   Entry* Enqueue(const std::string& key, int depth, bool robotsFile);
   int DepthOf(std::string_view from);
   bool Guard(Entry* e);  // limits checked before any transfer
@@ -168,12 +168,16 @@ class HttpFetcher {
   std::string start_;
   std::unique_ptr<UrlScope> scope_;
   void* multi_ = nullptr;
-  std::map<std::string, std::unique_ptr<Entry>> entries_;
+  std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
+  LinkResolver resolver_;
   std::map<std::string, FetchResult> unusable_;  // names that are no URL
   std::vector<Entry*> waiting_;  // for robots.txt, or not yet looked at
   std::vector<Entry*> queued_;   // for a connection or a retry's time
   std::map<std::string, RobotsRules> robots_;  // by origin, once known
   std::multimap<std::string, std::string> spellings_;  // folded -> as seen
+  // The known URLs `url` may be a spelling of (see KnownSpelling): set when
+  // `url` itself is known or no known URL differs from it only in case.
+  bool SpellingOf(const std::string& url, std::string* out, bool* ambiguous) const;
   std::vector<HttpFailure> failures_;
   std::string userAgent_;
   size_t active_ = 0;

@@ -108,7 +108,7 @@ bool HttpFetcher::Start(std::string_view url, std::string* error) {
   return true;
 }
 
-HttpFetcher::Entry* HttpFetcher::Find(const std::string& key) {
+HttpFetcher::Entry* HttpFetcher::Find(std::string_view key) {
   auto it = entries_.find(key);
   return it == entries_.end() ? nullptr : it->second.get();
 }
@@ -130,9 +130,10 @@ HttpFetcher::Entry* HttpFetcher::Enqueue(const std::string& key, int depth, bool
 }
 
 int HttpFetcher::DepthOf(std::string_view from) {
+  if (from.empty()) return -1;
+  const Entry* e = Find(from);
   std::string key;
-  if (from.empty() || !NormalizeUrl(from, &key)) return -1;
-  const Entry* e = Find(key);
+  if (e == nullptr && NormalizeUrl(from, &key)) e = Find(key);
   return e != nullptr ? e->depth : 0;
 }
 
@@ -180,8 +181,13 @@ void HttpFetcher::Judge(Entry* e) {
   if (page) ++pages_;
 }
 
-bool HttpFetcher::KeyOf(std::string_view url, std::string_view from, std::string* key) const {
-  return ResolveUrl(from.empty() ? std::string_view(start_) : from, url, key) ||
+bool HttpFetcher::KeyOf(std::string_view url, std::string_view from, std::string* key) {
+  // Most questions name a URL the fetcher already keys.
+  if (Find(url) != nullptr) {
+    *key = url;
+    return true;
+  }
+  return resolver_.Resolve(from.empty() ? std::string_view(start_) : from, url, key) ||
          NormalizeUrl(url, key);
 }
 
@@ -254,7 +260,7 @@ void HttpFetcher::ScanPage(Entry* e) {
   if (!links.base.empty() && ResolveUrl(base, links.base, &declared)) base = declared;
   for (const std::string& link : links.links) {
     std::string target;
-    if (!ResolveUrl(base, link, &target)) continue;
+    if (!resolver_.Resolve(base, link, &target)) continue;
     Learn(target);
     if (Find(target) == nullptr && !LooksLikeOtherFile(target)) {
       Enqueue(target, e->depth + 1, false);
@@ -270,16 +276,34 @@ void HttpFetcher::Learn(const std::string& url) {
   }
 }
 
-std::string HttpFetcher::KnownSpelling(std::string_view url, bool* ambiguous) const {
-  if (ambiguous != nullptr) *ambiguous = false;
-  std::string key;
-  if (!NormalizeUrl(url, &key)) return std::string(url);
-  auto [first, last] = spellings_.equal_range(Folded(key));
-  if (std::any_of(first, last, [&](const auto& p) { return p.second == key; })) return key;
+bool HttpFetcher::SpellingOf(const std::string& url, std::string* out, bool* ambiguous) const {
+  *ambiguous = false;
+  auto [first, last] = spellings_.equal_range(Folded(url));
+  if (std::any_of(first, last, [&](const auto& p) { return p.second == url; })) {
+    *out = url;
+    return true;
+  }
   const auto count = std::distance(first, last);
-  if (count == 1) return first->second;
-  if (count > 1 && ambiguous != nullptr) *ambiguous = true;
-  return key;
+  if (count == 1) *out = first->second;
+  *ambiguous = count > 1;
+  return count == 1;
+}
+
+std::string HttpFetcher::KnownSpelling(std::string_view url, bool* ambiguous) const {
+  bool several = false;
+  std::string found;
+  // The name as given first: a normalised URL needs no parsing.
+  if (!SpellingOf(std::string(url), &found, &several)) {
+    std::string key;
+    if (!NormalizeUrl(url, &key)) {
+      found = url;
+      several = false;
+    } else if (!SpellingOf(key, &found, &several)) {
+      found = key;
+    }
+  }
+  if (ambiguous != nullptr) *ambiguous = several;
+  return found;
 }
 
 const RobotsRules* HttpFetcher::RobotsFor(const std::string& origin) {
