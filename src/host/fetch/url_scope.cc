@@ -98,8 +98,6 @@ std::string FolderOf(std::string_view url) {
 }
 
 bool LinkResolver::Resolve(std::string_view base, std::string_view link, std::string* out) {
-  // A link of only a query or a fragment depends on the base's whole path.
-  if (link.empty() || link[0] == '?' || link[0] == '#') return ResolveUrl(base, link, out);
   // A page's links are resolved one after another against one base.
   if (base != base_) {
     base_ = base;
@@ -108,7 +106,8 @@ bool LinkResolver::Resolve(std::string_view base, std::string_view link, std::st
   // The fragment is dropped from the result: links differing only there
   // share a key.
   link = link.substr(0, link.find('#'));
-  std::string key = folder_;
+  // A link of only a query (or nothing) depends on the base's whole path.
+  std::string key = link.empty() || link[0] == '?' ? base_ : folder_;
   key += '\0';
   key += link;
   const auto known = known_.find(key);
