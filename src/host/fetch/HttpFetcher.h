@@ -6,7 +6,10 @@
 // several transfers at once on libcurl's multi interface (at most
 // `connections`), and when a page is asked for it starts fetching what the
 // page links to, so that the build's next questions find their answers
-// ready. Everything runs on the caller's thread, inside the calls.
+// ready. Everything runs on the caller's thread, inside the calls; a
+// question answered already also lets the transfers under way move on
+// (at most once a millisecond), so that they progress while the build
+// works between questions.
 //
 // Per transfer: redirects are followed by the fetcher itself (at most
 // `maxRedirects`, each hop checked against the scope and robots.txt, a loop
@@ -147,9 +150,9 @@ class HttpFetcher {
   int DepthOf(std::string_view from);
   bool Guard(Entry* e);  // limits checked before any transfer
   void Judge(Entry* e);  // limits checked on the bytes
-  // Moves transfers on, waiting a little for the network; false when there
-  // is nothing left to wait for.
-  bool Pump();
+  // Moves transfers on, waiting a little for the network when `wait`;
+  // false when there is nothing left to wait for.
+  bool Pump(bool wait);
   void Advance(Entry* e);
   void StartTransfer(Entry* e);
   void Finished(Entry* e, int curlCode);
@@ -185,6 +188,7 @@ class HttpFetcher {
   uint64_t bytes_ = 0;
   int pages_ = 0;  // pages accepted
   uint64_t order_ = 0;
+  Clock::time_point lastPump_{};
   std::function<void(const FetchProgress&)> onProgress_;
 };
 

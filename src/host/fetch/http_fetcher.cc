@@ -47,6 +47,9 @@ struct HttpFetcher::Entry {
 
 namespace {
 
+// How often answered questions move the transfers on.
+constexpr std::chrono::milliseconds kPumpEvery{1};
+
 std::string Folded(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
@@ -213,8 +216,12 @@ const FetchResult& HttpFetcher::Get(std::string_view url, std::string_view from)
     e->state = Entry::State::kWaiting;
     if (Guard(e)) waiting_.push_back(e);
   }
+  // Transfers move on only inside calls: a question answered already
+  // lets them catch up now and then, so that what was started ahead keeps
+  // arriving while the build encodes.
+  if (e->state == Entry::State::kDone && Clock::now() - lastPump_ >= kPumpEvery) Pump(false);
   while (e->state != Entry::State::kDone) {
-    if (!Pump() && e->state != Entry::State::kDone) {
+    if (!Pump(true) && e->state != Entry::State::kDone) {
       Fail(e, FetchStatus::kNetworkError, 0, "the fetcher stalled");
     }
   }
@@ -354,7 +361,8 @@ void HttpFetcher::Advance(Entry* e) {
   queued_.push_back(e);
 }
 
-bool HttpFetcher::Pump() {
+bool HttpFetcher::Pump(bool wait) {
+  lastPump_ = Clock::now();
   std::vector<Entry*> waiting;
   waiting.swap(waiting_);
   for (Entry* e : waiting) Advance(e);
@@ -382,7 +390,7 @@ bool HttpFetcher::Pump() {
   if (active_ == 0) {
     if (!waiting_.empty()) return true;
     if (nextRetry == Clock::time_point::max()) return false;
-    std::this_thread::sleep_until(nextRetry);
+    if (wait) std::this_thread::sleep_until(nextRetry);
     return true;
   }
   auto* multi = static_cast<CURLM*>(multi_);
@@ -397,7 +405,7 @@ bool HttpFetcher::Pump() {
     Finished(e, msg->data.result);
     finished = true;
   }
-  if (!finished && running > 0) {
+  if (wait && !finished && running > 0) {
     long waitMs = 100;
     if (nextRetry != Clock::time_point::max()) {
       const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(nextRetry - now);
