@@ -13,7 +13,9 @@
 //
 // Per transfer: redirects are followed by the fetcher itself (at most
 // `maxRedirects`, each hop checked against the scope and robots.txt, a loop
-// refused) and recorded; compressed transfers are accepted; a timeout or a
+// refused) and recorded, and a URL reached by a redirect is fetched once
+// under its own URL, shared with every URL that leads to it and with a
+// direct link to it; compressed transfers are accepted; a timeout or a
 // 5xx answer is retried `retries` times, waiting `retryDelayMs` doubled on
 // each retry; a body over `maxBytes` is refused; the User-Agent is
 // "kelp/VERSION". With a cache, a cached page is asked for with its
@@ -157,6 +159,11 @@ class HttpFetcher {
   void StartTransfer(Entry* e);
   void Finished(Entry* e, int curlCode);
   void Redirect(Entry* e, const std::string& target, long status);
+  // `e` takes the answer of `t`, where it was redirected to (with
+  // `status`).
+  void Follow(Entry* e, Entry* t, long status);
+  // `t` has its answer: gives it to the entries following it.
+  void Settled(Entry* t);
   void Retry(Entry* e, FetchStatus status, long httpStatus, const std::string& reason);
   void Succeed(Entry* e, long status, const std::string& contentType,
                std::vector<uint8_t> body, bool fromCache);

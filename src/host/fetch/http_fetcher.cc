@@ -19,7 +19,9 @@
 namespace kelp::fetch {
 
 struct HttpFetcher::Entry {
-  enum class State { kWaiting, kQueued, kActive, kDone };
+  // kFollowing: redirected to a URL another entry fetches (`target`); the
+  // answer is that entry's, once it has one.
+  enum class State { kWaiting, kQueued, kActive, kFollowing, kDone };
   std::string key;
   FetchResult result;
   State state = State::kWaiting;
@@ -32,6 +34,8 @@ struct HttpFetcher::Entry {
   bool limitRefusal = false;  // refused unfetched for depth or page count
   bool scanned = false;
   bool reported = false;      // listed in failures()
+  Entry* target = nullptr;    // the entry a redirect led to
+  std::vector<Entry*> followers;  // entries redirected to this one
   // The transfer under way.
   std::string hop;
   std::set<std::string> visited;
@@ -210,7 +214,7 @@ const FetchResult& HttpFetcher::Get(std::string_view url, std::string_view from)
   } else if (depth < e->depth) {
     e->depth = depth;
   }
-  e->requested = true;
+  for (Entry* x = e; x != nullptr && !x->requested; x = x->target) x->requested = true;
   if (e->state == Entry::State::kDone && e->limitRefusal) {
     e->limitRefusal = false;
     e->state = Entry::State::kWaiting;
@@ -532,9 +536,59 @@ void HttpFetcher::Redirect(Entry* e, const std::string& target, long status) {
   e->result.redirects.push_back(next);
   e->hop = next;
   e->attempt = 0;
-  e->state = Entry::State::kWaiting;
   Learn(next);
+  // The target is fetched once, under its own URL, whether it is reached
+  // by this redirect, by another, or linked directly. The start and
+  // robots.txt files go their own way: the start's hops are not held to
+  // the scope, and robots.txt is looked up under its origin.
+  if (e->key != start_ && !e->robotsFile) {
+    Entry* t = Find(next);
+    if (t == nullptr) t = Enqueue(next, e->depth, false);
+    if (!t->robotsFile) {
+      Follow(e, t, status);
+      return;
+    }
+  }
+  e->state = Entry::State::kWaiting;
   waiting_.push_back(e);
+}
+
+void HttpFetcher::Follow(Entry* e, Entry* t, long status) {
+  for (const Entry* x = t; x != nullptr; x = x->target) {
+    if (x == e) {
+      Fail(e, FetchStatus::kRedirectLoop, status, "redirect loop at " + t->key);
+      return;
+    }
+  }
+  t->depth = std::min(t->depth, e->depth);
+  t->requested = t->requested || e->requested;
+  e->target = t;
+  e->state = Entry::State::kFollowing;
+  t->followers.push_back(e);
+  if (t->state == Entry::State::kDone) Settled(t);
+}
+
+void HttpFetcher::Settled(Entry* t) {
+  std::vector<Entry*> followers;
+  followers.swap(t->followers);
+  for (Entry* f : followers) {
+    std::vector<std::string> hops = std::move(f->result.redirects);
+    hops.insert(hops.end(), t->result.redirects.begin(), t->result.redirects.end());
+    f->result = t->result;
+    f->result.url = f->key;
+    f->result.redirects = std::move(hops);
+    f->hop = t->hop;
+    f->fetchedOk = t->fetchedOk;
+    f->limitRefusal = t->limitRefusal;
+    f->state = Entry::State::kDone;
+    if (static_cast<int>(f->result.redirects.size()) > o_.maxRedirects) {
+      f->fetchedOk = false;
+      Fail(f, FetchStatus::kTooManyRedirects, f->result.httpStatus,
+           "more than " + std::to_string(o_.maxRedirects) + " redirects");
+    } else {
+      Settled(f);
+    }
+  }
 }
 
 void HttpFetcher::Retry(Entry* e, FetchStatus status, long httpStatus,
@@ -567,6 +621,7 @@ void HttpFetcher::Succeed(Entry* e, long status, const std::string& contentType,
   e->fetchedOk = true;
   ++fetched_;
   e->state = Entry::State::kDone;
+  Settled(e);
 }
 
 void HttpFetcher::Fail(Entry* e, FetchStatus status, long httpStatus,
@@ -579,6 +634,7 @@ void HttpFetcher::Fail(Entry* e, FetchStatus status, long httpStatus,
   r.body.clear();
   e->cached.reset();
   e->state = Entry::State::kDone;
+  Settled(e);
 }
 
 FetchProgress HttpFetcher::progress() const {

@@ -78,6 +78,7 @@ class SiteServer {
       });
     };
     redirect("/old.html", "/new.html", 301);
+    redirect("/older.html", "/old.html", 302);
     redirect("/loop1", "/loop2", 302);
     redirect("/loop2", "/loop1", 302);
     redirect("/away", "http://example.com/", 302);
@@ -249,6 +250,43 @@ TEST_F(HttpFetcherTest, RedirectsAreRecordedAndLeadToThePage) {
   f->ReleaseBody(site_.Url("/old.html"));
   EXPECT_TRUE(r.body.empty());
   EXPECT_EQ(f->Get(site_.Url("/old.html")).status, FetchStatus::kOk);
+}
+
+// A page reached by redirects and directly is fetched once, whatever the
+// order of the questions and whether they were started ahead together.
+TEST_F(HttpFetcherTest, RedirectTargetIsFetchedOnce) {
+  struct Case {
+    std::vector<const char*> paths;
+    bool ahead;  // all started with Prefetch before the first Get
+  };
+  const Case cases[] = {
+      {{"/old.html", "/new.html"}, false},
+      {{"/new.html", "/old.html"}, false},
+      {{"/older.html", "/new.html", "/old.html"}, false},
+      {{"/old.html", "/new.html", "/older.html"}, true},
+  };
+  const std::string index = site_.Url("/index.html");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.paths[0]) + (c.ahead ? " ahead" : ""));
+    FetchOptions o = Options();
+    o.cacheDir.clear();
+    auto f = Started(o);
+    const int before[] = {site_.Requests("/new.html"), site_.Requests("/old.html")};
+    if (c.ahead) {
+      for (const char* p : c.paths) f->Prefetch(site_.Url(p), index);
+    }
+    for (const char* p : c.paths) {
+      const FetchResult& r = f->Get(site_.Url(p), index);
+      ASSERT_EQ(r.status, FetchStatus::kOk) << p << ": " << r.reason;
+      EXPECT_EQ(r.url, site_.Url(p));
+      EXPECT_EQ(r.finalUrl, site_.Url("/new.html"));
+      EXPECT_EQ(Text(r.body), "<html><body>moved here</body></html>");
+    }
+    EXPECT_EQ(site_.Requests("/new.html") - before[0], 1);
+    EXPECT_EQ(site_.Requests("/old.html") - before[1], 1);
+    const std::vector<std::string> hops = {site_.Url("/old.html"), site_.Url("/new.html")};
+    EXPECT_EQ(f->Get(site_.Url("/older.html"), index).redirects, hops);
+  }
 }
 
 TEST_F(HttpFetcherTest, SlowAnswerTimesOutAfterItsRetries) {
