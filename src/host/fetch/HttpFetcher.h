@@ -53,6 +53,9 @@ struct FetchOptions {
   int maxRedirects = 5;
   int connections = 4;
   std::string cacheDir;  // "" for no cache
+  // https: the server's certificate is always verified, against the
+  // authorities in this PEM file when given, else the system's.
+  std::string caFile;
   bool offline = false;
   // The types the build can use; a resource of any other type is refused.
   std::vector<std::string> acceptTypes = {"text/html", "text/plain", "image/gif",
@@ -106,8 +109,9 @@ class HttpFetcher {
   HttpFetcher(const HttpFetcher&) = delete;
   HttpFetcher& operator=(const HttpFetcher&) = delete;
 
-  // Sets the start URL; false with a message when it is not http(s) or
-  // libcurl cannot be set up. Must come before anything else.
+  // Sets the start URL; false with a message when it is not http(s), the
+  // CA file cannot be read or libcurl cannot be set up. Must come before
+  // anything else.
   bool Start(std::string_view url, std::string* error);
   const std::string& startUrl() const { return start_; }
 

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -44,6 +45,7 @@ struct HttpFetcher::Entry {
   std::optional<CacheEntry> cached;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
+  char error[CURL_ERROR_SIZE] = {};
   std::vector<uint8_t> body;
   uint64_t cap = 0;
   bool tooLarge = false;
@@ -109,6 +111,10 @@ bool HttpFetcher::Start(std::string_view url, std::string* error) {
   }
   if (!NormalizeUrl(url, &start_)) {
     *error = std::string(url) + " is not an http or https URL";
+    return false;
+  }
+  if (!o_.caFile.empty() && !std::ifstream(o_.caFile)) {
+    *error = "cannot read the CA file " + o_.caFile;
     return false;
   }
   scope_ = std::make_unique<UrlScope>(o_.scope, start_);
@@ -346,7 +352,16 @@ void HttpFetcher::Advance(Entry* e) {
       return;
     }
     if (!rules->Allowed(PathOf(e->hop))) {
-      Fail(e, FetchStatus::kRefused, 0, "robots.txt does not allow it");
+      // A server whose robots.txt could not be reached at all (no
+      // connection, an untrusted certificate, no answer in time) is
+      // reported as such rather than as a refusal.
+      const Entry* r = Find(OriginOf(e->hop) + "/robots.txt");
+      const FetchStatus status = r != nullptr ? r->result.status : FetchStatus::kRefused;
+      if (status == FetchStatus::kNetworkError || status == FetchStatus::kTimeout) {
+        Fail(e, status, 0, r->result.reason);
+      } else {
+        Fail(e, FetchStatus::kRefused, 0, "robots.txt does not allow it");
+      }
       return;
     }
   }
@@ -440,6 +455,9 @@ void HttpFetcher::StartTransfer(Entry* e) {
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, e->error);
+  e->error[0] = '\0';
+  if (!o_.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, o_.caFile.c_str());
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o_.maxBytes));
   curl_slist_free_all(e->headers);
   e->headers = nullptr;
@@ -487,8 +505,11 @@ void HttpFetcher::Finished(Entry* e, int curlCode) {
          "larger than " + std::to_string(o_.maxBytes) + " bytes");
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     Retry(e, FetchStatus::kTimeout, 0, "timed out");
+  } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    Fail(e, FetchStatus::kNetworkError, 0,
+         std::string("the server's certificate is not trusted (") + e->error + ")");
   } else if (code != CURLE_OK) {
-    Fail(e, FetchStatus::kNetworkError, 0, curl_easy_strerror(code));
+    Fail(e, FetchStatus::kNetworkError, 0, e->error[0] != '\0' ? e->error : curl_easy_strerror(code));
   } else if (status == 304 && e->cached && e->cached->status == 200) {
     Succeed(e, 200, e->cached->contentType, std::move(e->cached->body), true);
   } else if (status >= 300 && status < 400 && !location.empty()) {
