@@ -240,7 +240,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("\nkelp build of a site fetched over loopback beside the build from disk "
                 "(wall-clock)\n");
     std::printf("%-14s %10s %10s %9s %8s\n", "build", "seconds", "CPU s", "vs disk", "bodies");
-    for (const std::string& key : keys) {
+    std::vector<std::string> ordered;  // as fetch_bench.cc lists them
+    for (const char* m : {"disk", "loopback", "revalidated", "offline"}) {
+      for (const std::string& k : keys) {
+        if (mode(k) == m) ordered.push_back(k);
+      }
+    }
+    for (const std::string& key : ordered) {
       const Result* r = Find("fetch/build/" + key);
       if (r == nullptr) continue;
       const double bodies = r->counters.count("bodies") ? r->counters.at("bodies") : 0;
