@@ -174,6 +174,10 @@ class HttpFetcher {
   void Fail(Entry* e, FetchStatus status, long httpStatus, const std::string& reason);
   void ScanPage(Entry* e);
   void Learn(const std::string& url);
+  // The known URL `url` is a spelling of (see KnownSpelling), in *out:
+  // true when `url` itself is known or exactly one known URL differs from
+  // it only in case; *ambiguous when several do.
+  bool SpellingOf(const std::string& url, std::string* out, bool* ambiguous) const;
   const RobotsRules* RobotsFor(const std::string& origin);
   static size_t WriteBody(char* data, size_t size, size_t count, void* user);
 
@@ -189,9 +193,6 @@ class HttpFetcher {
   std::vector<Entry*> queued_;   // for a connection or a retry's time
   std::map<std::string, RobotsRules> robots_;  // by origin, once known
   std::multimap<std::string, std::string> spellings_;  // folded -> as seen
-  // The known URLs `url` may be a spelling of (see KnownSpelling): set when
-  // `url` itself is known or no known URL differs from it only in case.
-  bool SpellingOf(const std::string& url, std::string* out, bool* ambiguous) const;
   std::vector<HttpFailure> failures_;
   std::string userAgent_;
   size_t active_ = 0;
