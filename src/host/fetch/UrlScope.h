@@ -36,11 +36,11 @@ bool LooksLikeOtherFile(std::string_view url);
 // ResolveUrl with a memory: a site's pages repeat the same relative links
 // (navigation, indexes), and a link written in pages of one folder resolves
 // to one URL, so each (folder, link) pair is parsed once. The memory is
-// bounded: it starts afresh after `capacity` pairs. The fragment of a link
-// takes no part (results have none).
+// bounded (a few megabytes by default): it starts afresh after `capacity`
+// pairs. The fragment of a link takes no part (results have none).
 class LinkResolver {
  public:
-  explicit LinkResolver(size_t capacity = 50000) : capacity_(capacity) {}
+  explicit LinkResolver(size_t capacity = 20000) : capacity_(capacity) {}
   bool Resolve(std::string_view base, std::string_view link, std::string* out);
 
  private:
