@@ -32,9 +32,11 @@ namespace {
 // Seconds per iteration and the counters of each benchmark, by name.
 struct Result {
   std::vector<double> seconds;
+  std::vector<double> wall;  // real time per iteration, for the fetch builds
   std::map<std::string, double> counters;
-  double Median() const {
-    std::vector<double> s = seconds;
+  double Median() const { return MedianOf(seconds); }
+  double WallMedian() const { return MedianOf(wall); }
+  static double MedianOf(std::vector<double> s) {
     std::sort(s.begin(), s.end());
     if (s.empty()) return 0;
     return s.size() % 2 ? s[s.size() / 2]
@@ -55,6 +57,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const double perIteration =
           run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       r.seconds.push_back(perIteration);
+      r.wall.push_back(run.GetAdjustedRealTime() /
+                       benchmark::GetTimeUnitMultiplier(run.time_unit));
       for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -66,6 +70,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     PrintScale();
     PrintImages();
     PrintPacking();
+    PrintFetch();
   }
 
  private:
@@ -222,6 +227,33 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("%-16s %12.1f %12.1f %12.1f %12s\n", c.c_str(), enc, proc, dec,
                   Ratio(proc, dec).c_str());
     }
+  }
+
+  void PrintFetch() const {
+    // Names carry their run settings ("disk/iterations:3/real_time").
+    const std::vector<std::string> keys = Keys("fetch/build/");
+    auto mode = [](const std::string& key) { return key.substr(0, key.find('/')); };
+    auto disk = std::find_if(keys.begin(), keys.end(),
+                             [&](const std::string& k) { return mode(k) == "disk"; });
+    if (disk == keys.end()) return;
+    const double diskWall = Find("fetch/build/" + *disk)->WallMedian();
+    std::printf("\nkelp build of a site fetched over loopback beside the build from disk "
+                "(wall-clock)\n");
+    std::printf("%-14s %10s %10s %9s %8s\n", "build", "seconds", "CPU s", "vs disk", "bodies");
+    std::vector<std::string> ordered;  // as fetch_bench.cc lists them
+    for (const char* m : {"disk", "loopback", "revalidated", "offline"}) {
+      for (const std::string& k : keys) {
+        if (mode(k) == m) ordered.push_back(k);
+      }
+    }
+    for (const std::string& key : ordered) {
+      const Result* r = Find("fetch/build/" + key);
+      if (r == nullptr) continue;
+      const double bodies = r->counters.count("bodies") ? r->counters.at("bodies") : 0;
+      std::printf("%-14s %10.3f %10.3f %9s %8.0f\n", mode(key).c_str(), r->WallMedian(),
+                  r->Median(), Ratio(r->WallMedian(), diskWall).c_str(), bodies);
+    }
+    std::printf("goal: loopback within 1.5x of disk; revalidated sends no bodies\n");
   }
 
   void PrintPacking() const {

@@ -4,7 +4,8 @@
 # (GIF, JPEG, PNG, SVG, WebP, zlib),
 # clang's libFuzzer for the fuzz targets, and the peers the benchmarks
 # compare against (libxml2, gumbo, LZ4), libcurl and OpenSSL for fetching
-# sites over HTTP, and cpp-httplib for the fetcher's test server.
+# sites over HTTP, cpp-httplib for the fetcher's test servers and the
+# openssl program that makes their certificates.
 # Packages named as arguments are installed too (scripts/real-sites.sh
 # names the documentation sets it builds).
 set -euo pipefail
@@ -14,7 +15,7 @@ packages=(
   libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev librsvg2-dev libwebp-dev
   clang libclang-rt-14-dev
   libxml2-dev libgumbo-dev liblz4-dev
-  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev openssl
   "$@"
 )
 missing=()

@@ -27,13 +27,18 @@ struct BuildOptions {
   std::vector<std::string> excludes;  // --exclude PATTERN (fnmatch, site paths)
   // Fetching a site (a start URL): --max-pages N (-1: no limit),
   // --stay-under PREFIX, --include PATTERN, --no-robots, --cache DIR
-  // ("" for the default folder), --offline.
+  // ("" for the default folder), --offline, --timeout SECONDS (0: the
+  // fetcher's default), --retries N (-1: the fetcher's default),
+  // --ca-file FILE (the authorities to trust instead of the system's).
   int maxPages = -1;
   std::string stayUnder;
   std::vector<std::string> includes;
   bool robots = true;
   std::string cache;
   bool offline = false;
+  long timeoutMs = 0;
+  int retries = -1;
+  std::string caFile;
   uint16_t contentWidth = 153;
   uint16_t screenHeight = 160;
   bool help = false;

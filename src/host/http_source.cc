@@ -1,6 +1,8 @@
 // Resources fetched from a web server.
 #include "host/HttpSource.h"
 
+#include <algorithm>
+
 #include "host/fetch/FetchCache.h"
 #include "host/fetch/PageBase.h"
 
@@ -17,6 +19,12 @@ fetch::FetchOptions FetchOptionsFor(const BuildOptions& o) {
   f.honourRobots = o.robots;
   f.cacheDir = o.cache.empty() ? fetch::FetchCache::DefaultDir() : o.cache;
   f.offline = o.offline;
+  if (o.timeoutMs > 0) {
+    f.timeoutMs = o.timeoutMs;
+    f.connectTimeoutMs = std::min(f.connectTimeoutMs, o.timeoutMs);
+  }
+  if (o.retries >= 0) f.retries = o.retries;
+  f.caFile = o.caFile;
   return f;
 }
 

@@ -13,6 +13,9 @@
 namespace kelp {
 namespace {
 
+// Each retry waits twice as long as the one before; ten are plenty.
+constexpr int kMaxRetries = 10;
+
 bool ParseScreen(const std::string& text, BuildOptions* out, std::string* error) {
   const size_t x = text.find_first_of("xX");
   auto number = [](const std::string& s, long* v) {
@@ -32,6 +35,21 @@ bool ParseScreen(const std::string& text, BuildOptions* out, std::string* error)
   }
   out->contentWidth = static_cast<uint16_t>(w);
   out->screenHeight = static_cast<uint16_t>(h);
+  return true;
+}
+
+// --timeout's value: seconds, more than 0 and at most an hour, with a
+// fraction if wanted ("2.5").
+bool ParseSeconds(const std::string& v, long* ms, std::string* error) {
+  char* end = nullptr;
+  const double seconds = v.empty() || v.find_first_not_of("0123456789.") != std::string::npos
+                             ? 0
+                             : std::strtod(v.c_str(), &end);
+  if (end == nullptr || *end != '\0' || !(seconds >= 0.001 && seconds <= 3600)) {
+    *error = "--timeout wants seconds, more than 0 and at most 3600 (got \"" + v + "\")";
+    return false;
+  }
+  *ms = static_cast<long>(seconds * 1000 + 0.5);
   return true;
 }
 
@@ -132,6 +150,25 @@ bool ParseBuildOptions(const std::vector<std::string>& args, BuildOptions* out,
     } else if (a == "--offline") {
       out->offline = true;
       fetchOnly = a;
+    } else if (OptionIs(a, "--timeout")) {
+      if (!OptionValue(args, &i, "--timeout", &v, error) ||
+          !ParseSeconds(v, &out->timeoutMs, error)) {
+        return false;
+      }
+      fetchOnly = "--timeout";
+    } else if (OptionIs(a, "--retries")) {
+      if (!OptionValue(args, &i, "--retries", &v, error) ||
+          !ParseCount("--retries", v, "retries", &out->retries, error)) {
+        return false;
+      }
+      if (out->retries > kMaxRetries) {
+        *error = "--retries takes at most " + std::to_string(kMaxRetries) + " (got " + v + ")";
+        return false;
+      }
+      fetchOnly = "--retries";
+    } else if (OptionIs(a, "--ca-file")) {
+      if (!OptionValue(args, &i, "--ca-file", &out->caFile, error)) return false;
+      fetchOnly = "--ca-file";
     } else if (a.size() > 1 && a[0] == '-') {
       *error = "unknown option " + a;
       return false;
@@ -293,7 +330,15 @@ const char* BuildUsage() {
          "  --no-robots           do not honour the server's robots.txt\n"
          "  --cache DIR           keep fetched resources in DIR and ask the server\n"
          "                        only for what changed (default: ~/.cache/kelp)\n"
-         "  --offline             build from the cache alone\n";
+         "  --offline             build from the cache alone\n"
+         "  --timeout SECONDS     give up a transfer after SECONDS (default 30;\n"
+         "                        connecting gives up after 10 at most)\n"
+         "  --retries N           try a transfer that timed out or got a 5xx answer\n"
+         "                        N more times, waiting longer each time (default 2,\n"
+         "                        at most 10)\n"
+         "  --ca-file FILE        trust the certificate authorities in FILE (PEM)\n"
+         "                        instead of the system's, for https:// servers;\n"
+         "                        certificates are always checked\n";
 }
 
 const char* DumpUsage() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HttpSource.h"
 #include "host_test_helpers.h"
 #include "klb/KlbFile.h"
 #include "site_server_helpers.h"
@@ -139,6 +140,27 @@ TEST(HttpSource, APageTooBigForOneRecordIsSplitUnderURLsBesideIt) {
   const size_t part = dump.out.find("== page 2:");
   EXPECT_NE(dump.out.find("link internal 1 -> " + server.Url("/sub/b.html"), part),
             std::string::npos);
+}
+
+TEST(HttpSource, FetchOptionsTakeTimeoutRetriesAndCaFile) {
+  BuildOptions o;
+  const fetch::FetchOptions defaults;
+  fetch::FetchOptions f = FetchOptionsFor(o);
+  EXPECT_EQ(f.timeoutMs, defaults.timeoutMs);
+  EXPECT_EQ(f.connectTimeoutMs, defaults.connectTimeoutMs);
+  EXPECT_EQ(f.retries, defaults.retries);
+  EXPECT_EQ(f.caFile, "");
+  // A timeout shorter than the time allowed to connect shortens that too.
+  o.timeoutMs = 2500;
+  o.retries = 0;
+  o.caFile = "ca.pem";
+  f = FetchOptionsFor(o);
+  EXPECT_EQ(f.timeoutMs, 2500);
+  EXPECT_EQ(f.connectTimeoutMs, 2500);
+  EXPECT_EQ(f.retries, 0);
+  EXPECT_EQ(f.caFile, "ca.pem");
+  o.timeoutMs = 60000;
+  EXPECT_EQ(FetchOptionsFor(o).connectTimeoutMs, defaults.connectTimeoutMs);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(Options, BuildTakesEveryOption) {
   ASSERT_TRUE(ParseBuildOptions({"HTTPS://h/x.html", "-o", "x", "--max-pages", "5",
                                  "--stay-under", "/docs/", "--include", "*.html",
                                  "--include=/img/*", "--no-robots", "--cache", "c",
-                                 "--offline"},
+                                 "--offline", "--timeout", "2.5", "--retries=0",
+                                 "--ca-file", "ca.pem"},
                                 &o, &error))
       << error;
   EXPECT_TRUE(o.Fetching());
@@ -61,10 +62,22 @@ TEST(Options, BuildTakesEveryOption) {
   EXPECT_FALSE(o.robots);
   EXPECT_EQ(o.cache, "c");
   EXPECT_TRUE(o.offline);
+  EXPECT_EQ(o.timeoutMs, 2500);
+  EXPECT_EQ(o.retries, 0);
+  EXPECT_EQ(o.caFile, "ca.pem");
   ASSERT_TRUE(ParseBuildOptions({"http://h/", "-o", "x"}, &o, &error)) << error;
   EXPECT_EQ(o.maxPages, -1);
   EXPECT_TRUE(o.robots);
   EXPECT_FALSE(o.offline);
+  EXPECT_EQ(o.timeoutMs, 0);
+  EXPECT_EQ(o.retries, -1);
+  EXPECT_EQ(o.caFile, "");
+  // The largest values taken.
+  ASSERT_TRUE(ParseBuildOptions({"http://h/", "-o", "x", "--timeout", "3600", "--retries", "10"},
+                                &o, &error))
+      << error;
+  EXPECT_EQ(o.timeoutMs, 3600000);
+  EXPECT_EQ(o.retries, 10);
   ASSERT_TRUE(ParseBuildOptions({"--help"}, &o, &error));
   EXPECT_TRUE(o.help);
 }
@@ -89,6 +102,14 @@ TEST(Options, BuildRefusesWithAReason) {
       {{"a.html", "-o", "x", "--offline"}, "--offline is for fetching"},
       {{"http/x.html", "-o", "x", "--cache", "c"}, "--cache is for fetching"},
       {{"http://h/", "-o", "x", "--root", "r"}, "--url and --root are for a site on disk"},
+      {{"http://h/", "-o", "x", "--timeout", "0"}, "more than 0 and at most 3600"},
+      {{"http://h/", "-o", "x", "--timeout", "3600.5"}, "more than 0 and at most 3600"},
+      {{"http://h/", "-o", "x", "--timeout", "1.2.3"}, "--timeout wants seconds"},
+      {{"http://h/", "-o", "x", "--timeout", "-1"}, "--timeout wants seconds"},
+      {{"http://h/", "-o", "x", "--retries", "11"}, "--retries takes at most 10"},
+      {{"http://h/", "-o", "x", "--retries", "x"}, "--retries wants a number"},
+      {{"a.html", "-o", "x", "--ca-file", "ca.pem"}, "--ca-file is for fetching"},
+      {{"a.html", "-o", "x", "--timeout", "5"}, "--timeout is for fetching"},
   };
   for (const auto& [args, message] : cases) {
     BuildOptions o;

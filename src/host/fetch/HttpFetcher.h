@@ -6,11 +6,16 @@
 // several transfers at once on libcurl's multi interface (at most
 // `connections`), and when a page is asked for it starts fetching what the
 // page links to, so that the build's next questions find their answers
-// ready. Everything runs on the caller's thread, inside the calls.
+// ready. Everything runs on the caller's thread, inside the calls; a
+// question answered already also lets the transfers under way move on
+// (at most once a millisecond), so that they progress while the build
+// works between questions.
 //
 // Per transfer: redirects are followed by the fetcher itself (at most
 // `maxRedirects`, each hop checked against the scope and robots.txt, a loop
-// refused) and recorded; compressed transfers are accepted; a timeout or a
+// refused) and recorded, and a URL reached by a redirect is fetched once
+// under its own URL, shared with every URL that leads to it and with a
+// direct link to it; compressed transfers are accepted; a timeout or a
 // 5xx answer is retried `retries` times, waiting `retryDelayMs` doubled on
 // each retry; a body over `maxBytes` is refused; the User-Agent is
 // "kelp/VERSION". With a cache, a cached page is asked for with its
@@ -48,6 +53,9 @@ struct FetchOptions {
   int maxRedirects = 5;
   int connections = 4;
   std::string cacheDir;  // "" for no cache
+  // https: the server's certificate is always verified, against the
+  // authorities in this PEM file when given, else the system's.
+  std::string caFile;
   bool offline = false;
   // The types the build can use; a resource of any other type is refused.
   std::vector<std::string> acceptTypes = {"text/html", "text/plain", "image/gif",
@@ -101,8 +109,9 @@ class HttpFetcher {
   HttpFetcher(const HttpFetcher&) = delete;
   HttpFetcher& operator=(const HttpFetcher&) = delete;
 
-  // Sets the start URL; false with a message when it is not http(s) or
-  // libcurl cannot be set up. Must come before anything else.
+  // Sets the start URL; false with a message when it is not http(s), the
+  // CA file cannot be read or libcurl cannot be set up. Must come before
+  // anything else.
   bool Start(std::string_view url, std::string* error);
   const std::string& startUrl() const { return start_; }
 
@@ -141,25 +150,34 @@ class HttpFetcher {
   using Clock = std::chrono::steady_clock;
 
   // The key of `url` as linked from `from` (or the start).
-  bool KeyOf(std::string_view url, std::string_view from, std::string* key) const;
-  Entry* Find(const std::string& key);
+  bool KeyOf(std::string_view url, std::string_view from, std::string* key);
+  Entry* Find(std::string_view key);
   Entry* Enqueue(const std::string& key, int depth, bool robotsFile);
   int DepthOf(std::string_view from);
   bool Guard(Entry* e);  // limits checked before any transfer
   void Judge(Entry* e);  // limits checked on the bytes
-  // Moves transfers on, waiting a little for the network; false when there
-  // is nothing left to wait for.
-  bool Pump();
+  // Moves transfers on, waiting a little for the network when `wait`;
+  // false when there is nothing left to wait for.
+  bool Pump(bool wait);
   void Advance(Entry* e);
   void StartTransfer(Entry* e);
   void Finished(Entry* e, int curlCode);
   void Redirect(Entry* e, const std::string& target, long status);
+  // `e` takes the answer of `t`, where it was redirected to (with
+  // `status`).
+  void Follow(Entry* e, Entry* t, long status);
+  // `t` has its answer: gives it to the entries following it.
+  void Settled(Entry* t);
   void Retry(Entry* e, FetchStatus status, long httpStatus, const std::string& reason);
   void Succeed(Entry* e, long status, const std::string& contentType,
                std::vector<uint8_t> body, bool fromCache);
   void Fail(Entry* e, FetchStatus status, long httpStatus, const std::string& reason);
   void ScanPage(Entry* e);
   void Learn(const std::string& url);
+  // The known URL `url` is a spelling of (see KnownSpelling), in *out:
+  // true when `url` itself is known or exactly one known URL differs from
+  // it only in case; *ambiguous when several do.
+  bool SpellingOf(const std::string& url, std::string* out, bool* ambiguous) const;
   const RobotsRules* RobotsFor(const std::string& origin);
   static size_t WriteBody(char* data, size_t size, size_t count, void* user);
 
@@ -168,7 +186,8 @@ class HttpFetcher {
   std::string start_;
   std::unique_ptr<UrlScope> scope_;
   void* multi_ = nullptr;
-  std::map<std::string, std::unique_ptr<Entry>> entries_;
+  std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
+  LinkResolver resolver_;
   std::map<std::string, FetchResult> unusable_;  // names that are no URL
   std::vector<Entry*> waiting_;  // for robots.txt, or not yet looked at
   std::vector<Entry*> queued_;   // for a connection or a retry's time
@@ -181,6 +200,7 @@ class HttpFetcher {
   uint64_t bytes_ = 0;
   int pages_ = 0;  // pages accepted
   uint64_t order_ = 0;
+  Clock::time_point lastPump_{};
   std::function<void(const FetchProgress&)> onProgress_;
 };
 

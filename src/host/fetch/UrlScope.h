@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kelp::fetch {
@@ -20,6 +21,9 @@ bool NormalizeUrl(std::string_view url, std::string* out);
 bool ResolveUrl(std::string_view base, std::string_view link, std::string* out);
 // "scheme://host[:port]" of a normalised URL.
 std::string OriginOf(std::string_view url);
+// The folder of a normalised URL: its origin and its path up to and
+// including the last '/' (the query left out).
+std::string FolderOf(std::string_view url);
 // The path and query of a normalised URL ("/" at least).
 std::string PathOf(std::string_view url);
 // True when the URL's last path segment has an image file extension.
@@ -28,6 +32,22 @@ bool LooksLikeImage(std::string_view url);
 // (style sheets, scripts, archives, documents, fonts, media): such links
 // are not fetched ahead, only when asked for.
 bool LooksLikeOtherFile(std::string_view url);
+
+// ResolveUrl with a memory: a site's pages repeat the same relative links
+// (navigation, indexes), and a link written in pages of one folder resolves
+// to one URL, so each (folder, link) pair is parsed once. The memory is
+// bounded (a few megabytes by default): it starts afresh after `capacity`
+// pairs. The fragment of a link takes no part (results have none).
+class LinkResolver {
+ public:
+  explicit LinkResolver(size_t capacity = 20000) : capacity_(capacity) {}
+  bool Resolve(std::string_view base, std::string_view link, std::string* out);
+
+ private:
+  size_t capacity_;
+  std::string base_, folder_;  // the last base and its folder
+  std::unordered_map<std::string, std::string> known_;  // "" for no URL
+};
 
 struct ScopeRules {
   bool stayOnHost = true;   // only URLs of the start's origin

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -19,7 +20,9 @@
 namespace kelp::fetch {
 
 struct HttpFetcher::Entry {
-  enum class State { kWaiting, kQueued, kActive, kDone };
+  // kFollowing: redirected to a URL another entry fetches (`target`); the
+  // answer is that entry's, once it has one.
+  enum class State { kWaiting, kQueued, kActive, kFollowing, kDone };
   std::string key;
   FetchResult result;
   State state = State::kWaiting;
@@ -32,6 +35,8 @@ struct HttpFetcher::Entry {
   bool limitRefusal = false;  // refused unfetched for depth or page count
   bool scanned = false;
   bool reported = false;      // listed in failures()
+  Entry* target = nullptr;    // the entry a redirect led to
+  std::vector<Entry*> followers;  // entries redirected to this one
   // The transfer under way.
   std::string hop;
   std::set<std::string> visited;
@@ -40,12 +45,16 @@ struct HttpFetcher::Entry {
   std::optional<CacheEntry> cached;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
+  char error[CURL_ERROR_SIZE] = {};
   std::vector<uint8_t> body;
   uint64_t cap = 0;
   bool tooLarge = false;
 };
 
 namespace {
+
+// How often answered questions move the transfers on.
+constexpr std::chrono::milliseconds kPumpEvery{1};
 
 std::string Folded(std::string_view s) {
   std::string out(s);
@@ -104,11 +113,15 @@ bool HttpFetcher::Start(std::string_view url, std::string* error) {
     *error = std::string(url) + " is not an http or https URL";
     return false;
   }
+  if (!o_.caFile.empty() && !std::ifstream(o_.caFile)) {
+    *error = "cannot read the CA file " + o_.caFile;
+    return false;
+  }
   scope_ = std::make_unique<UrlScope>(o_.scope, start_);
   return true;
 }
 
-HttpFetcher::Entry* HttpFetcher::Find(const std::string& key) {
+HttpFetcher::Entry* HttpFetcher::Find(std::string_view key) {
   auto it = entries_.find(key);
   return it == entries_.end() ? nullptr : it->second.get();
 }
@@ -130,9 +143,10 @@ HttpFetcher::Entry* HttpFetcher::Enqueue(const std::string& key, int depth, bool
 }
 
 int HttpFetcher::DepthOf(std::string_view from) {
+  if (from.empty()) return -1;
+  const Entry* e = Find(from);
   std::string key;
-  if (from.empty() || !NormalizeUrl(from, &key)) return -1;
-  const Entry* e = Find(key);
+  if (e == nullptr && NormalizeUrl(from, &key)) e = Find(key);
   return e != nullptr ? e->depth : 0;
 }
 
@@ -180,8 +194,13 @@ void HttpFetcher::Judge(Entry* e) {
   if (page) ++pages_;
 }
 
-bool HttpFetcher::KeyOf(std::string_view url, std::string_view from, std::string* key) const {
-  return ResolveUrl(from.empty() ? std::string_view(start_) : from, url, key) ||
+bool HttpFetcher::KeyOf(std::string_view url, std::string_view from, std::string* key) {
+  // Most questions name a URL the fetcher already keys.
+  if (Find(url) != nullptr) {
+    *key = url;
+    return true;
+  }
+  return resolver_.Resolve(from.empty() ? std::string_view(start_) : from, url, key) ||
          NormalizeUrl(url, key);
 }
 
@@ -201,14 +220,18 @@ const FetchResult& HttpFetcher::Get(std::string_view url, std::string_view from)
   } else if (depth < e->depth) {
     e->depth = depth;
   }
-  e->requested = true;
+  for (Entry* x = e; x != nullptr && !x->requested; x = x->target) x->requested = true;
   if (e->state == Entry::State::kDone && e->limitRefusal) {
     e->limitRefusal = false;
     e->state = Entry::State::kWaiting;
     if (Guard(e)) waiting_.push_back(e);
   }
+  // Transfers move on only inside calls: a question answered already
+  // lets them catch up now and then, so that what was started ahead keeps
+  // arriving while the build encodes.
+  if (e->state == Entry::State::kDone && Clock::now() - lastPump_ >= kPumpEvery) Pump(false);
   while (e->state != Entry::State::kDone) {
-    if (!Pump() && e->state != Entry::State::kDone) {
+    if (!Pump(true) && e->state != Entry::State::kDone) {
       Fail(e, FetchStatus::kNetworkError, 0, "the fetcher stalled");
     }
   }
@@ -254,7 +277,7 @@ void HttpFetcher::ScanPage(Entry* e) {
   if (!links.base.empty() && ResolveUrl(base, links.base, &declared)) base = declared;
   for (const std::string& link : links.links) {
     std::string target;
-    if (!ResolveUrl(base, link, &target)) continue;
+    if (!resolver_.Resolve(base, link, &target)) continue;
     Learn(target);
     if (Find(target) == nullptr && !LooksLikeOtherFile(target)) {
       Enqueue(target, e->depth + 1, false);
@@ -270,16 +293,34 @@ void HttpFetcher::Learn(const std::string& url) {
   }
 }
 
-std::string HttpFetcher::KnownSpelling(std::string_view url, bool* ambiguous) const {
-  if (ambiguous != nullptr) *ambiguous = false;
-  std::string key;
-  if (!NormalizeUrl(url, &key)) return std::string(url);
-  auto [first, last] = spellings_.equal_range(Folded(key));
-  if (std::any_of(first, last, [&](const auto& p) { return p.second == key; })) return key;
+bool HttpFetcher::SpellingOf(const std::string& url, std::string* out, bool* ambiguous) const {
+  *ambiguous = false;
+  auto [first, last] = spellings_.equal_range(Folded(url));
+  if (std::any_of(first, last, [&](const auto& p) { return p.second == url; })) {
+    *out = url;
+    return true;
+  }
   const auto count = std::distance(first, last);
-  if (count == 1) return first->second;
-  if (count > 1 && ambiguous != nullptr) *ambiguous = true;
-  return key;
+  if (count == 1) *out = first->second;
+  *ambiguous = count > 1;
+  return count == 1;
+}
+
+std::string HttpFetcher::KnownSpelling(std::string_view url, bool* ambiguous) const {
+  bool several = false;
+  std::string found;
+  // The name as given first: a normalised URL needs no parsing.
+  if (!SpellingOf(std::string(url), &found, &several)) {
+    std::string key;
+    if (!NormalizeUrl(url, &key)) {
+      found = url;
+      several = false;
+    } else if (!SpellingOf(key, &found, &several)) {
+      found = key;
+    }
+  }
+  if (ambiguous != nullptr) *ambiguous = several;
+  return found;
 }
 
 const RobotsRules* HttpFetcher::RobotsFor(const std::string& origin) {
@@ -311,7 +352,16 @@ void HttpFetcher::Advance(Entry* e) {
       return;
     }
     if (!rules->Allowed(PathOf(e->hop))) {
-      Fail(e, FetchStatus::kRefused, 0, "robots.txt does not allow it");
+      // A server whose robots.txt could not be reached at all (no
+      // connection, an untrusted certificate, no answer in time) is
+      // reported as such rather than as a refusal.
+      const Entry* r = Find(OriginOf(e->hop) + "/robots.txt");
+      const FetchStatus status = r != nullptr ? r->result.status : FetchStatus::kRefused;
+      if (status == FetchStatus::kNetworkError || status == FetchStatus::kTimeout) {
+        Fail(e, status, 0, r->result.reason);
+      } else {
+        Fail(e, FetchStatus::kRefused, 0, "robots.txt does not allow it");
+      }
       return;
     }
   }
@@ -330,7 +380,8 @@ void HttpFetcher::Advance(Entry* e) {
   queued_.push_back(e);
 }
 
-bool HttpFetcher::Pump() {
+bool HttpFetcher::Pump(bool wait) {
+  lastPump_ = Clock::now();
   std::vector<Entry*> waiting;
   waiting.swap(waiting_);
   for (Entry* e : waiting) Advance(e);
@@ -358,7 +409,7 @@ bool HttpFetcher::Pump() {
   if (active_ == 0) {
     if (!waiting_.empty()) return true;
     if (nextRetry == Clock::time_point::max()) return false;
-    std::this_thread::sleep_until(nextRetry);
+    if (wait) std::this_thread::sleep_until(nextRetry);
     return true;
   }
   auto* multi = static_cast<CURLM*>(multi_);
@@ -373,7 +424,7 @@ bool HttpFetcher::Pump() {
     Finished(e, msg->data.result);
     finished = true;
   }
-  if (!finished && running > 0) {
+  if (wait && !finished && running > 0) {
     long waitMs = 100;
     if (nextRetry != Clock::time_point::max()) {
       const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(nextRetry - now);
@@ -404,6 +455,9 @@ void HttpFetcher::StartTransfer(Entry* e) {
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, e->error);
+  e->error[0] = '\0';
+  if (!o_.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, o_.caFile.c_str());
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o_.maxBytes));
   curl_slist_free_all(e->headers);
   e->headers = nullptr;
@@ -451,8 +505,11 @@ void HttpFetcher::Finished(Entry* e, int curlCode) {
          "larger than " + std::to_string(o_.maxBytes) + " bytes");
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     Retry(e, FetchStatus::kTimeout, 0, "timed out");
+  } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    Fail(e, FetchStatus::kNetworkError, 0,
+         std::string("the server's certificate is not trusted (") + e->error + ")");
   } else if (code != CURLE_OK) {
-    Fail(e, FetchStatus::kNetworkError, 0, curl_easy_strerror(code));
+    Fail(e, FetchStatus::kNetworkError, 0, e->error[0] != '\0' ? e->error : curl_easy_strerror(code));
   } else if (status == 304 && e->cached && e->cached->status == 200) {
     Succeed(e, 200, e->cached->contentType, std::move(e->cached->body), true);
   } else if (status >= 300 && status < 400 && !location.empty()) {
@@ -500,9 +557,59 @@ void HttpFetcher::Redirect(Entry* e, const std::string& target, long status) {
   e->result.redirects.push_back(next);
   e->hop = next;
   e->attempt = 0;
-  e->state = Entry::State::kWaiting;
   Learn(next);
+  // The target is fetched once, under its own URL, whether it is reached
+  // by this redirect, by another, or linked directly. The start and
+  // robots.txt files go their own way: the start's hops are not held to
+  // the scope, and robots.txt is looked up under its origin.
+  if (e->key != start_ && !e->robotsFile) {
+    Entry* t = Find(next);
+    if (t == nullptr) t = Enqueue(next, e->depth, false);
+    if (!t->robotsFile) {
+      Follow(e, t, status);
+      return;
+    }
+  }
+  e->state = Entry::State::kWaiting;
   waiting_.push_back(e);
+}
+
+void HttpFetcher::Follow(Entry* e, Entry* t, long status) {
+  for (const Entry* x = t; x != nullptr; x = x->target) {
+    if (x == e) {
+      Fail(e, FetchStatus::kRedirectLoop, status, "redirect loop at " + t->key);
+      return;
+    }
+  }
+  t->depth = std::min(t->depth, e->depth);
+  t->requested = t->requested || e->requested;
+  e->target = t;
+  e->state = Entry::State::kFollowing;
+  t->followers.push_back(e);
+  if (t->state == Entry::State::kDone) Settled(t);
+}
+
+void HttpFetcher::Settled(Entry* t) {
+  std::vector<Entry*> followers;
+  followers.swap(t->followers);
+  for (Entry* f : followers) {
+    std::vector<std::string> hops = std::move(f->result.redirects);
+    hops.insert(hops.end(), t->result.redirects.begin(), t->result.redirects.end());
+    f->result = t->result;
+    f->result.url = f->key;
+    f->result.redirects = std::move(hops);
+    f->hop = t->hop;
+    f->fetchedOk = t->fetchedOk;
+    f->limitRefusal = t->limitRefusal;
+    f->state = Entry::State::kDone;
+    if (static_cast<int>(f->result.redirects.size()) > o_.maxRedirects) {
+      f->fetchedOk = false;
+      Fail(f, FetchStatus::kTooManyRedirects, f->result.httpStatus,
+           "more than " + std::to_string(o_.maxRedirects) + " redirects");
+    } else {
+      Settled(f);
+    }
+  }
 }
 
 void HttpFetcher::Retry(Entry* e, FetchStatus status, long httpStatus,
@@ -535,6 +642,7 @@ void HttpFetcher::Succeed(Entry* e, long status, const std::string& contentType,
   e->fetchedOk = true;
   ++fetched_;
   e->state = Entry::State::kDone;
+  Settled(e);
 }
 
 void HttpFetcher::Fail(Entry* e, FetchStatus status, long httpStatus,
@@ -547,6 +655,7 @@ void HttpFetcher::Fail(Entry* e, FetchStatus status, long httpStatus,
   r.body.clear();
   e->cached.reset();
   e->state = Entry::State::kDone;
+  Settled(e);
 }
 
 FetchProgress HttpFetcher::progress() const {

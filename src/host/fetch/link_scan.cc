@@ -1,12 +1,15 @@
 // A forgiving scan of href and src attributes.
 #include "host/fetch/LinkScan.h"
 
+#include "KelpEncoder/html/Ascii.h"
+
 namespace kelp::fetch {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+using kelp_ascii::EqualsNoCase;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+// The HTML source's whitespace, less the vertical tab.
+bool IsSpace(char c) { return c != '\v' && kelp_ascii::IsSpace(c); }
 
 // The value with the few character references common in URLs decoded.
 std::string DecodeValue(std::string_view v) {
@@ -38,17 +41,15 @@ PageLinks ScanLinks(std::string_view html) {
       i = end + 3;
       continue;
     }
-    std::string tag;
-    while (i < html.size() && !IsSpace(html[i]) && html[i] != '>' && html[i] != '/') {
-      tag += Lower(html[i++]);
-    }
+    const size_t tagStart = i;
+    while (i < html.size() && !IsSpace(html[i]) && html[i] != '>' && html[i] != '/') ++i;
+    const std::string_view tag = html.substr(tagStart, i - tagStart);
     // Attributes up to the end of the tag.
     while (i < html.size() && html[i] != '>') {
       while (i < html.size() && (IsSpace(html[i]) || html[i] == '/')) ++i;
-      std::string name;
-      while (i < html.size() && !IsSpace(html[i]) && html[i] != '=' && html[i] != '>') {
-        name += Lower(html[i++]);
-      }
+      const size_t nameStart = i;
+      while (i < html.size() && !IsSpace(html[i]) && html[i] != '=' && html[i] != '>') ++i;
+      const std::string_view name = html.substr(nameStart, i - nameStart);
       while (i < html.size() && IsSpace(html[i])) ++i;
       if (i >= html.size() || html[i] != '=') {
         if (name.empty() && i < html.size() && html[i] != '>') ++i;
@@ -67,10 +68,11 @@ PageLinks ScanLinks(std::string_view html) {
         while (i < html.size() && !IsSpace(html[i]) && html[i] != '>') ++i;
         value = html.substr(start, i - start);
       }
-      if (name != "href" && name != "src") continue;
+      const bool href = EqualsNoCase(name, "href");
+      if (!href && !EqualsNoCase(name, "src")) continue;
       std::string decoded = DecodeValue(value);
       if (decoded.empty()) continue;
-      if (tag == "base" && name == "href") {
+      if (href && EqualsNoCase(tag, "base")) {
         if (out.base.empty()) out.base = std::move(decoded);
       } else {
         out.links.push_back(std::move(decoded));

@@ -6,10 +6,7 @@
 namespace kelp::fetch {
 
 std::string BaseTagFor(std::string_view finalUrl) {
-  std::string path = PathOf(finalUrl);
-  path.resize(path.find('?') == std::string::npos ? path.size() : path.find('?'));
-  path.resize(path.rfind('/') + 1);
-  std::string folder = OriginOf(finalUrl) + path;
+  const std::string folder = FolderOf(finalUrl);
   std::string tag = "<base href=\"";
   for (char c : folder) {
     if (c == '"') {

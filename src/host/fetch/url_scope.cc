@@ -90,6 +90,37 @@ std::string OriginOf(std::string_view url) {
   return std::string(url.substr(0, path));
 }
 
+std::string FolderOf(std::string_view url) {
+  std::string path = PathOf(url);
+  path.resize(std::min(path.size(), path.find('?')));
+  path.resize(path.rfind('/') + 1);
+  return OriginOf(url) + path;
+}
+
+bool LinkResolver::Resolve(std::string_view base, std::string_view link, std::string* out) {
+  // A page's links are resolved one after another against one base.
+  if (base != base_) {
+    base_ = base;
+    folder_ = FolderOf(base);
+  }
+  // The fragment is dropped from the result: links differing only there
+  // share a key.
+  link = link.substr(0, link.find('#'));
+  // A link of only a query (or nothing) depends on the base's whole path.
+  std::string key = link.empty() || link[0] == '?' ? base_ : folder_;
+  key += '\0';
+  key += link;
+  const auto known = known_.find(key);
+  if (known != known_.end()) {
+    *out = known->second;
+    return !out->empty();
+  }
+  if (known_.size() >= capacity_) known_.clear();
+  const bool ok = ResolveUrl(base, link, out);
+  known_.emplace(std::move(key), ok ? *out : std::string());
+  return ok;
+}
+
 std::string PathOf(std::string_view url) {
   const size_t scheme = url.find("://");
   if (scheme == std::string_view::npos) return "/";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -78,6 +79,7 @@ class SiteServer {
       });
     };
     redirect("/old.html", "/new.html", 301);
+    redirect("/older.html", "/old.html", 302);
     redirect("/loop1", "/loop2", 302);
     redirect("/loop2", "/loop1", 302);
     redirect("/away", "http://example.com/", 302);
@@ -251,6 +253,43 @@ TEST_F(HttpFetcherTest, RedirectsAreRecordedAndLeadToThePage) {
   EXPECT_EQ(f->Get(site_.Url("/old.html")).status, FetchStatus::kOk);
 }
 
+// A page reached by redirects and directly is fetched once, whatever the
+// order of the questions and whether they were started ahead together.
+TEST_F(HttpFetcherTest, RedirectTargetIsFetchedOnce) {
+  struct Case {
+    std::vector<const char*> paths;
+    bool ahead;  // all started with Prefetch before the first Get
+  };
+  const Case cases[] = {
+      {{"/old.html", "/new.html"}, false},
+      {{"/new.html", "/old.html"}, false},
+      {{"/older.html", "/new.html", "/old.html"}, false},
+      {{"/old.html", "/new.html", "/older.html"}, true},
+  };
+  const std::string index = site_.Url("/index.html");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.paths[0]) + (c.ahead ? " ahead" : ""));
+    FetchOptions o = Options();
+    o.cacheDir.clear();
+    auto f = Started(o);
+    const int before[] = {site_.Requests("/new.html"), site_.Requests("/old.html")};
+    if (c.ahead) {
+      for (const char* p : c.paths) f->Prefetch(site_.Url(p), index);
+    }
+    for (const char* p : c.paths) {
+      const FetchResult& r = f->Get(site_.Url(p), index);
+      ASSERT_EQ(r.status, FetchStatus::kOk) << p << ": " << r.reason;
+      EXPECT_EQ(r.url, site_.Url(p));
+      EXPECT_EQ(r.finalUrl, site_.Url("/new.html"));
+      EXPECT_EQ(Text(r.body), "<html><body>moved here</body></html>");
+    }
+    EXPECT_EQ(site_.Requests("/new.html") - before[0], 1);
+    EXPECT_EQ(site_.Requests("/old.html") - before[1], 1);
+    const std::vector<std::string> hops = {site_.Url("/old.html"), site_.Url("/new.html")};
+    EXPECT_EQ(f->Get(site_.Url("/older.html"), index).redirects, hops);
+  }
+}
+
 TEST_F(HttpFetcherTest, SlowAnswerTimesOutAfterItsRetries) {
   FetchOptions o = Options();
   o.timeoutMs = 250;
@@ -367,6 +406,109 @@ TEST_F(HttpFetcherTest, SecondFetchWithTheCacheTransfersNoBodiesAndOfflineNeedsN
     }
   }
   EXPECT_EQ(bodies(), sent);
+}
+
+// https: servers on 127.0.0.1 with certificates the test makes with the
+// openssl program. The fetcher always verifies the server's certificate,
+// against the CA file given or else the system's authorities, and says so
+// when it cannot.
+class HttpsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                     ("kelp-https-test-" + std::to_string(getpid())));
+    std::filesystem::create_directories(*dir_);
+    // Self-signed certificates, each its own authority: "good" names
+    // 127.0.0.1, "other" too (with another key), "wrongname" only
+    // example.org.
+    const std::pair<const char*, const char*> certs[] = {
+        {"good", "IP:127.0.0.1"}, {"other", "IP:127.0.0.1"}, {"wrongname", "DNS:example.org"}};
+    for (const auto& [name, altName] : certs) {
+      const std::string base = (*dir_ / name).string();
+      const std::string command =
+          "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+          "-subj /CN=kelp-test -addext subjectAltName=" + std::string(altName) + " -keyout " +
+          base + ".key -out " + base + ".pem 2>/dev/null";
+      made_ = made_ && std::system(command.c_str()) == 0;
+    }
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(*dir_);
+    delete dir_;
+  }
+  void SetUp() override {
+    if (!made_) GTEST_SKIP() << "the openssl program could not make certificates";
+    setenv("no_proxy", "127.0.0.1", 1);
+  }
+  static std::string File(const std::string& name) { return (*dir_ / name).string(); }
+
+  // A server with the certificate `name` answering every path with a page.
+  class Server {
+   public:
+    explicit Server(const std::string& name)
+        : server_(File(name + ".pem").c_str(), File(name + ".key").c_str()) {
+      server_.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<p>over tls</p>", "text/html");
+      });
+      port_ = server_.bind_to_any_port("127.0.0.1");
+      thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~Server() {
+      server_.stop();
+      thread_.join();
+    }
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/index.html"; }
+
+   private:
+    httplib::SSLServer server_;
+    std::thread thread_;
+    int port_ = 0;
+  };
+
+  static std::filesystem::path* dir_;
+  static bool made_;
+};
+
+std::filesystem::path* HttpsTest::dir_ = nullptr;
+bool HttpsTest::made_ = true;
+
+TEST_F(HttpsTest, CertificatesAreVerified) {
+  Server good("good"), wrongName("wrongname");
+  struct Case {
+    const Server* server;
+    const char* caFile;  // "" for the system's authorities
+    bool ok;
+  };
+  const Case cases[] = {
+      {&good, "good.pem", true},
+      {&good, "other.pem", false},  // another authority
+      {&good, "", false},           // none the system knows
+      {&wrongName, "wrongname.pem", false},  // trusted, but for another name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.caFile) + (c.server == &good ? "" : " wrong name"));
+    FetchOptions o;
+    o.retries = 0;
+    o.timeoutMs = 5000;
+    if (c.caFile[0] != '\0') o.caFile = File(c.caFile);
+    HttpFetcher f(o);
+    std::string error;
+    ASSERT_TRUE(f.Start(c.server->Url(), &error)) << error;
+    const FetchResult& r = f.Get(c.server->Url());
+    if (c.ok) {
+      ASSERT_EQ(r.status, FetchStatus::kOk) << r.reason;
+      EXPECT_EQ(Text(r.body), "<p>over tls</p>");
+    } else {
+      EXPECT_EQ(r.status, FetchStatus::kNetworkError);
+      EXPECT_EQ(r.reason.rfind("the server's certificate is not trusted (", 0), 0u) << r.reason;
+    }
+  }
+  FetchOptions o;
+  o.caFile = File("absent.pem");
+  HttpFetcher f(o);
+  std::string error;
+  EXPECT_FALSE(f.Start(good.Url(), &error));
+  EXPECT_EQ(error, "cannot read the CA file " + File("absent.pem"));
 }
 
 }  // namespace

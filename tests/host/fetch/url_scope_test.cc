@@ -43,11 +43,49 @@ TEST(UrlScopeTest, NormalizesAndResolves) {
   EXPECT_FALSE(NormalizeUrl(std::string_view("http://h/a\0b", 12), &out));
 }
 
+// The resolver's memory answers as ResolveUrl does, for links met again
+// from another page of the folder, with another fragment, or after the
+// memory started afresh.
+TEST(UrlScopeTest, LinkResolverRemembersByFolder) {
+  struct Case {
+    const char* base;
+    const char* link;
+    const char* expected;  // "" when refused
+  };
+  const Case cases[] = {
+      {"http://h/d/page.html", "other.html", "http://h/d/other.html"},
+      {"http://h/d/two.html?x=/y/", "other.html#a", "http://h/d/other.html"},
+      {"http://h/d/page.html", "../up.html#b", "http://h/up.html"},
+      {"http://h/d/two.html", "../up.html", "http://h/up.html"},
+      {"http://h/e/page.html", "other.html", "http://h/e/other.html"},
+      {"http://h/d/page.html", "?q=2", "http://h/d/page.html?q=2"},
+      {"http://h/d/two.html", "?q=2", "http://h/d/two.html?q=2"},
+      {"http://h/d/two.html", "#top", "http://h/d/two.html"},
+      {"http://h/d/page.html", "javascript:void(0)", ""},
+      {"http://h/d/two.html", "javascript:void(0)#x", ""},
+      {"https://h/d/page.html", "//other/x", "https://other/x"},
+  };
+  LinkResolver resolver(3);
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.base) + " + " + c.link);
+      std::string out;
+      const bool ok = resolver.Resolve(c.base, c.link, &out);
+      EXPECT_EQ(ok, c.expected[0] != '\0');
+      if (ok) {
+        EXPECT_EQ(out, c.expected);
+      }
+    }
+  }
+}
+
 TEST(UrlScopeTest, PartsOfAUrl) {
   EXPECT_EQ(OriginOf("http://h:81/a/b?c"), "http://h:81");
   EXPECT_EQ(PathOf("http://h:81/a/b?c"), "/a/b?c");
   EXPECT_EQ(PathOf("http://h?c"), "/?c");
   EXPECT_EQ(PathOf("http://h"), "/");
+  EXPECT_EQ(FolderOf("http://h:81/a/b?c/d"), "http://h:81/a/");
+  EXPECT_EQ(FolderOf("http://h?c/d"), "http://h/");
   EXPECT_TRUE(LooksLikeImage("http://h/a/Logo.PNG?v=2"));
   EXPECT_TRUE(LooksLikeImage("http://h/a.jpeg"));
   EXPECT_FALSE(LooksLikeImage("http://h/a.png/page.html"));
