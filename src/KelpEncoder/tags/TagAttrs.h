@@ -20,6 +20,7 @@
 #include "frame/KelpMemory.h"
 #include "html/Ascii.h"
 #include "html/AttrScan.h"
+#include "html/TagAttrList.h"
 #include "html/NumberParse.h"
 #include "tags/FontTypes.h"
 
@@ -166,6 +167,7 @@ class TagValueText {
 // The walker's value read as a horizontal alignment: LEFT, CENTER or RIGHT
 // compared whole (case ignored). False, *align unchanged, for any other.
 bool TagReadAlign(const TagAttrWalker& walk, KelpAlignEnum* align);
+bool TagReadAlign(const KelpTagAttr& attr, KelpAlignEnum* align);
 // Whole-string comparison with case. Null equals nothing.
 bool TagEquals(const char* text, const char* keyword);
 // True when `text` holds the character c. Null: false.

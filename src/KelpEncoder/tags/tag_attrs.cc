@@ -37,18 +37,33 @@ void TagAttrWalker::Release() {
   span_ = KelpAttrSpan();
 }
 
+namespace {
+
+struct AlignKeyword {
+  const char* name;
+  KelpAlignEnum align;
+};
+constexpr AlignKeyword kAlignKeywords[] = {
+    {"LEFT", kelpAlignLeft},
+    {"CENTER", kelpAlignCenter},
+    {"RIGHT", kelpAlignRight},
+};
+
+}  // namespace
+
 bool TagReadAlign(const TagAttrWalker& walk, KelpAlignEnum* align) {
-  struct Keyword {
-    const char* name;
-    KelpAlignEnum align;
-  };
-  static constexpr Keyword kKeywords[] = {
-      {"LEFT", kelpAlignLeft},
-      {"CENTER", kelpAlignCenter},
-      {"RIGHT", kelpAlignRight},
-  };
-  for (const Keyword& keyword : kKeywords) {
+  for (const AlignKeyword& keyword : kAlignKeywords) {
     if (walk.ValueIs(keyword.name)) {
+      *align = keyword.align;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TagReadAlign(const KelpTagAttr& attr, KelpAlignEnum* align) {
+  for (const AlignKeyword& keyword : kAlignKeywords) {
+    if (attr.ValueIs(keyword.name)) {
       *align = keyword.align;
       return true;
     }

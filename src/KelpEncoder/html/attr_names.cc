@@ -1,0 +1,112 @@
+// The attribute names the library reads: one row per name, looked up by
+// first letter and length.
+#include "html/AttrNames.h"
+
+#include <array>
+#include <cstddef>
+
+#include "html/Ascii.h"
+#include "html/KeywordIndex.h"
+
+namespace {
+
+struct AttrNameRow {
+  std::string_view name;  // upper case
+  KelpAttrName id;
+};
+
+constexpr AttrNameRow kAttrNames[] = {
+    {"ACTION", KelpAttrName::kAction},
+    {"ALIGN", KelpAttrName::kAlign},
+    {"ALINK", KelpAttrName::kALink},
+    {"ALT", KelpAttrName::kAlt},
+    {"BGCOLOR", KelpAttrName::kBgColor},
+    {"BORDER", KelpAttrName::kBorder},
+    {"BUTTON", KelpAttrName::kButton},
+    {"CELLPADDING", KelpAttrName::kCellPadding},
+    {"CELLSPACING", KelpAttrName::kCellSpacing},
+    {"CHECKED", KelpAttrName::kChecked},
+    {"CLEAR", KelpAttrName::kClear},
+    {"COLOR", KelpAttrName::kColor},
+    {"COLS", KelpAttrName::kCols},
+    {"COLSPAN", KelpAttrName::kColSpan},
+    {"CONTENT", KelpAttrName::kContent},
+    {"ENCTYPE", KelpAttrName::kEncType},
+    {"FAKEREMOTE", KelpAttrName::kFakeRemote},
+    {"HEIGHT", KelpAttrName::kHeight},
+    {"HREF", KelpAttrName::kHref},
+    {"HSPACE", KelpAttrName::kHSpace},
+    {"HTTP-EQUIV", KelpAttrName::kHttpEquiv},
+    {"LINK", KelpAttrName::kLink},
+    {"MAXLENGTH", KelpAttrName::kMaxLength},
+    {"METHOD", KelpAttrName::kMethod},
+    {"MULTIPLE", KelpAttrName::kMultiple},
+    {"NAME", KelpAttrName::kName},
+    {"NOSHADE", KelpAttrName::kNoShade},
+    {"NOWRAP", KelpAttrName::kNoWrap},
+    {"ROWS", KelpAttrName::kRows},
+    {"ROWSPAN", KelpAttrName::kRowSpan},
+    {"SELECTED", KelpAttrName::kSelected},
+    {"SIZE", KelpAttrName::kSize},
+    {"SRC", KelpAttrName::kSrc},
+    {"START", KelpAttrName::kStart},
+    {"TABLEKEEPCOL", KelpAttrName::kTableKeepCol},
+    {"TABLEKEEPROW", KelpAttrName::kTableKeepRow},
+    {"TERNBINARY", KelpAttrName::kTernBinary},
+    {"TEXT", KelpAttrName::kText},
+    {"TITLE", KelpAttrName::kTitle},
+    {"TYPE", KelpAttrName::kType},
+    {"VALIGN", KelpAttrName::kVAlign},
+    {"VALUE", KelpAttrName::kValue},
+    {"VLINK", KelpAttrName::kVLink},
+    {"VSPACE", KelpAttrName::kVSpace},
+    {"WIDTH", KelpAttrName::kWidth},
+};
+constexpr size_t kRows = std::size(kAttrNames);
+
+// Row i holds id i + 1, so that an id finds its row directly.
+constexpr bool RowsFollowIds() {
+  for (size_t i = 0; i < kRows; ++i) {
+    if (static_cast<size_t>(kAttrNames[i].id) != i + 1) return false;
+  }
+  return true;
+}
+static_assert(RowsFollowIds(), "one row per id, in the order of KelpAttrName");
+
+constexpr size_t kLongestName = 12;
+constexpr bool NamesFit() {
+  for (const AttrNameRow& row : kAttrNames) {
+    if (row.name.size() > kLongestName || row.name[0] < 'A' || row.name[0] > 'Z') return false;
+  }
+  return true;
+}
+static_assert(NamesFit(), "names start with a letter and fit kLongestName");
+
+// Slots by first letter and length.
+constexpr size_t kLengthSlots = kLongestName + 1;
+constexpr size_t Slot(unsigned char upperLetter, size_t length) {
+  return static_cast<size_t>(upperLetter - 'A') * kLengthSlots + length;
+}
+constexpr auto kIndex = KelpMakeKeywordIndex<26 * kLengthSlots, kRows>([](size_t i) {
+  return Slot(static_cast<unsigned char>(kAttrNames[i].name[0]), kAttrNames[i].name.size());
+});
+
+}  // namespace
+
+KelpAttrName KelpClassifyAttrName(std::string_view name) {
+  if (name.empty() || name.size() > kLongestName) return KelpAttrName::kOther;
+  const unsigned char first = kelp_ascii::kUpper[static_cast<unsigned char>(name[0])];
+  if (first < 'A' || first > 'Z') return KelpAttrName::kOther;
+  const size_t slot = Slot(first, name.size());
+  for (size_t k = kIndex.begin(slot); k < kIndex.end(slot); ++k) {
+    const AttrNameRow& row = kAttrNames[kIndex.row(k)];
+    if (kelp_ascii::EqualsNoCase(name, row.name)) return row.id;
+  }
+  return KelpAttrName::kOther;
+}
+
+std::string_view KelpAttrNameText(KelpAttrName id) {
+  const auto i = static_cast<size_t>(id);
+  if (i == 0 || i > kRows) return {};
+  return kAttrNames[i - 1].name;
+}
