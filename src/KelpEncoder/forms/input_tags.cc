@@ -178,14 +178,12 @@ short CNamedInputTag::PackTextField(char* attrs, char* typeText) {
   CFieldScan scan;
   std::string_view sizeText;
   std::string_view maxLengthText;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (scan.KeepNameOrValue(read) || !read.HasValue()) continue;
-    if (read.name == FormAttr::kSize) {
-      sizeText = read.value;
-    } else if (read.name == FormAttr::kMaxLength) {
-      maxLengthText = read.value;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (scan.KeepNameOrValue(attr) || !attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kSize) {
+      sizeText = attr.value();
+    } else if (attr.id == KelpAttrName::kMaxLength) {
+      maxLengthText = attr.value();
     }
   }
   if (!scan.HasName()) return 0;
@@ -216,11 +214,9 @@ short CNamedInputTag::PackToggle(char* attrs, char* typeText,
                                  bool withGroupIndex) {
   bool checked = false;
   CFieldScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (scan.KeepNameOrValue(read)) continue;
-    if (read.name == FormAttr::kChecked) checked = true;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (scan.KeepNameOrValue(attr)) continue;
+    if (attr.id == KelpAttrName::kChecked) checked = true;
   }
   if (!scan.HasName()) return 0;
   const std::string_view value = scan.HasValue() ? scan.value : "on";
@@ -244,9 +240,7 @@ short CNamedInputTag::PackToggle(char* attrs, char* typeText,
 
 short CNamedInputTag::PackPicker(char* attrs, char* typeText, bool isTime) {
   CFieldScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) scan.KeepNameOrValue(attr);
   if (!scan.HasName()) return 0;
 
   unsigned long number = 0;
@@ -328,9 +322,7 @@ short CInputTimePickerTag::PackData(char*& attrs) {
 
 short CInputSubmitTag::PackData(char*& attrs) {
   CFieldScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) scan.KeepNameOrValue(attr);
   const FormFieldType* field = nullptr;
   const short registered = Register(encoder, "SUBMIT", scan.name, scan.value, field);
   if (registered < 0) return registered;
@@ -347,10 +339,8 @@ short CInputSubmitTag::PackData(char*& attrs) {
 
 short CInputResetTag::PackData(char*& attrs) {
   std::string_view value;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (read.name == FormAttr::kValue && read.HasValue()) value = read.value;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id == KelpAttrName::kValue && attr.HasValue()) value = attr.value();
   }
   const FormFieldType* field = nullptr;
   const short registered = Register(encoder, "RESET", "", value, field);
@@ -364,9 +354,7 @@ short CInputResetTag::PackData(char*& attrs) {
 
 short CInputHiddenTag::PackData(char*& attrs) {
   CFieldScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) scan.KeepNameOrValue(attr);
   if (!scan.HasName()) return 0;
 
   const FormFieldType* field = nullptr;

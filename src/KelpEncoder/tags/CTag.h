@@ -41,6 +41,10 @@ class CTagAttrs {
   CTagAttrs& operator=(const CTagAttrs&) = delete;
   const KelpTagAttrs& operator*() const { return *list_; }
   const KelpTagAttrs* operator->() const { return list_; }
+  // Iterable itself, so that `for (... : AttrsOf(attrs))` keeps this
+  // object (and a list it scanned) alive through the loop.
+  KelpTagAttrs::Iterator begin() const { return list_->begin(); }
+  KelpTagAttrs::End end() const { return {}; }
 
  private:
   std::optional<KelpTagAttrs> own_;
