@@ -73,6 +73,8 @@ class KelpTagAttrs {
   // Attributes held in the array, and whether the text holds more.
   size_t stored() const { return count_; }
   bool overflowed() const { return rest_ != nullptr; }
+  // The i-th attribute held in the array; i must be below stored().
+  const KelpTagAttr& at(size_t i) const { return attrs_[i]; }
 
   // Iteration over every attribute in order (past the array too).
   struct End {};
