@@ -42,3 +42,13 @@ constexpr KelpKeywordIndex<kSlots, kRows> KelpMakeKeywordIndex(SlotOf slotOf) {
   }
   return index;
 }
+
+// Slots by a name's upper-case first letter (A..Z) and its length (up to
+// kLongest), for tables of names that begin with a letter.
+template <size_t kLongest>
+struct KelpLetterLengthSlots {
+  static constexpr size_t kCount = 26 * (kLongest + 1);
+  static constexpr size_t Of(unsigned char upperLetter, size_t length) {
+    return static_cast<size_t>(upperLetter - 'A') * (kLongest + 1) + length;
+  }
+};

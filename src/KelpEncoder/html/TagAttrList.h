@@ -62,36 +62,55 @@ class KelpTagAttrs {
   // Start tags of real pages rarely carry more than ten.
   static constexpr size_t kCapacity = 16;
 
-  // Scans `text` (the tag text after its name, NUL-terminated; null: no
-  // attributes). Reads nothing past its NUL.
-  explicit KelpTagAttrs(char* text);
+  // The list of `text` (the tag text after its name, NUL-terminated; null:
+  // no attributes). The text is scanned once, when the list is first
+  // asked a question, so that a tag whose translator reads no attribute
+  // costs nothing. Reads nothing past the text's NUL.
+  explicit KelpTagAttrs(char* text) : text_(text) {}
   KelpTagAttrs(const KelpTagAttrs&) = delete;
   KelpTagAttrs& operator=(const KelpTagAttrs&) = delete;
 
-  // The text this list was scanned from.
+  // The text this list reads.
   const char* text() const { return text_; }
   // Attributes held in the array, and whether the text holds more.
-  size_t stored() const { return count_; }
-  bool overflowed() const { return rest_ != nullptr; }
+  size_t stored() const {
+    Scan();
+    return count_;
+  }
+  bool overflowed() const {
+    Scan();
+    return rest_ != nullptr;
+  }
   // The i-th attribute held in the array; i must be below stored().
-  const KelpTagAttr& at(size_t i) const { return attrs_[i]; }
+  const KelpTagAttr& at(size_t i) const {
+    Scan();
+    return attrs_[i];
+  }
 
   // Iteration over every attribute in order (past the array too).
   struct End {};
   class Iterator {
    public:
-    explicit Iterator(const KelpTagAttrs& list);
+    explicit Iterator(const KelpTagAttrs& list) : list_(&list) {
+      list.Scan();
+      rest_ = list.rest_;
+      if (list.count_ == 0) ScanRest();
+    }
     const KelpTagAttr& operator*() const {
       return index_ < list_->count_ ? list_->attrs_[index_] : spill_;
     }
     const KelpTagAttr* operator->() const { return &**this; }
-    Iterator& operator++();
+    Iterator& operator++() {
+      ++index_;
+      if (index_ >= list_->count_) ScanRest();
+      return *this;
+    }
     bool operator==(End) const { return done_; }
     // The current attribute lies in the list's array (not past it).
     bool InArray() const { return index_ < list_->count_; }
 
    private:
-    void ScanRest();
+    void ScanRest() { done_ = rest_ == nullptr || !ScanOne(rest_, spill_); }
     const KelpTagAttrs* list_;
     size_t index_ = 0;
     char* rest_ = nullptr;
@@ -101,9 +120,8 @@ class KelpTagAttrs {
   Iterator begin() const { return Iterator(*this); }
   End end() const { return {}; }
 
-  // The first attribute named `id`, or null.
-  // The pointers these give are valid while the list lives and until its
-  // next query.
+  // The first attribute named `id`, or null. The pointers these give are
+  // valid while the list lives and until its next query.
   const KelpTagAttr* First(KelpAttrName id) const { return Find(id, false, false); }
   // The first attribute named `id` that has a value, or null.
   const KelpTagAttr* FirstValued(KelpAttrName id) const { return Find(id, true, false); }
@@ -116,12 +134,41 @@ class KelpTagAttrs {
   friend class Iterator;
   // Reads the attribute at `cursor` into `attr`; false when none starts
   // there.
-  static bool ScanOne(char*& cursor, KelpTagAttr& attr);
-  const KelpTagAttr* Find(KelpAttrName id, bool valued, bool last) const;
+  static bool ScanOne(char*& cursor, KelpTagAttr& attr) {
+    KelpAttrSpan span;
+    if (!KelpScanAttr(cursor, span)) return false;
+    attr.nameStart = span.name;
+    attr.nameLength = static_cast<uint32_t>(span.nameLength);
+    attr.valueStart = span.value;
+    attr.valueLength = static_cast<uint32_t>(span.valueLength);
+    attr.id = KelpClassifyAttrName({span.name, span.nameLength});
+    return true;
+  }
+  // Fills the array, once.
+  void Scan() const {
+    if (!scanned_) Fill();
+  }
+  void Fill() const;
+  const KelpTagAttr* Find(KelpAttrName id, bool valued, bool last) const {
+    const KelpTagAttr* found = nullptr;
+    for (Iterator it(*this); !(it == End()); ++it) {
+      if (it->id != id || (valued && !it->HasValue())) continue;
+      if (it.InArray()) {
+        found = &*it;
+      } else {
+        found_ = *it;
+        found = &found_;
+      }
+      if (!last) break;
+    }
+    return found;
+  }
 
-  const char* text_;
-  size_t count_ = 0;
-  char* rest_ = nullptr;  // where the text goes on past the array; null: it does not
-  mutable KelpTagAttr found_;  // a queried attribute that lay past the array
-  KelpTagAttr attrs_[kCapacity];
+  char* const text_;
+  // Filled by the first question.
+  mutable bool scanned_ = false;
+  mutable size_t count_ = 0;
+  mutable char* rest_ = nullptr;  // where the text goes on past the array; null: it does not
+  mutable KelpTagAttr found_;     // a queried attribute that lay past the array
+  mutable KelpTagAttr attrs_[kCapacity];
 };

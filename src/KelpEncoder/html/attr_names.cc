@@ -82,13 +82,9 @@ constexpr bool NamesFit() {
 }
 static_assert(NamesFit(), "names start with a letter and fit kLongestName");
 
-// Slots by first letter and length.
-constexpr size_t kLengthSlots = kLongestName + 1;
-constexpr size_t Slot(unsigned char upperLetter, size_t length) {
-  return static_cast<size_t>(upperLetter - 'A') * kLengthSlots + length;
-}
-constexpr auto kIndex = KelpMakeKeywordIndex<26 * kLengthSlots, kRows>([](size_t i) {
-  return Slot(static_cast<unsigned char>(kAttrNames[i].name[0]), kAttrNames[i].name.size());
+using Slots = KelpLetterLengthSlots<kLongestName>;
+constexpr auto kIndex = KelpMakeKeywordIndex<Slots::kCount, kRows>([](size_t i) {
+  return Slots::Of(static_cast<unsigned char>(kAttrNames[i].name[0]), kAttrNames[i].name.size());
 });
 
 }  // namespace
@@ -97,7 +93,7 @@ KelpAttrName KelpClassifyAttrName(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return KelpAttrName::kOther;
   const unsigned char first = kelp_ascii::kUpper[static_cast<unsigned char>(name[0])];
   if (first < 'A' || first > 'Z') return KelpAttrName::kOther;
-  const size_t slot = Slot(first, name.size());
+  const size_t slot = Slots::Of(first, name.size());
   for (size_t k = kIndex.begin(slot); k < kIndex.end(slot); ++k) {
     const AttrNameRow& row = kAttrNames[kIndex.row(k)];
     if (kelp_ascii::EqualsNoCase(name, row.name)) return row.id;

@@ -319,8 +319,8 @@ short CLinkTag::PackData(char*& attrs) {
 }
 
 unsigned char CLinkTag::CheckValidity(char* attrs) {
-  const KelpTagAttr* href = AttrsOf(attrs)->First(KelpAttrName::kHref);
-  return href != nullptr && href->HasValue() ? 1 : 0;
+  const LinkAttrs found = ReadLinkAttrs(*AttrsOf(attrs));
+  return found.haveHref && !found.href.empty() ? 1 : 0;
 }
 
 KelpStateEnum CLinkTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateLink; }
