@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The rows of slot s are order[start[s]] .. order[start[s + 1] - 1], in
 // table order.
@@ -52,3 +54,15 @@ struct KelpLetterLengthSlots {
     return static_cast<size_t>(upperLetter - 'A') * (kLongest + 1) + length;
   }
 };
+
+// Eight characters of a name from `from` as one word, in the byte order of
+// memory and zero-filled, so that a table's packed names and a name written
+// byte by byte into zeroed words agree on any machine: names then compare a
+// word at a time.
+constexpr uint64_t KelpPackWord(std::string_view name, size_t from) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < 8 && from + i < name.size(); ++i) {
+    bytes[i] = static_cast<unsigned char>(name[from + i]);
+  }
+  return std::bit_cast<uint64_t>(bytes);
+}

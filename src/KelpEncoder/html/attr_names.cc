@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "html/Ascii.h"
 #include "html/KeywordIndex.h"
@@ -82,6 +83,21 @@ constexpr bool NamesFit() {
 }
 static_assert(NamesFit(), "names start with a letter and fit kLongestName");
 
+// The names as two words each (characters 0..7 and 8..15, zero-filled).
+struct PackedName {
+  uint64_t head;
+  uint64_t tail;
+};
+constexpr std::array<PackedName, kRows> MakePackedNames() {
+  std::array<PackedName, kRows> packed{};
+  for (size_t i = 0; i < kRows; ++i) {
+    packed[i] = {KelpPackWord(kAttrNames[i].name, 0), KelpPackWord(kAttrNames[i].name, 8)};
+  }
+  return packed;
+}
+constexpr std::array<PackedName, kRows> kPackedNames = MakePackedNames();
+static_assert(kLongestName <= 16, "two words hold a name");
+
 using Slots = KelpLetterLengthSlots<kLongestName>;
 constexpr auto kIndex = KelpMakeKeywordIndex<Slots::kCount, kRows>([](size_t i) {
   return Slots::Of(static_cast<unsigned char>(kAttrNames[i].name[0]), kAttrNames[i].name.size());
@@ -94,9 +110,14 @@ KelpAttrName KelpClassifyAttrName(std::string_view name) {
   const unsigned char first = kelp_ascii::kUpper[static_cast<unsigned char>(name[0])];
   if (first < 'A' || first > 'Z') return KelpAttrName::kOther;
   const size_t slot = Slots::Of(first, name.size());
+  if (kIndex.begin(slot) == kIndex.end(slot)) return KelpAttrName::kOther;
+  // The name raised to upper case in two zeroed words.
+  uint64_t words[2] = {0, 0};
+  auto* key = reinterpret_cast<unsigned char*>(words);
+  for (size_t i = 0; i < name.size(); ++i) key[i] = kelp_ascii::kUpper[static_cast<unsigned char>(name[i])];
   for (size_t k = kIndex.begin(slot); k < kIndex.end(slot); ++k) {
-    const AttrNameRow& row = kAttrNames[kIndex.row(k)];
-    if (kelp_ascii::EqualsNoCase(name, row.name)) return row.id;
+    const PackedName& candidate = kPackedNames[kIndex.row(k)];
+    if (candidate.head == words[0] && candidate.tail == words[1]) return kAttrNames[kIndex.row(k)].id;
   }
   return KelpAttrName::kOther;
 }

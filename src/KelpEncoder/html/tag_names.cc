@@ -154,23 +154,12 @@ struct PackedName {
   uint8_t tail = 0;   // character 16
 };
 
-// Eight characters of a name as one word, in the byte order of memory, so
-// that the packed table and a name written byte by byte into words agree
-// on any machine.
-constexpr uint64_t PackWord(std::string_view name, size_t from) {
-  std::array<unsigned char, 8> bytes{};
-  for (size_t i = 0; i < 8 && from + i < name.size(); ++i) {
-    bytes[i] = static_cast<unsigned char>(name[from + i]);
-  }
-  return std::bit_cast<uint64_t>(bytes);
-}
-
 constexpr std::array<PackedName, kHtmlTagCount> MakePackedNames() {
   std::array<PackedName, kHtmlTagCount> packed{};
   for (size_t i = 0; i < kHtmlTagNames.size(); ++i) {
     const std::string_view name = kHtmlTagNames[i];
-    packed[i].head = PackWord(name, 0);
-    packed[i].body = PackWord(name, 8);
+    packed[i].head = KelpPackWord(name, 0);
+    packed[i].body = KelpPackWord(name, 8);
     packed[i].tail = name.size() > 16 ? static_cast<uint8_t>(name[16]) : 0;
   }
   return packed;
