@@ -329,7 +329,8 @@ KelpStateEnum CLinkTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateLin
 
 short CAnchorTag::PackData(char*& attrs) {
   // The last NAME with a value names the anchor.
-  const KelpTagAttr* name = AttrsOf(attrs)->LastValued(KelpAttrName::kName);
+  const CTagAttrs list = AttrsOf(attrs);
+  const KelpTagAttr* name = list->LastValued(KelpAttrName::kName);
   if (name == nullptr) return 0;
   Scratch nameText;
   char* text = nameText.Copy(name->value());

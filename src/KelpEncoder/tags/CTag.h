@@ -27,7 +27,8 @@ class CKelpStateStack;
 
 // The attribute list a translator queries for a text: `scanned` when it
 // was scanned from that very text, else one scanned from `attrs` now and
-// kept by this object.
+// kept by this object. An attribute the list gives lives no longer than
+// this object: keep the object in a variable while one is held.
 class CTagAttrs {
  public:
   CTagAttrs(char* attrs, const KelpTagAttrs* scanned) {
