@@ -3,7 +3,9 @@
 
 #include <string_view>
 
-#include "tags/TagAttrs.h"
+#include "html/TagAttrList.h"
+
+class KelpEncoder;
 
 // True when the tag text has an attribute named name (any case) that has
 // a value. Null attrs have no attributes. Reads in place and allocates

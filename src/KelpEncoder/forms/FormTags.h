@@ -27,22 +27,17 @@ CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs);
 // for any object) when it fits there; see CTag::HtmlToCTagIn.
 CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs,
                      void* place, size_t placeSize);
+// The same from the tag's scanned attribute list.
+CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, const KelpTagAttrs& attrs,
+                     void* place, size_t placeSize);
 
 // Base of the INPUT translators that need a NAME with a value to be valid;
 // holds the record writers they share.
 class CNamedInputTag : public CTag {
  public:
   using CTag::CTag;
-  // Valid when attrs has a NAME with a value. When attrs is the text noted
-  // with NoteScan, the noted answer is given without reading it again.
+  // Valid when attrs has a NAME with a value.
   unsigned char CheckValidity(char* attrs) override;
-  // Notes whether the attribute text attrs, read when the translator was
-  // chosen, has a valued NAME. The text must stay unchanged while the
-  // translator is used, as it does for the step that made it.
-  void NoteScan(const char* attrs, bool hasValuedName) {
-    scannedAttrs_ = attrs;
-    scannedHasName_ = hasValuedName;
-  }
 
  protected:
   // Text and password fields: size, maximum length, flags, name, value.
@@ -53,10 +48,6 @@ class CNamedInputTag : public CTag {
   short PackPicker(char* attrs, char* typeText, bool isTime);
   // The label state on Tern-platform pages, else an empty element.
   KelpStateEnum ToggleState() const;
-
- private:
-  const char* scannedAttrs_ = nullptr;  // null: nothing noted
-  bool scannedHasName_ = false;
 };
 
 // TEXT and the default (code 34).

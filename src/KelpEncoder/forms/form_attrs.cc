@@ -4,10 +4,9 @@
 #include <cstring>
 
 bool FormHasAttrWithValue(char* attrs, const char* name, KelpEncoder*) {
-  // Read in place: no value is copied, so nothing can fail.
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.HasValue() && walk.NameIs(name)) return true;
+  if (name == nullptr) return false;
+  for (const KelpTagAttr& attr : KelpTagAttrs(attrs)) {
+    if (attr.HasValue() && kelp_ascii::EqualsNoCase(attr.name(), name)) return true;
   }
   return false;
 }

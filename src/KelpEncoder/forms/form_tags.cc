@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "forms/FieldScan.h"
 #include "forms/FormAttrs.h"
 #include "forms/FormList.h"
 #include "forms/FormTags.h"
@@ -56,7 +55,7 @@ char* AbsoluteAction(KelpEncoder* encoder, std::string_view value) {
 }  // namespace
 
 unsigned char CFormTag::CheckValidity(char* attrs) {
-  return FormHasAttrWithValue(attrs, "ACTION", encoder) ? 1 : 0;
+  return AttrsOf(attrs)->HasValued(KelpAttrName::kAction) ? 1 : 0;
 }
 
 short CFormTag::PackData(char*& attrs) {
@@ -64,25 +63,23 @@ short CFormTag::PackData(char*& attrs) {
       encoder->allLinksRemote != 0 ? 1 : encoder->localFileMode;
 
   FormScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (!read.HasValue()) continue;
-    if (read.name == FormAttr::kMethod) {
-      if (read.ValueIs("POST")) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kMethod) {
+      if (attr.ValueIs("POST")) {
         scan.method = "POST";
         scan.isPost = true;
-      } else if (read.ValueIs("GET")) {
+      } else if (attr.ValueIs("GET")) {
         scan.method = "GET";
         scan.isPost = false;
       }
-    } else if (read.name == FormAttr::kAction) {
-      char* absolute = AbsoluteAction(encoder, read.value);
+    } else if (attr.id == KelpAttrName::kAction) {
+      char* absolute = AbsoluteAction(encoder, attr.value());
       if (absolute == nullptr) return kelpErrMemory;
       KelpFree(scan.action);
       scan.action = absolute;
-    } else if (read.name == FormAttr::kEncType) {
-      scan.encType = read.value;
+    } else if (attr.id == KelpAttrName::kEncType) {
+      scan.encType = attr.value();
     }
   }
 

@@ -63,41 +63,16 @@ constexpr const char* kHiddenPlaceholders[] = {
     "%DEVICEID",
 };
 
-// What one walk over an INPUT's attributes tells before its translator is
-// made: the kind (the first TYPE value that names one; text when none
-// does), and whether a NAME has a value. Compared in place.
-struct InputChoice {
-  InputKind kind = InputKind::kText;
-  bool hasValuedName = false;
-};
-
-InputChoice ChooseInput(char* attrs) {
-  InputChoice choice;
-  bool typeFound = false;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (!read.HasValue()) continue;
-    if (read.name == FormAttr::kName) {
-      choice.hasValuedName = true;
-      if (typeFound) break;
-    } else if (read.name == FormAttr::kType && !typeFound) {
-      for (const InputTypeRowType& row : kInputTypes) {
-        if (read.ValueIs(row.typeValue)) {
-          choice.kind = row.kind;
-          typeFound = true;
-          break;
-        }
-      }
-      if (typeFound && choice.hasValuedName) break;
+// The kind of an INPUT: the first TYPE value that names one; text when
+// none does.
+InputKind ChooseInput(const KelpTagAttrs& attrs) {
+  for (const KelpTagAttr& attr : attrs) {
+    if (attr.id != KelpAttrName::kType) continue;
+    for (const InputTypeRowType& row : kInputTypes) {
+      if (attr.ValueIs(row.typeValue)) return row.kind;
     }
   }
-  return choice;
-}
-
-// True for the kinds whose translators are CNamedInputTag.
-bool IsNamedKind(InputKind kind) {
-  return kind != InputKind::kSubmit && kind != InputKind::kReset;
+  return InputKind::kText;
 }
 
 // Builds a T in `place` when it fits there, else on the heap.
@@ -173,8 +148,12 @@ CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs) {
 
 CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs,
                      void* place, size_t placeSize) {
-  const InputChoice choice = ChooseInput(attrs);
-  InputKind kind = choice.kind;
+  return HtmlToInputTag(tag, encoder, KelpTagAttrs(attrs), place, placeSize);
+}
+
+CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, const KelpTagAttrs& attrs,
+                     void* place, size_t placeSize) {
+  InputKind kind = ChooseInput(attrs);
   CTag* made = MakeInputTag(kind, tag, encoder, place, placeSize);
   if (made == nullptr && kind != InputKind::kText) {
     // The text field tried instead does not do what the page asked: the
@@ -183,15 +162,11 @@ CTag* HtmlToInputTag(_HTMLTag tag, KelpEncoder* encoder, char* attrs,
     kind = InputKind::kText;
     made = MakeInputTag(kind, tag, encoder, place, placeSize);
   }
-  if (made != nullptr && attrs != nullptr && IsNamedKind(kind)) {
-    static_cast<CNamedInputTag*>(made)->NoteScan(attrs, choice.hasValuedName);
-  }
   return made;
 }
 
 unsigned char CNamedInputTag::CheckValidity(char* attrs) {
-  if (attrs != nullptr && attrs == scannedAttrs_) return scannedHasName_ ? 1 : 0;
-  return FormHasAttrWithValue(attrs, "NAME", encoder) ? 1 : 0;
+  return AttrsOf(attrs)->HasValued(KelpAttrName::kName) ? 1 : 0;
 }
 
 KelpStateEnum CNamedInputTag::ToggleState() const {
@@ -203,14 +178,12 @@ short CNamedInputTag::PackTextField(char* attrs, char* typeText) {
   CFieldScan scan;
   std::string_view sizeText;
   std::string_view maxLengthText;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (scan.KeepNameOrValue(read) || !read.HasValue()) continue;
-    if (read.name == FormAttr::kSize) {
-      sizeText = read.value;
-    } else if (read.name == FormAttr::kMaxLength) {
-      maxLengthText = read.value;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (scan.KeepNameOrValue(attr) || !attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kSize) {
+      sizeText = attr.value();
+    } else if (attr.id == KelpAttrName::kMaxLength) {
+      maxLengthText = attr.value();
     }
   }
   if (!scan.HasName()) return 0;
@@ -241,11 +214,9 @@ short CNamedInputTag::PackToggle(char* attrs, char* typeText,
                                  bool withGroupIndex) {
   bool checked = false;
   CFieldScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (scan.KeepNameOrValue(read)) continue;
-    if (read.name == FormAttr::kChecked) checked = true;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (scan.KeepNameOrValue(attr)) continue;
+    if (attr.id == KelpAttrName::kChecked) checked = true;
   }
   if (!scan.HasName()) return 0;
   const std::string_view value = scan.HasValue() ? scan.value : "on";
@@ -269,9 +240,7 @@ short CNamedInputTag::PackToggle(char* attrs, char* typeText,
 
 short CNamedInputTag::PackPicker(char* attrs, char* typeText, bool isTime) {
   CFieldScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) scan.KeepNameOrValue(attr);
   if (!scan.HasName()) return 0;
 
   unsigned long number = 0;
@@ -353,9 +322,7 @@ short CInputTimePickerTag::PackData(char*& attrs) {
 
 short CInputSubmitTag::PackData(char*& attrs) {
   CFieldScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) scan.KeepNameOrValue(attr);
   const FormFieldType* field = nullptr;
   const short registered = Register(encoder, "SUBMIT", scan.name, scan.value, field);
   if (registered < 0) return registered;
@@ -372,10 +339,8 @@ short CInputSubmitTag::PackData(char*& attrs) {
 
 short CInputResetTag::PackData(char*& attrs) {
   std::string_view value;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (read.name == FormAttr::kValue && read.HasValue()) value = read.value;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id == KelpAttrName::kValue && attr.HasValue()) value = attr.value();
   }
   const FormFieldType* field = nullptr;
   const short registered = Register(encoder, "RESET", "", value, field);
@@ -389,9 +354,7 @@ short CInputResetTag::PackData(char*& attrs) {
 
 short CInputHiddenTag::PackData(char*& attrs) {
   CFieldScan scan;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) scan.KeepNameOrValue(read);
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) scan.KeepNameOrValue(attr);
   if (!scan.HasName()) return 0;
 
   const FormFieldType* field = nullptr;

@@ -1,7 +1,6 @@
 // The TEXTAREA, SELECT and OPTION translators.
 #include <string_view>
 
-#include "forms/FieldScan.h"
 #include "forms/FormAttrs.h"
 #include "forms/FormList.h"
 #include "forms/FormTags.h"
@@ -27,23 +26,21 @@ unsigned short Low16(long n) {
 }  // namespace
 
 unsigned char CTextAreaTag::CheckValidity(char* attrs) {
-  return FormHasAttrWithValue(attrs, "NAME", encoder) ? 1 : 0;
+  return AttrsOf(attrs)->HasValued(KelpAttrName::kName) ? 1 : 0;
 }
 
 short CTextAreaTag::PackData(char*& attrs) {
   std::string_view name;
   std::string_view rowsText;
   std::string_view columnsText;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (!read.HasValue()) continue;
-    if (read.name == FormAttr::kName) {
-      name = read.value;
-    } else if (read.name == FormAttr::kCols) {
-      columnsText = read.value;
-    } else if (read.name == FormAttr::kRows) {
-      rowsText = read.value;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kName) {
+      name = attr.value();
+    } else if (attr.id == KelpAttrName::kCols) {
+      columnsText = attr.value();
+    } else if (attr.id == KelpAttrName::kRows) {
+      rowsText = attr.value();
     }
   }
   if (name.data() == nullptr) return 0;
@@ -69,24 +66,22 @@ short CTextAreaTag::PackData(char*& attrs) {
 }
 
 unsigned char CSelectTag::CheckValidity(char* attrs) {
-  return FormHasAttrWithValue(attrs, "NAME", encoder) ? 1 : 0;
+  return AttrsOf(attrs)->HasValued(KelpAttrName::kName) ? 1 : 0;
 }
 
 short CSelectTag::PackData(char*& attrs) {
   bool multiple = false;
   std::string_view nameText;
   std::string_view sizeText;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (read.name == FormAttr::kMultiple) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id == KelpAttrName::kMultiple) {
       multiple = true;
-    } else if (!read.HasValue()) {
+    } else if (!attr.HasValue()) {
       continue;
-    } else if (read.name == FormAttr::kName) {
-      nameText = read.value;
-    } else if (read.name == FormAttr::kSize) {
-      sizeText = read.value;
+    } else if (attr.id == KelpAttrName::kName) {
+      nameText = attr.value();
+    } else if (attr.id == KelpAttrName::kSize) {
+      sizeText = attr.value();
     }
   }
   if (nameText.data() == nullptr) return 0;
@@ -114,12 +109,10 @@ short CSelectTag::PackData(char*& attrs) {
 short COptionValueTag::PackData(char*& attrs) {
   bool selected = false;
   std::string_view value;
-  FormAttrWalk walk(attrs);
-  FormAttrRead read;
-  while (walk.Next(read)) {
-    if (read.name == FormAttr::kValue && read.HasValue()) {
-      value = read.value;
-    } else if (read.name == FormAttr::kSelected) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id == KelpAttrName::kValue && attr.HasValue()) {
+      value = attr.value();
+    } else if (attr.id == KelpAttrName::kSelected) {
       selected = true;
     }
   }

@@ -151,7 +151,7 @@ class KelpEncoder {
   short PrvParseTagInto(char*& cursor, char*& tagText, unsigned char& isEndTag,
                         char* local, size_t localSize);
 
-  // ---- Tag names and attributes (html/tag_names.cc, html/attributes.cc) ---
+  // ---- Tag names and attributes (html/html_tags.cc, html/attr_scan.cc) ---
 
   _HTMLTag FindHtmlTagEnum(char*& tagText);
   static char* FindAttrValuePair(char*& cursor, char*& value);

@@ -1,6 +1,6 @@
 // The attribute grammar of a tag text, found in place without copying:
-// what KelpEncoder::FindAttrValuePair copies out, and what TagAttrWalker
-// compares against without allocating.
+// what KelpEncoder::FindAttrValuePair copies out, and what the tag's
+// attribute list (html/TagAttrList.h) holds as spans.
 //
 // One attribute: whitespace (bytes 9..13 and 32) is skipped; the name runs
 // up to whitespace, '=', '<', '>' or the end; an empty name ends the walk.

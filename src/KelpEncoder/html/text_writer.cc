@@ -9,6 +9,7 @@
 
 #include "frame/KelpEncoder.h"
 #include "html/Ascii.h"
+#include "html/KeywordIndex.h"
 #include "html/NumberParse.h"
 #include "html/Scan16.h"
 #include "html/entities.h"
@@ -93,34 +94,9 @@ constexpr unsigned char EntityByte(size_t i) {
 }
 
 // The names grouped by their first byte, each group in the order the names
-// are tried: the group of byte c runs from kEntityGroupStart[c] up to
-// kEntityGroupStart[c + 1] in kEntitiesByFirstByte.
-constexpr std::array<uint8_t, 257> MakeEntityGroupStart() {
-  std::array<size_t, 256> count{};
-  for (size_t i = 0; i < kEntityCount; ++i) {
-    ++count[static_cast<unsigned char>(EntityName(i)[0])];
-  }
-  std::array<uint8_t, 257> start{};
-  size_t at = 0;
-  for (size_t c = 0; c < 256; ++c) {
-    start[c] = static_cast<uint8_t>(at);
-    at += count[c];
-  }
-  start[256] = static_cast<uint8_t>(at);
-  return start;
-}
-constexpr std::array<uint8_t, 257> kEntityGroupStart = MakeEntityGroupStart();
-
-constexpr std::array<uint8_t, kEntityCount> MakeEntitiesByFirstByte() {
-  std::array<uint8_t, kEntityCount> order{};
-  std::array<size_t, 256> filled{};
-  for (size_t i = 0; i < kEntityCount; ++i) {
-    const auto first = static_cast<unsigned char>(EntityName(i)[0]);
-    order[kEntityGroupStart[first] + filled[first]++] = static_cast<uint8_t>(i);
-  }
-  return order;
-}
-constexpr std::array<uint8_t, kEntityCount> kEntitiesByFirstByte = MakeEntitiesByFirstByte();
+// are tried.
+constexpr auto kEntityIndex = KelpMakeKeywordIndex<256, kEntityCount>(
+    [](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(EntityName(i)[0])); });
 
 // The byte a named reference at p stands for and the length of its name;
 // false when no name matches. The first name in the order they are tried
@@ -129,8 +105,8 @@ constexpr std::array<uint8_t, kEntityCount> kEntitiesByFirstByte = MakeEntitiesB
 bool MatchNamedReference(const char* p, const char* limit, unsigned char& byte,
                          size_t& nameLength) {
   const unsigned char first = ByteAt(p, limit);
-  for (size_t k = kEntityGroupStart[first]; k < kEntityGroupStart[first + 1u]; ++k) {
-    const size_t i = kEntitiesByFirstByte[k];
+  for (size_t k = kEntityIndex.begin(first); k < kEntityIndex.end(first); ++k) {
+    const size_t i = kEntityIndex.row(k);
     if (BeginsWith(p, limit, EntityName(i))) {
       byte = EntityByte(i);
       nameLength = EntityName(i).size();

@@ -215,13 +215,17 @@ short KelpEncoder::ParseHTML(char*& cursor) {
     const short r = DoEndTag(htmlTag);
     if (r < 0) return r;
   } else {
+    // The attributes are scanned once here; the factory and the translator
+    // query this list.
     char* attrs = step.tagText + (nameEnd - step.tagText);
+    const KelpTagAttrs attrList(attrs);
     step.tag = CTag::HtmlToCTagIn(step.place, sizeof step.place, htmlTag, this,
                                   stateStack, currentAlign,
                                   static_cast<signed char>(baseFontSize),
-                                  GetCurrentFontDiff(), attrs);
+                                  GetCurrentFontDiff(), attrList);
     if (step.tag != nullptr) {
       const short r = HandleKelpTag(step.tag, attrs, htmlTag);
+      step.tag->scannedAttrs = nullptr;  // the list ends with this block
       if (r < 0 && r != kTagWithoutState) return r;
     }
   }

@@ -49,8 +49,10 @@ class CImageTag : public CTag {
 
  private:
   // Clears every field, then reads ALIGN, ALT, BORDER, HSPACE, VSPACE,
-  // WIDTH, HEIGHT and SRC. Returns the SRC value (caller frees) or null.
-  char* PrvReadAttributes(char* attrs);
+  // WIDTH, HEIGHT and SRC. Returns a copy of the last SRC value (caller
+  // frees) or null; a copy that cannot be made marks the encoder's
+  // allocationFailed.
+  char* PrvReadAttributes(const KelpTagAttrs& attrs);
   // Record with an index (index >= 0: flag 0x80) and/or a URL (non-null:
   // flag 0x20) and the flagged items.
   void PrvPackRecord(short index, char* url);

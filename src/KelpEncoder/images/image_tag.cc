@@ -1,5 +1,6 @@
 // The IMG translator and the embedding of an image delivered by the host
 // into the suspended page.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,7 +10,6 @@
 #include "images/ImageTag.h"
 #include "kelpformat/KelpFormat.h"
 #include "links/LinkLists.h"
-#include "tags/TagAttrs.h"
 
 namespace {
 
@@ -37,23 +37,23 @@ constexpr uint8_t kFlagAlign = 0x02;
 constexpr uint8_t kFlagBitmap = kelpformat::kImageEmbeddedBitmap;
 
 // BORDER, HSPACE and VSPACE: a number from 1 to 256, stored less one.
-bool ReadSpacing(KelpEncoder* encoder, char* value, uint8_t* stored) {
-  const long n = encoder->StrToInt32(value, 0);
+bool ReadSpacing(const KelpTagAttr& attr, uint8_t* stored) {
+  const long n = attr.ValueDecimal();
   if (n < 1 || n > 256) return false;
   *stored = static_cast<uint8_t>(n - 1);
   return true;
 }
 
 // WIDTH and HEIGHT: ignored when given in percent or out of 16 bits.
-void ReadDimension(KelpEncoder* encoder, char* value, uint16_t* stored) {
-  if (TagContains(value, '%')) return;
-  const long n = encoder->StrToInt32(value, 0);
+void ReadDimension(const KelpTagAttr& attr, uint16_t* stored) {
+  if (attr.ValueHas('%')) return;
+  const long n = attr.ValueDecimal();
   if (n >= 0 && n <= 65535) *stored = static_cast<uint16_t>(n);
 }
 
 }  // namespace
 
-char* CImageTag::PrvReadAttributes(char* attrs) {
+char* CImageTag::PrvReadAttributes(const KelpTagAttrs& attrs) {
   hasAlign = hasAlt = hasBorder = hasHSpace = hasVSpace = 0;
   hasEmbeddedBitmap = hasSrc = 0;
   width = height = 0;
@@ -61,45 +61,59 @@ char* CImageTag::PrvReadAttributes(char* attrs) {
   align = 0;
   std::memset(altText, 0, sizeof altText);
 
-  char* src = nullptr;
-  TagAttrWalker walker(attrs, encoder);
-  while (walker.Next()) {
-    char* value = walker.value();
-    if (value == nullptr) continue;
-    if (walker.NameIs("ALIGN")) {
-      for (const AlignName& a : kImageAligns) {
-        if (kelp_ascii::EqualsNoCase(value, a.name)) {
-          align = a.code;
-          hasAlign = 1;
-          break;
+  // Attributes without a value are passed over; of each kind the last
+  // valued one that reads counts.
+  for (const KelpTagAttr& attr : attrs) {
+    if (!attr.HasValue()) continue;
+    switch (attr.id) {
+      case KelpAttrName::kAlign:
+        for (const AlignName& a : kImageAligns) {
+          if (attr.ValueIs(a.name)) {
+            align = a.code;
+            hasAlign = 1;
+            break;
+          }
         }
+        break;
+      case KelpAttrName::kAlt: {
+        const size_t length = std::min(attr.value().size(), sizeof altText - 1);
+        std::memset(altText, 0, sizeof altText);
+        std::memcpy(altText, attr.value().data(), length);
+        hasAlt = 1;
+        break;
       }
-    } else if (walker.NameIs("ALT")) {
-      std::strncpy(altText, value, sizeof altText - 1);
-      altText[sizeof altText - 1] = '\0';
-      hasAlt = 1;
-    } else if (walker.NameIs("BORDER")) {
-      if (ReadSpacing(encoder, value, &border)) hasBorder = 1;
-    } else if (walker.NameIs("HSPACE")) {
-      if (ReadSpacing(encoder, value, &hSpace)) hasHSpace = 1;
-    } else if (walker.NameIs("VSPACE")) {
-      if (ReadSpacing(encoder, value, &vSpace)) hasVSpace = 1;
-    } else if (walker.NameIs("WIDTH")) {
-      ReadDimension(encoder, value, &width);
-    } else if (walker.NameIs("HEIGHT")) {
-      ReadDimension(encoder, value, &height);
-    } else if (walker.NameIs("SRC")) {
-      KelpFree(src);
-      src = walker.TakeValue();
-      hasSrc = 1;
+      case KelpAttrName::kBorder:
+        if (ReadSpacing(attr, &border)) hasBorder = 1;
+        break;
+      case KelpAttrName::kHSpace:
+        if (ReadSpacing(attr, &hSpace)) hasHSpace = 1;
+        break;
+      case KelpAttrName::kVSpace:
+        if (ReadSpacing(attr, &vSpace)) hasVSpace = 1;
+        break;
+      case KelpAttrName::kWidth:
+        ReadDimension(attr, &width);
+        break;
+      case KelpAttrName::kHeight:
+        ReadDimension(attr, &height);
+        break;
+      case KelpAttrName::kSrc:
+        hasSrc = 1;
+        break;
+      default:
+        break;
     }
   }
-  return src;
+  if (!hasSrc) return nullptr;
+  const KelpTagAttr* src = attrs.LastValued(KelpAttrName::kSrc);
+  char* copy = KelpStrNDup(src->value().data(), src->value().size());
+  if (copy == nullptr) encoder->allocationFailed = 1;
+  return copy;
 }
 
 short CImageTag::PackData(char*& attrs) {
   if (encoder->ignoreImages == 1) return 1;
-  char* src = PrvReadAttributes(attrs);
+  char* src = PrvReadAttributes(*AttrsOf(attrs));
 
   // Images are shown only on pages made for the device, and only when they
   // fit its width; otherwise the ALT text stands in for them. The forgiving

@@ -30,8 +30,7 @@ class CLinkTag : public CTag {
   // kelpStateLink.
   KelpStateEnum GetFirstKelpState(char* attrs) override;
 
-  // The attributes the link record reads, found in one walk (views into
-  // the attribute text).
+  // The attributes the link record reads (views into the attribute text).
   struct LinkAttrs {
     bool haveHref = false;
     std::string_view href;   // the first HREF's value; empty when it has none
@@ -40,13 +39,6 @@ class CLinkTag : public CTag {
     unsigned char targetFlags = 0;
     unsigned char linkFlags = 0;
   };
-
- private:
-  // The walk CheckValidity made, kept for PackData on the same text (the
-  // dispatcher asks for validity just before packing), so that the
-  // attributes are read once.
-  char* walkedText_ = nullptr;
-  LinkAttrs walked_;
 };
 
 // A without HREF: a named anchor record (code 0) with the last NAME value.

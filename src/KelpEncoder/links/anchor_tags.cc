@@ -15,7 +15,6 @@
 #include "links/AnchorTags.h"
 #include "links/LinkLists.h"
 #include "links/UrlResolve.h"
-#include "tags/TagAttrs.h"
 
 namespace {
 
@@ -77,28 +76,40 @@ class Scratch {
 
 using LinkAttrs = CLinkTag::LinkAttrs;
 
-void ReadLinkAttrs(char* attrs, LinkAttrs& found) {
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.NameIs("HREF")) {
-      // Only the first HREF counts.
-      if (!found.haveHref) {
-        found.haveHref = true;
-        found.href = walk.ValueSpan();
-      }
-    } else if (walk.NameIs("TITLE")) {
-      if (walk.HasValue()) {
-        found.haveTitle = true;
-        found.title = walk.ValueSpan();
-      }
-    } else if (walk.NameIs("BUTTON")) {
-      found.linkFlags |= kLinkButton;
-    } else if (walk.NameIs("FAKEREMOTE")) {
-      found.linkFlags |= kLinkFakeRemote;
-    } else if (walk.NameIs("TERNBINARY")) {
-      found.targetFlags |= kTargetBinary;
+// Every attribute rule of the link record: the first HREF (valued or not)
+// is the target, the last valued TITLE the title; BUTTON, FAKEREMOTE and
+// TERNBINARY set flags.
+LinkAttrs ReadLinkAttrs(const KelpTagAttrs& attrs) {
+  LinkAttrs found;
+  for (const KelpTagAttr& attr : attrs) {
+    switch (attr.id) {
+      case KelpAttrName::kHref:
+        // Only the first HREF counts.
+        if (!found.haveHref) {
+          found.haveHref = true;
+          found.href = attr.value();
+        }
+        break;
+      case KelpAttrName::kTitle:
+        if (attr.HasValue()) {
+          found.haveTitle = true;
+          found.title = attr.value();
+        }
+        break;
+      case KelpAttrName::kButton:
+        found.linkFlags |= kLinkButton;
+        break;
+      case KelpAttrName::kFakeRemote:
+        found.linkFlags |= kLinkFakeRemote;
+        break;
+      case KelpAttrName::kTernBinary:
+        found.targetFlags |= kTargetBinary;
+        break;
+      default:
+        break;
     }
   }
+  return found;
 }
 
 enum class TargetForm { kSelf, kInternal, kExternal, kText };
@@ -286,12 +297,7 @@ void WriteLinkRecord(CTag& tag, KelpEncoder& encoder, const LinkTarget& link,
 // ---- CLinkTag ----------------------------------------------------------------
 
 short CLinkTag::PackData(char*& attrs) {
-  LinkAttrs found;
-  if (attrs != nullptr && attrs == walkedText_) {
-    found = walked_;
-  } else {
-    ReadLinkAttrs(attrs, found);
-  }
+  const LinkAttrs found = ReadLinkAttrs(*AttrsOf(attrs));
   if (!found.haveHref || found.href.empty()) return 0;
   unsigned char targetFlags = found.targetFlags;
   unsigned char linkFlags = found.linkFlags;
@@ -313,10 +319,8 @@ short CLinkTag::PackData(char*& attrs) {
 }
 
 unsigned char CLinkTag::CheckValidity(char* attrs) {
-  walked_ = LinkAttrs();
-  ReadLinkAttrs(attrs, walked_);
-  walkedText_ = attrs;
-  return walked_.haveHref && !walked_.href.empty() ? 1 : 0;
+  const LinkAttrs found = ReadLinkAttrs(*AttrsOf(attrs));
+  return found.haveHref && !found.href.empty() ? 1 : 0;
 }
 
 KelpStateEnum CLinkTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateLink; }
@@ -325,18 +329,11 @@ KelpStateEnum CLinkTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateLin
 
 short CAnchorTag::PackData(char*& attrs) {
   // The last NAME with a value names the anchor.
-  std::string_view name;
-  bool haveName = false;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.HasValue() && walk.NameIs("NAME")) {
-      name = walk.ValueSpan();
-      haveName = true;
-    }
-  }
-  if (!haveName) return 0;
+  const CTagAttrs list = AttrsOf(attrs);
+  const KelpTagAttr* name = list->LastValued(KelpAttrName::kName);
+  if (name == nullptr) return 0;
   Scratch nameText;
-  char* text = nameText.Copy(name);
+  char* text = nameText.Copy(name->value());
   if (text == nullptr) return kelpErrMemory;
   PackTag();
   encoder->StoreTextZ(text);
@@ -344,11 +341,7 @@ short CAnchorTag::PackData(char*& attrs) {
 }
 
 unsigned char CAnchorTag::CheckValidity(char* attrs) {
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.HasValue() && walk.NameIs("NAME")) return 1;
-  }
-  return 0;
+  return AttrsOf(attrs)->HasValued(KelpAttrName::kName) ? 1 : 0;
 }
 
 KelpStateEnum CAnchorTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateAnchorName; }
@@ -356,10 +349,10 @@ KelpStateEnum CAnchorTag::GetFirstKelpState(char* /*attrs*/) { return kelpStateA
 // ---- CBaseTag ----------------------------------------------------------------
 
 short CBaseTag::PackData(char*& attrs) {
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.HasValue() || !walk.NameIs("HREF")) continue;
-    const std::string_view value = walk.ValueSpan();
+  // Every valued HREF sets the base in turn: the last one stays.
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id != KelpAttrName::kHref || !attr.HasValue()) continue;
+    const std::string_view value = attr.value();
     // A BASE always names a directory.
     const bool addSlash = value.back() != '/';
     Scratch directory;

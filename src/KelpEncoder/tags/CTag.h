@@ -6,20 +6,51 @@
 // Subclasses are declared in FormatTags.h (size, colour, alignment records),
 // FontTags.h, BodyTags.h, BlockTags.h, ListTableTags.h and HeadTags.h here,
 // and in links/, forms/ and images/. Translators read `attrs` (the tag text
-// after its name) through their own copy of the pointer: the caller's
-// pointer is never moved. A translator owns nothing it is given.
+// after its name) through AttrsOf: the list of attributes the tokenizer
+// step scanned once for that text, or, given any other text, a list
+// scanned from it there and then. The caller's pointer is never moved. A
+// translator owns nothing it is given.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "frame/KelpMemory.h"
 #include "html/HtmlTags.h"
+#include "html/TagAttrList.h"
 #include "state/KelpStates.h"
 #include "tags/FontTypes.h"
 #include "tags/KelpTag.h"
 
 class KelpEncoder;
 class CKelpStateStack;
+
+// The attribute list a translator queries for a text: `scanned` when it
+// was scanned from that very text, else one scanned from `attrs` now and
+// kept by this object. An attribute the list gives lives no longer than
+// this object: keep the object in a variable while one is held.
+class CTagAttrs {
+ public:
+  CTagAttrs(char* attrs, const KelpTagAttrs* scanned) {
+    if (scanned != nullptr && scanned->text() == attrs) {
+      list_ = scanned;
+    } else {
+      list_ = &own_.emplace(attrs);
+    }
+  }
+  CTagAttrs(const CTagAttrs&) = delete;
+  CTagAttrs& operator=(const CTagAttrs&) = delete;
+  const KelpTagAttrs& operator*() const { return *list_; }
+  const KelpTagAttrs* operator->() const { return list_; }
+  // Iterable itself, so that `for (... : AttrsOf(attrs))` keeps this
+  // object (and a list it scanned) alive through the loop.
+  KelpTagAttrs::Iterator begin() const { return list_->begin(); }
+  KelpTagAttrs::End end() const { return {}; }
+
+ private:
+  std::optional<KelpTagAttrs> own_;
+  const KelpTagAttrs* list_;
+};
 
 class CTag : public KelpHeapObject {
  public:
@@ -49,12 +80,15 @@ class CTag : public KelpHeapObject {
   // HtmlToCTag building the translator in `place` (placeSize bytes, aligned
   // for any object) when it fits there, else on the heap. The caller
   // releases the result with ReleaseTag(tag, place), never with delete.
+  // The translator keeps a pointer to `attrs` (scannedAttrs) and answers
+  // from it while it is used with that text: the list must outlive the
+  // translator's use.
   static CTag* HtmlToCTagIn(void* place, size_t placeSize, _HTMLTag tag,
                             KelpEncoder* encoder,
                             const CKelpStateStack* stateStack,
                             KelpAlignEnum currentAlign,
                             signed char baseFontSize, signed char fontDiff,
-                            char* attrs);
+                            const KelpTagAttrs& attrs);
   // Destroys a translator that HtmlToCTagIn made with this place.
   static void ReleaseTag(CTag* tag, const void* place);
 
@@ -65,6 +99,7 @@ class CTag : public KelpHeapObject {
   // The alignment ParseTagForAlign finds, or kNoAlignAttr when it would
   // answer `def`.
   static int8_t ReadAlignAttr(char* attrs);
+  static int8_t ReadAlignAttr(const KelpTagAttrs& attrs);
   static constexpr int8_t kNoAlignAttr = -1;
   // What ReadAlignAttr gave, or `def` for kNoAlignAttr.
   static KelpAlignEnum AlignFrom(int8_t given, KelpAlignEnum def) {
@@ -88,10 +123,16 @@ class CTag : public KelpHeapObject {
   // 32-bit maximum.
   static long StrToInt32(char* text, unsigned char hex);
 
+  // The attributes of `attrs` for this translator's queries (see CTagAttrs).
+  CTagAttrs AttrsOf(char* attrs) const { return CTagAttrs(attrs, scannedAttrs); }
+
   KelpTag kelpTag;
   KelpEncoder* encoder;  // not owned
   _HTMLTag htmlTag;
   // What ReadAlignAttr gave for the tag's attributes when the factory read
   // them (P and DIV); kNoAlignAttr otherwise.
   int8_t alignAttr = kNoAlignAttr;
+  // The list the factory was given for the tag's text (not owned); null
+  // for a translator made without one.
+  const KelpTagAttrs* scannedAttrs = nullptr;
 };

@@ -49,23 +49,22 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
   uint16_t pixels = 0;
   bool noShade = false;
 
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.NameIs("ALIGN")) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id == KelpAttrName::kAlign) {
       anyAttribute = true;
       KelpAlignEnum read = kelpAlignLeft;
-      if (TagReadAlign(walk, &read)) align = static_cast<uint8_t>(read);
-    } else if (walk.NameIs("NOSHADE")) {
+      if (TagReadAlign(attr, &read)) align = static_cast<uint8_t>(read);
+    } else if (attr.id == KelpAttrName::kNoShade) {
       anyAttribute = true;
       noShade = true;
-    } else if (walk.NameIs("SIZE")) {
+    } else if (attr.id == KelpAttrName::kSize) {
       anyAttribute = true;
-      if (walk.HasValue()) size = walk.ValueDecimal();
-    } else if (walk.NameIs("WIDTH")) {
+      if (attr.HasValue()) size = attr.ValueDecimal();
+    } else if (attr.id == KelpAttrName::kWidth) {
       anyAttribute = true;
-      if (!walk.HasValue()) continue;
-      const long n = walk.ValueDecimal();
-      if (walk.ValueHas('%')) {
+      if (!attr.HasValue()) continue;
+      const long n = attr.ValueDecimal();
+      if (attr.ValueHas('%')) {
         percentage = true;
         percent = n > 100 ? 100 : n;
       } else {
@@ -99,14 +98,13 @@ short CHorizontalRuleTag::PackData(char*& attrs) {
 short CHeadingTag::PackData(char*& attrs) {
   bool hasAlign = false;
   uint8_t align = kelpAlignLeft;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.NameIs("ALIGN") || !walk.HasValue()) continue;
-    if (walk.ValueStartsWith("LEFT")) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id != KelpAttrName::kAlign || !attr.HasValue()) continue;
+    if (attr.ValueStartsWith("LEFT")) {
       align = kelpAlignLeft;
-    } else if (walk.ValueStartsWith("CENTER")) {
+    } else if (attr.ValueStartsWith("CENTER")) {
       align = kelpAlignCenter;
-    } else if (walk.ValueStartsWith("RIGHT")) {
+    } else if (attr.ValueStartsWith("RIGHT")) {
       align = kelpAlignRight;
     } else {
       continue;

@@ -22,17 +22,16 @@ short CLinkColorTag::PackData(char*& colorValue) {
 
 short CBodyTag::PackData(char*& attrs) {
   short result = 1;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
     short written = 0;  // 0: nothing written for this attribute
-    if (walk.NameIs("BGCOLOR")) {
-      TagValueText text(walk, &encoder->allocationFailed);
+    if (attr.id == KelpAttrName::kBgColor) {
+      TagValueText text(attr, &encoder->allocationFailed);
       char* value = text.text();
       CBackgroundColorTag record(htmlTag, kelpTagBackgroundColor, encoder);
       written = record.PackData(value);
-    } else if (walk.NameIs("TEXT")) {
-      TagValueText text(walk, &encoder->allocationFailed);
+    } else if (attr.id == KelpAttrName::kText) {
+      TagValueText text(attr, &encoder->allocationFailed);
       char* value = text.text();
       ColorType color{};
       if (!ParseColorAttribute(value, &color)) continue;
@@ -42,11 +41,11 @@ short CBodyTag::PackData(char*& attrs) {
       if (written >= 0) encoder->AlterFontStackColor(color);
     } else {
       long kind = -1;
-      if (walk.NameIs("LINK")) kind = 0;
-      if (walk.NameIs("VLINK")) kind = 1;
-      if (walk.NameIs("ALINK")) kind = 2;
+      if (attr.id == KelpAttrName::kLink) kind = 0;
+      if (attr.id == KelpAttrName::kVLink) kind = 1;
+      if (attr.id == KelpAttrName::kALink) kind = 2;
       if (kind < 0) continue;
-      TagValueText text(walk, &encoder->allocationFailed);
+      TagValueText text(attr, &encoder->allocationFailed);
       char* value = text.text();
       CLinkColorTag record(htmlTag, kelpTagLinkColor, encoder, kind);
       written = record.PackData(value);

@@ -56,15 +56,14 @@ KelpStateEnum CTag::GetFirstKelpState(char* /*attrs*/) {
   return CKelpStateManager::htmlToFirstKelpState(htmlTag);
 }
 
-int8_t CTag::ReadAlignAttr(char* attrs) {
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.NameIs("ALIGN")) continue;
-    // Only the first ALIGN counts.
-    KelpAlignEnum align = kelpAlignLeft;
-    return TagReadAlign(walk, &align) ? static_cast<int8_t>(align) : kNoAlignAttr;
-  }
-  return kNoAlignAttr;
+int8_t CTag::ReadAlignAttr(char* attrs) { return ReadAlignAttr(KelpTagAttrs(attrs)); }
+
+int8_t CTag::ReadAlignAttr(const KelpTagAttrs& attrs) {
+  // Only the first ALIGN counts.
+  const KelpTagAttr* given = attrs.First(KelpAttrName::kAlign);
+  if (given == nullptr) return kNoAlignAttr;
+  KelpAlignEnum align = kelpAlignLeft;
+  return TagReadAlign(*given, &align) ? static_cast<int8_t>(align) : kNoAlignAttr;
 }
 
 KelpAlignEnum CTag::ParseTagForAlign(char* attrs, KelpAlignEnum def) {

@@ -32,8 +32,8 @@ short WriteColorRecord(KelpEncoder* encoder, ColorType color) {
 // COLOR of FONT and BASEFONT: a readable colour is written as a record and
 // becomes the font stack's colour. Returns the record's result, or `result`
 // unchanged when the value is no colour.
-short ApplyColor(CTag& tag, KelpEncoder* encoder, const TagAttrWalker& walk, short result) {
-  TagValueText text(walk, &encoder->allocationFailed);
+short ApplyColor(CTag& tag, KelpEncoder* encoder, const KelpTagAttr& attr, short result) {
+  TagValueText text(attr, &encoder->allocationFailed);
   char* value = text.text();
   ColorType color{};
   if (!tag.ParseColorAttribute(value, &color)) return result;
@@ -58,12 +58,11 @@ short CTextColorTag::PackData(char*& /*attrs*/) {
 short CFontTag::PackData(char*& attrs) {
   encoder->PushDummyFontStackItem();
   short result = 1;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("SIZE")) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kSize) {
       bool relative = false;
-      TagValueText value(walk, &encoder->allocationFailed);
+      TagValueText value(attr, &encoder->allocationFailed);
       const int8_t number = ReadSizeValue(value.text(), &relative);
       int8_t size;
       int8_t diff;
@@ -80,8 +79,8 @@ short CFontTag::PackData(char*& attrs) {
         result = WriteSizeRecord(encoder, KelpLimitFontSize(size));
         if (result < 0) return result;
       }
-    } else if (walk.NameIs("COLOR")) {
-      result = ApplyColor(*this, encoder, walk, result);
+    } else if (attr.id == KelpAttrName::kColor) {
+      result = ApplyColor(*this, encoder, attr, result);
       if (result < 0) return result;
     }
   }
@@ -90,12 +89,11 @@ short CFontTag::PackData(char*& attrs) {
 
 short CBaseFontTag::PackData(char*& attrs) {
   short result = 1;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("SIZE")) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kSize) {
       bool relative = false;
-      TagValueText value(walk, &encoder->allocationFailed);
+      TagValueText value(attr, &encoder->allocationFailed);
       const int8_t number = ReadSizeValue(value.text(), &relative);
       const int size = KelpLimitFontSize(
           relative ? static_cast<int8_t>(encoder->baseFontSize + number)
@@ -107,8 +105,8 @@ short CBaseFontTag::PackData(char*& attrs) {
         if (result < 0) return result;
       }
       encoder->baseFontSize = newBase;
-    } else if (walk.NameIs("COLOR")) {
-      result = ApplyColor(*this, encoder, walk, result);
+    } else if (attr.id == KelpAttrName::kColor) {
+      result = ApplyColor(*this, encoder, attr, result);
       if (result < 0) return result;
     }
   }

@@ -18,16 +18,16 @@ constexpr uint8_t kStyleLowerRoman = 6;
 constexpr uint8_t kStyleUpperRoman = 7;
 
 // Numbering TYPE values, compared whole and with case.
-bool ParseNumberStyle(const TagAttrWalker& walk, uint8_t* style) {
-  if (walk.ValueIsExactly("1")) {
+bool ParseNumberStyle(const KelpTagAttr& attr, uint8_t* style) {
+  if (attr.ValueIsExactly("1")) {
     *style = kStyleDecimal;
-  } else if (walk.ValueIsExactly("a")) {
+  } else if (attr.ValueIsExactly("a")) {
     *style = kStyleLowerAlpha;
-  } else if (walk.ValueIsExactly("A")) {
+  } else if (attr.ValueIsExactly("A")) {
     *style = kStyleUpperAlpha;
-  } else if (walk.ValueIsExactly("i")) {
+  } else if (attr.ValueIsExactly("i")) {
     *style = kStyleLowerRoman;
-  } else if (walk.ValueIsExactly("I")) {
+  } else if (attr.ValueIsExactly("I")) {
     *style = kStyleUpperRoman;
   } else {
     return false;
@@ -36,12 +36,12 @@ bool ParseNumberStyle(const TagAttrWalker& walk, uint8_t* style) {
 }
 
 // Bullet TYPE values, compared whole without regard to case.
-bool ParseBulletStyle(const TagAttrWalker& walk, uint8_t* style) {
-  if (walk.ValueIs("DISC")) {
+bool ParseBulletStyle(const KelpTagAttr& attr, uint8_t* style) {
+  if (attr.ValueIs("DISC")) {
     *style = kStyleDisc;
-  } else if (walk.ValueIs("SQUARE")) {
+  } else if (attr.ValueIs("SQUARE")) {
     *style = kStyleSquare;
-  } else if (walk.ValueIs("CIRCLE")) {
+  } else if (attr.ValueIs("CIRCLE")) {
     *style = kStyleCircle;
   } else {
     return false;
@@ -50,8 +50,8 @@ bool ParseBulletStyle(const TagAttrWalker& walk, uint8_t* style) {
 }
 
 // A START or VALUE number: 1..65536, handed back minus one.
-bool ParseItemNumber(const TagAttrWalker& walk, uint16_t* minusOne) {
-  const long n = walk.ValueDecimal();
+bool ParseItemNumber(const KelpTagAttr& attr, uint16_t* minusOne) {
+  const long n = attr.ValueDecimal();
   if (n < 1 || n > 65536) return false;
   *minusOne = static_cast<uint16_t>(n - 1);
   return true;
@@ -62,13 +62,12 @@ bool ParseItemNumber(const TagAttrWalker& walk, uint16_t* minusOne) {
 short COrderedListTag::PackData(char*& attrs) {
   uint8_t style = kStyleDecimal;
   uint16_t startMinusOne = 0;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("START")) {
-      ParseItemNumber(walk, &startMinusOne);
-    } else if (walk.NameIs("TYPE")) {
-      ParseNumberStyle(walk, &style);
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kStart) {
+      ParseItemNumber(attr, &startMinusOne);
+    } else if (attr.id == KelpAttrName::kType) {
+      ParseNumberStyle(attr, &style);
     }
   }
   PackTag();
@@ -79,10 +78,9 @@ short COrderedListTag::PackData(char*& attrs) {
 
 short CUnorderedListTag::PackData(char*& attrs) {
   uint8_t style = kStyleDisc;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.HasValue() && walk.NameIs("TYPE")) {
-      ParseBulletStyle(walk, &style);
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.HasValue() && attr.id == KelpAttrName::kType) {
+      ParseBulletStyle(attr, &style);
     }
   }
   PackTag();
@@ -95,14 +93,13 @@ short CListItemTag::PackData(char*& attrs) {
   bool hasValue = false;
   uint8_t style = 0;
   uint16_t valueMinusOne = 0;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("VALUE")) {
-      if (ParseItemNumber(walk, &valueMinusOne)) hasValue = true;
-    } else if (walk.NameIs("TYPE")) {
-      if (ParseNumberStyle(walk, &style) ||
-          ParseBulletStyle(walk, &style)) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kValue) {
+      if (ParseItemNumber(attr, &valueMinusOne)) hasValue = true;
+    } else if (attr.id == KelpAttrName::kType) {
+      if (ParseNumberStyle(attr, &style) ||
+          ParseBulletStyle(attr, &style)) {
         hasStyle = true;
       }
     }

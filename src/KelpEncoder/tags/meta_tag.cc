@@ -26,9 +26,13 @@ struct MetaValues {
 
 // Keeps the copy of the current value in *slot; false when the copy could
 // not be made.
-bool Keep(char** slot, TagAttrWalker& walk) {
-  char* value = walk.TakeValue();
-  if (value == nullptr) return false;
+// The page is then marked to end with a memory error.
+bool Keep(char** slot, const KelpTagAttr& attr, KelpEncoder* encoder) {
+  char* value = KelpStrNDup(attr.value().data(), attr.value().size());
+  if (value == nullptr) {
+    encoder->allocationFailed = 1;
+    return false;
+  }
   KelpFree(*slot);
   *slot = value;
   return true;
@@ -109,20 +113,19 @@ short RegisterLocalIcon(KelpEncoder* encoder, char* content) {
 
 short CMetaTag::PackData(char*& attrs) {
   MetaValues meta;
-  TagAttrWalker walk(attrs, encoder);
   // A value that cannot be copied ends META before anything is done with
   // the others: the host only ever hears of complete values.
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
     char** slot = nullptr;
-    if (walk.NameIs("NAME")) {
+    if (attr.id == KelpAttrName::kName) {
       slot = &meta.name;
-    } else if (walk.NameIs("CONTENT")) {
+    } else if (attr.id == KelpAttrName::kContent) {
       slot = &meta.content;
-    } else if (walk.NameIs("HTTP-EQUIV")) {
+    } else if (attr.id == KelpAttrName::kHttpEquiv) {
       slot = &meta.httpEquiv;
     }
-    if (slot != nullptr && !Keep(slot, walk)) return kelpErrMemory;
+    if (slot != nullptr && !Keep(slot, attr, encoder)) return kelpErrMemory;
   }
 
   if (meta.httpEquiv != nullptr) return SendHttpEquiv(encoder, meta);

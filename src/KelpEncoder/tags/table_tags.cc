@@ -26,20 +26,20 @@ constexpr uint8_t kCellWidth = 32;
 constexpr uint8_t kCellNoWrap = 64;
 
 // LEFT 0, CENTER 1, RIGHT 2, compared whole without regard to case.
-bool ParseHorizontal(const TagAttrWalker& walk, uint8_t* out) {
+bool ParseHorizontal(const KelpTagAttr& attr, uint8_t* out) {
   KelpAlignEnum align = kelpAlignLeft;
-  if (!TagReadAlign(walk, &align)) return false;
+  if (!TagReadAlign(attr, &align)) return false;
   *out = static_cast<uint8_t>(align);
   return true;
 }
 
 // TOP 0, CENTER 1, BOTTOM 2, compared whole without regard to case.
-bool ParseVertical(const TagAttrWalker& walk, uint8_t* out) {
-  if (walk.ValueIs("TOP")) {
+bool ParseVertical(const KelpTagAttr& attr, uint8_t* out) {
+  if (attr.ValueIs("TOP")) {
     *out = 0;
-  } else if (walk.ValueIs("CENTER")) {
+  } else if (attr.ValueIs("CENTER")) {
     *out = 1;
-  } else if (walk.ValueIs("BOTTOM")) {
+  } else if (attr.ValueIs("BOTTOM")) {
     *out = 2;
   } else {
     return false;
@@ -48,23 +48,23 @@ bool ParseVertical(const TagAttrWalker& walk, uint8_t* out) {
 }
 
 // A decimal number within 0..max.
-bool ParseBounded(const TagAttrWalker& walk, long max, long* out) {
-  const long n = walk.ValueDecimal();
+bool ParseBounded(const KelpTagAttr& attr, long max, long* out) {
+  const long n = attr.ValueDecimal();
   if (n < 0 || n > max) return false;
   *out = n;
   return true;
 }
 
-bool ParseByte(const TagAttrWalker& walk, uint8_t* out) {
+bool ParseByte(const KelpTagAttr& attr, uint8_t* out) {
   long n = 0;
-  if (!ParseBounded(walk, 255, &n)) return false;
+  if (!ParseBounded(attr, 255, &n)) return false;
   *out = static_cast<uint8_t>(n);
   return true;
 }
 
-bool ParseWord(const TagAttrWalker& walk, uint16_t* out) {
+bool ParseWord(const KelpTagAttr& attr, uint16_t* out) {
   long n = 0;
-  if (!ParseBounded(walk, 65535, &n)) return false;
+  if (!ParseBounded(attr, 65535, &n)) return false;
   *out = static_cast<uint16_t>(n);
   return true;
 }
@@ -81,27 +81,26 @@ short CTableTag::PackData(char*& attrs) {
   uint8_t keepRow = 0;
   uint8_t keepCol = 0;
 
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.NameIs("BORDER")) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id == KelpAttrName::kBorder) {
       flags |= kTableBorder;
       border = 1;
-      if (walk.HasValue()) ParseByte(walk, &border);
+      if (attr.HasValue()) ParseByte(attr, &border);
       continue;
     }
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("ALIGN")) {
-      if (ParseHorizontal(walk, &align)) flags |= kTableAlign;
-    } else if (walk.NameIs("CELLSPACING")) {
-      if (ParseByte(walk, &spacing)) flags |= kTableSpacing;
-    } else if (walk.NameIs("CELLPADDING")) {
-      if (ParseByte(walk, &padding)) flags |= kTablePadding;
-    } else if (walk.NameIs("TABLEKEEPROW")) {
-      if (ParseByte(walk, &keepRow)) flags |= kTableKeepRow;
-    } else if (walk.NameIs("TABLEKEEPCOL")) {
-      if (ParseByte(walk, &keepCol)) flags |= kTableKeepCol;
-    } else if (walk.NameIs("WIDTH")) {
-      if (!walk.ValueHas('%') && ParseWord(walk, &width)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kAlign) {
+      if (ParseHorizontal(attr, &align)) flags |= kTableAlign;
+    } else if (attr.id == KelpAttrName::kCellSpacing) {
+      if (ParseByte(attr, &spacing)) flags |= kTableSpacing;
+    } else if (attr.id == KelpAttrName::kCellPadding) {
+      if (ParseByte(attr, &padding)) flags |= kTablePadding;
+    } else if (attr.id == KelpAttrName::kTableKeepRow) {
+      if (ParseByte(attr, &keepRow)) flags |= kTableKeepRow;
+    } else if (attr.id == KelpAttrName::kTableKeepCol) {
+      if (ParseByte(attr, &keepCol)) flags |= kTableKeepCol;
+    } else if (attr.id == KelpAttrName::kWidth) {
+      if (!attr.ValueHas('%') && ParseWord(attr, &width)) {
         flags |= kTableWidth;
       }
     }
@@ -123,13 +122,12 @@ short CTableRowTag::PackData(char*& attrs) {
   bool hasAlign = false;
   uint8_t align = 1;   // centre
   uint8_t valign = 0;  // top
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("ALIGN")) {
-      if (ParseHorizontal(walk, &align)) hasAlign = true;
-    } else if (walk.NameIs("VALIGN")) {
-      if (ParseVertical(walk, &valign)) hasAlign = true;
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kAlign) {
+      if (ParseHorizontal(attr, &align)) hasAlign = true;
+    } else if (attr.id == KelpAttrName::kVAlign) {
+      if (ParseVertical(attr, &valign)) hasAlign = true;
     }
   }
   PackTag();
@@ -150,27 +148,26 @@ short CTableCellTag::PackData(char*& attrs) {
   uint16_t height = 0;
   uint16_t width = 0;
 
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.NameIs("NOWRAP")) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id == KelpAttrName::kNoWrap) {
       flags |= kCellNoWrap;
       continue;
     }
-    if (!walk.HasValue()) continue;
-    if (walk.NameIs("ALIGN")) {
-      if (ParseHorizontal(walk, &align)) flags |= kCellAlign;
-    } else if (walk.NameIs("VALIGN")) {
-      if (ParseVertical(walk, &valign)) flags |= kCellVAlign;
-    } else if (walk.NameIs("COLSPAN")) {
-      if (ParseByte(walk, &colSpan)) flags |= kCellColSpan;
-    } else if (walk.NameIs("ROWSPAN")) {
-      if (ParseByte(walk, &rowSpan)) flags |= kCellRowSpan;
-    } else if (walk.NameIs("WIDTH")) {
-      if (!walk.ValueHas('%') && ParseWord(walk, &width)) {
+    if (!attr.HasValue()) continue;
+    if (attr.id == KelpAttrName::kAlign) {
+      if (ParseHorizontal(attr, &align)) flags |= kCellAlign;
+    } else if (attr.id == KelpAttrName::kVAlign) {
+      if (ParseVertical(attr, &valign)) flags |= kCellVAlign;
+    } else if (attr.id == KelpAttrName::kColSpan) {
+      if (ParseByte(attr, &colSpan)) flags |= kCellColSpan;
+    } else if (attr.id == KelpAttrName::kRowSpan) {
+      if (ParseByte(attr, &rowSpan)) flags |= kCellRowSpan;
+    } else if (attr.id == KelpAttrName::kWidth) {
+      if (!attr.ValueHas('%') && ParseWord(attr, &width)) {
         flags |= kCellWidth;
       }
-    } else if (walk.NameIs("HEIGHT")) {
-      if (ParseWord(walk, &height)) flags |= kCellHeight;
+    } else if (attr.id == KelpAttrName::kHeight) {
+      if (ParseWord(attr, &height)) flags |= kCellHeight;
     }
   }
 
@@ -187,9 +184,8 @@ short CTableCellTag::PackData(char*& attrs) {
 
 short CCaptionTag::PackData(char*& attrs) {
   uint8_t position = 1;  // above the table
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.NameIs("ALIGN") && walk.ValueIs("BOTTOM")) {
+  for (const KelpTagAttr& attr : AttrsOf(attrs)) {
+    if (attr.id == KelpAttrName::kAlign && attr.ValueIs("BOTTOM")) {
       position = 0;
     }
   }

@@ -1,54 +1,26 @@
-// Attribute walking and keyword comparison shared by the translators.
+// Attribute value helpers shared by the translators.
 #include "tags/TagAttrs.h"
 
 #include "frame/KelpEncoder.h"
 #include "frame/KelpMemory.h"
 
-char* TagAttrWalker::value() const {
-  if (!copied_) {
-    copied_ = true;
-    if (span_.valueLength > 0) {
-      value_ = KelpStrNDup(span_.value, span_.valueLength);
-      if (value_ == nullptr) {
-        copyFailed_ = true;
-        if (encoder_ != nullptr) encoder_->allocationFailed = 1;
-      }
-    }
-  }
-  if (copyFailed_) {
-    failedCopy_[0] = 0;
-    return failedCopy_;
-  }
-  return value_;
-}
+namespace {
 
-char* TagAttrWalker::TakeValue() {
-  value();
-  char* taken = value_;
-  value_ = nullptr;
-  return taken;
-}
+struct AlignKeyword {
+  const char* name;
+  KelpAlignEnum align;
+};
+constexpr AlignKeyword kAlignKeywords[] = {
+    {"LEFT", kelpAlignLeft},
+    {"CENTER", kelpAlignCenter},
+    {"RIGHT", kelpAlignRight},
+};
 
-void TagAttrWalker::Release() {
-  KelpFree(value_);
-  value_ = nullptr;
-  copied_ = false;
-  copyFailed_ = false;
-  span_ = KelpAttrSpan();
-}
+}  // namespace
 
-bool TagReadAlign(const TagAttrWalker& walk, KelpAlignEnum* align) {
-  struct Keyword {
-    const char* name;
-    KelpAlignEnum align;
-  };
-  static constexpr Keyword kKeywords[] = {
-      {"LEFT", kelpAlignLeft},
-      {"CENTER", kelpAlignCenter},
-      {"RIGHT", kelpAlignRight},
-  };
-  for (const Keyword& keyword : kKeywords) {
-    if (walk.ValueIs(keyword.name)) {
+bool TagReadAlign(const KelpTagAttr& attr, KelpAlignEnum* align) {
+  for (const AlignKeyword& keyword : kAlignKeywords) {
+    if (attr.ValueIs(keyword.name)) {
       *align = keyword.align;
       return true;
     }

@@ -26,7 +26,7 @@ struct FactoryInput {
   KelpAlignEnum currentAlign;
   signed char baseFontSize;
   signed char fontDiff;
-  char* attrs;
+  const KelpTagAttrs& attrs;
   void* place;  // storage for the translator, or null: the heap
   size_t placeSize;
 };
@@ -51,40 +51,24 @@ CTag* Ignored(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder) {
   return Make<CIgnoredTag>(in, tag, kelpTagIgnore, encoder);
 }
 
-// A: the first attribute named HREF, with or without value, makes a link.
-bool HasAttribute(char* attrs, const char* name) {
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.NameIs(name)) return true;
-  }
-  return false;
-}
-
 // BR: the first CLEAR decides; LEFT 0, RIGHT 2, anything else 1. Returns
 // -1 when there is no CLEAR attribute.
-long FindBreakClear(char* attrs) {
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (!walk.NameIs("CLEAR")) continue;
-    if (walk.ValueIs("LEFT")) return 0;
-    if (walk.ValueIs("RIGHT")) return 2;
-    return 1;
-  }
-  return -1;
+long FindBreakClear(const KelpTagAttrs& attrs) {
+  const KelpTagAttr* clear = attrs.First(KelpAttrName::kClear);
+  if (clear == nullptr) return -1;
+  if (clear->ValueIs("LEFT")) return 0;
+  if (clear->ValueIs("RIGHT")) return 2;
+  return 1;
 }
 
-CTag* MakeOption(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder,
-                 char* attrs) {
-  bool selected = false;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-    if (walk.NameIs("VALUE") && walk.HasValue()) {
-      return Make<COptionValueTag>(in, tag, kelpTagOptionValue, encoder,
-                                   static_cast<unsigned char>(1));
-    }
-    if (walk.NameIs("SELECTED")) selected = true;
+// OPTION: a VALUE with a value makes the option carry it; otherwise a
+// SELECTED anywhere makes it carry its text.
+CTag* MakeOption(const FactoryInput& in, _HTMLTag tag, KelpEncoder* encoder) {
+  if (in.attrs.HasValued(KelpAttrName::kValue)) {
+    return Make<COptionValueTag>(in, tag, kelpTagOptionValue, encoder,
+                                 static_cast<unsigned char>(1));
   }
-  if (selected) {
+  if (in.attrs.Has(KelpAttrName::kSelected)) {
     return Make<COptionValueTag>(in, tag, kelpTagOptionValue, encoder,
                                  static_cast<unsigned char>(0));
   }
@@ -107,7 +91,8 @@ CTag* Choose(_HTMLTag tag, const FactoryInput& in) {
   KelpEncoder* const e = in.encoder;
   switch (tag) {
     case A:
-      return HasAttribute(in.attrs, "HREF")
+      // The first attribute named HREF, with or without value, makes a link.
+      return in.attrs.Has(KelpAttrName::kHref)
                  ? Make<CLinkTag>(in, tag, kelpTagLink, e)
                  : Make<CAnchorTag>(in, tag, kelpTagAnchor, e);
     case ADDRESS:
@@ -204,7 +189,7 @@ CTag* Choose(_HTMLTag tag, const FactoryInput& in) {
     case OL:
       return Make<COrderedListTag>(in, tag, kelpTagOrderedList, e);
     case OPTION:
-      return MakeOption(in, tag, e, in.attrs);
+      return MakeOption(in, tag, e);
     case S:
     case STRIKE:
       return Plain(in, tag, kelpTagStrike, e);
@@ -250,24 +235,33 @@ CTag* CTag::HtmlToCTag(_HTMLTag tag, KelpEncoder* encoder,
                        const CKelpStateStack* stateStack,
                        KelpAlignEnum currentAlign, signed char baseFontSize,
                        signed char fontDiff, char* attrs) {
-  return HtmlToCTagIn(nullptr, 0, tag, encoder, stateStack, currentAlign,
-                      baseFontSize, fontDiff, attrs);
+  const KelpTagAttrs list(attrs);
+  CTag* made = HtmlToCTagIn(nullptr, 0, tag, encoder, stateStack, currentAlign,
+                            baseFontSize, fontDiff, list);
+  // The list ends here: the translator scans the text again when asked.
+  if (made != nullptr) made->scannedAttrs = nullptr;
+  return made;
 }
 
 CTag* CTag::HtmlToCTagIn(void* place, size_t placeSize, _HTMLTag tag,
                          KelpEncoder* encoder, const CKelpStateStack* stateStack,
                          KelpAlignEnum currentAlign, signed char baseFontSize,
-                         signed char fontDiff, char* attrs) {
+                         signed char fontDiff, const KelpTagAttrs& attrs) {
   const FactoryInput in{encoder,  stateStack, currentAlign, baseFontSize,
                         fontDiff, attrs,      place,        placeSize};
   CTag* chosen = Choose(tag, in);
-  if (chosen != nullptr) return chosen;
+  if (chosen != nullptr) {
+    chosen->scannedAttrs = &attrs;
+    return chosen;
+  }
   // Out of memory for the chosen translator: the tag is still given a
   // state through the ignored translator, if even that can be made, and the
   // page is marked so that it ends with a memory error after this step
   // rather than going on without what the translator would have done.
   if (encoder != nullptr) encoder->allocationFailed = 1;
-  return Ignored(in, tag, encoder);
+  CTag* ignored = Ignored(in, tag, encoder);
+  if (ignored != nullptr) ignored->scannedAttrs = &attrs;
+  return ignored;
 }
 
 void CTag::ReleaseTag(CTag* tag, const void* place) {

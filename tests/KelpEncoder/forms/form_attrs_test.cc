@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/FieldScan.h"
 #include "frame/KelpEncoder.h"
+#include "html/AttrNames.h"
+#include "html/TagAttrList.h"
 
 namespace {
 
@@ -38,49 +39,52 @@ TEST(FormAttrsTest, HasAttrWithValue) {
 TEST(FormAttrsTest, AttributeNamesAreFoldedOnlyForLetters) {
   struct Case {
     const char* name;
-    FormAttr expected;
+    KelpAttrName expected;
   };
   const Case cases[] = {
-      {"name", FormAttr::kName},         {"NaMe", FormAttr::kName},
-      {"TYPE", FormAttr::kType},         {"size", FormAttr::kSize},
-      {"Cols", FormAttr::kCols},         {"rOWS", FormAttr::kRows},
-      {"value", FormAttr::kValue},       {"Action", FormAttr::kAction},
-      {"method", FormAttr::kMethod},     {"checked", FormAttr::kChecked},
-      {"EncType", FormAttr::kEncType},   {"multiple", FormAttr::kMultiple},
-      {"Selected", FormAttr::kSelected}, {"maxLength", FormAttr::kMaxLength},
+      {"name", KelpAttrName::kName},         {"NaMe", KelpAttrName::kName},
+      {"TYPE", KelpAttrName::kType},         {"size", KelpAttrName::kSize},
+      {"Cols", KelpAttrName::kCols},         {"rOWS", KelpAttrName::kRows},
+      {"value", KelpAttrName::kValue},       {"Action", KelpAttrName::kAction},
+      {"method", KelpAttrName::kMethod},     {"checked", KelpAttrName::kChecked},
+      {"EncType", KelpAttrName::kEncType},   {"multiple", KelpAttrName::kMultiple},
+      {"Selected", KelpAttrName::kSelected}, {"maxLength", KelpAttrName::kMaxLength},
       // Bytes that differ from a letter only in bit 0x20 are not letters.
-      {"n\x01me", FormAttr::kOther},     {"NAM\x05", FormAttr::kOther},
-      {"\xCE" "AME", FormAttr::kOther},     {"n@me", FormAttr::kOther},
-      {"VALU\x65", FormAttr::kValue},    {"VALU\xC5", FormAttr::kOther},
-      {"nam", FormAttr::kOther},         {"names", FormAttr::kOther},
-      {"maxlengths", FormAttr::kOther},  {"metho", FormAttr::kOther},
-      {"actiob", FormAttr::kOther},      {"selecteD", FormAttr::kSelected},
+      {"n\x01me", KelpAttrName::kOther},     {"NAM\x05", KelpAttrName::kOther},
+      {"\xCE" "AME", KelpAttrName::kOther},     {"n@me", KelpAttrName::kOther},
+      {"VALU\x65", KelpAttrName::kValue},    {"VALU\xC5", KelpAttrName::kOther},
+      {"nam", KelpAttrName::kOther},         {"names", KelpAttrName::kOther},
+      {"maxlengths", KelpAttrName::kOther},  {"metho", KelpAttrName::kOther},
+      {"actiob", KelpAttrName::kOther},      {"selecteD", KelpAttrName::kSelected},
   };
   for (const Case& c : cases) {
     const std::string name = c.name;
-    EXPECT_EQ(ClassifyFormAttr(name.data(), name.size()), c.expected) << c.name;
+    EXPECT_EQ(KelpClassifyAttrName(name), c.expected) << c.name;
   }
 }
 
-TEST(FormAttrsTest, WalkReadsValuesInPlace) {
+TEST(FormAttrsTest, AttributeListReadsValuesInPlace) {
   std::string attrs = " Name = \"a b \" checked VALUE=x<y size=\"\"";
-  FormAttrWalk walk(attrs.data());
-  FormAttrRead read;
-  ASSERT_TRUE(walk.Next(read));
-  EXPECT_EQ(read.name, FormAttr::kName);
-  EXPECT_EQ(read.value, "a b");  // trailing white space is not part of it
-  EXPECT_EQ(read.value.data(), attrs.data() + 9);
-  ASSERT_TRUE(walk.Next(read));
-  EXPECT_EQ(read.name, FormAttr::kChecked);
-  EXPECT_FALSE(read.HasValue());
-  ASSERT_TRUE(walk.Next(read));
-  EXPECT_EQ(read.name, FormAttr::kValue);
-  EXPECT_EQ(read.value, "x");
-  EXPECT_TRUE(read.ValueIs("X"));
-  EXPECT_FALSE(read.ValueIs("XY"));
-  EXPECT_FALSE(walk.Next(read));  // '<' ends the attributes
-  FormAttrWalk none(nullptr);
-  EXPECT_FALSE(none.Next(read));
+  const KelpTagAttrs list(attrs.data());
+  KelpTagAttrs::Iterator read = list.begin();
+  ASSERT_FALSE(read == list.end());
+  EXPECT_EQ(read->id, KelpAttrName::kName);
+  EXPECT_EQ(read->value(), "a b");  // trailing white space is not part of it
+  EXPECT_EQ(read->value().data(), attrs.data() + 9);
+  ++read;
+  ASSERT_FALSE(read == list.end());
+  EXPECT_EQ(read->id, KelpAttrName::kChecked);
+  EXPECT_FALSE(read->HasValue());
+  ++read;
+  ASSERT_FALSE(read == list.end());
+  EXPECT_EQ(read->id, KelpAttrName::kValue);
+  EXPECT_EQ(read->value(), "x");
+  EXPECT_TRUE(read->ValueIs("X"));
+  EXPECT_FALSE(read->ValueIs("XY"));
+  ++read;
+  EXPECT_TRUE(read == list.end());  // '<' ends the attributes
+  const KelpTagAttrs none(nullptr);
+  EXPECT_TRUE(none.begin() == none.end());
 }
 
 TEST(FormAttrsTest, FindNoCase) {

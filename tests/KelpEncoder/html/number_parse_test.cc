@@ -9,7 +9,7 @@
 namespace {
 
 // The encoder's StrToInt32 is a thin call of this reader and is covered in
-// attributes_test.cc; these cases pin the free function that the tag
+// attr_scan_test.cc; these cases pin the free function that the tag
 // translators call directly.
 TEST(KelpParseInt32Test, ReadsTheLeadingNumber) {
   EXPECT_EQ(KelpParseInt32("120", 0), 120);

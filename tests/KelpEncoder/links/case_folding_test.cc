@@ -14,6 +14,7 @@
 #include "frame/HashIndex.h"
 #include "links/PathSplit.h"
 #include "links/UrlResolve.h"
+#include "html/TagAttrList.h"
 #include "tags/TagAttrs.h"
 
 namespace {
@@ -34,15 +35,15 @@ std::vector<std::string> Placements(char c) {
 
 bool AttrNameIs(const std::string& a, const std::string& b) {
   std::string attrs = " " + a + "=1";
-  TagAttrWalker walker(attrs.data());
-  return walker.Next() && walker.NameIs(b.c_str());
+  return FormHasAttrWithValue(attrs.data(), b.c_str());
 }
 
 bool AttrValueIs(const std::string& a, const std::string& b, bool prefix) {
   std::string attrs = " X=\"" + a + "\"";
-  TagAttrWalker walker(attrs.data());
-  return walker.Next() &&
-         (prefix ? walker.ValueStartsWith(b.c_str()) : walker.ValueIs(b.c_str()));
+  const KelpTagAttrs list(attrs.data());
+  if (list.stored() == 0) return false;
+  const KelpTagAttr& attr = list.at(0);
+  return prefix ? attr.ValueStartsWith(b) : attr.ValueIs(b);
 }
 
 // The internal link registry finds a page registered under one spelling

@@ -10,58 +10,9 @@
 #include "frame/KelpEncoder.h"
 #include "frame/KelpMemory.h"
 #include "html/NumberParse.h"
+#include "html/TagAttrList.h"
 
 namespace {
-
-TEST(TagAttrWalkerTest, WalksNamesAndValuesWithoutMovingTheCaller) {
-  std::string text = " Align=\"x y\"  border NAME=n>";
-  char* attrs = text.data();
-  char* const start = attrs;
-  TagAttrWalker walk(attrs);
-  std::vector<std::pair<bool, std::string>> seen;
-  ASSERT_TRUE(walk.Next());
-  EXPECT_TRUE(walk.NameIs("ALIGN"));
-  EXPECT_TRUE(walk.NameIs("align"));
-  EXPECT_FALSE(walk.NameIs("ALIGNX"));
-  EXPECT_STREQ(walk.value(), "x y");
-  ASSERT_TRUE(walk.Next());
-  EXPECT_TRUE(walk.NameIs("BORDER"));
-  EXPECT_FALSE(walk.HasValue());
-  ASSERT_TRUE(walk.Next());
-  EXPECT_TRUE(walk.NameIs("name"));
-  char* taken = walk.TakeValue();
-  EXPECT_STREQ(taken, "n");
-  EXPECT_EQ(walk.value(), nullptr);  // the walker forgot what it handed over
-  KelpFree(taken);
-  EXPECT_FALSE(walk.Next());
-  EXPECT_FALSE(walk.Next());
-  EXPECT_EQ(attrs, start);
-}
-
-TEST(TagAttrWalkerTest, FailedValueCopyMarksTheEncoderAndNeverReadsAsNull) {
-  KelpEncoder encoder(nullptr, 0, nullptr, 0);
-  std::string text = " href=\"a.html\" title=t";
-  TagAttrWalker walk(text.data(), &encoder);
-  ASSERT_TRUE(walk.Next());
-  EXPECT_TRUE(walk.HasValue());  // in place: nothing allocated
-  KelpSetAllocFailAt(1);
-  char* value = walk.value();
-  KelpSetAllocFailAt(0);
-  ASSERT_NE(value, nullptr);
-  EXPECT_STREQ(value, "");
-  EXPECT_EQ(encoder.allocationFailed, 1);
-  EXPECT_EQ(walk.TakeValue(), nullptr);
-  ASSERT_TRUE(walk.Next());
-  EXPECT_STREQ(walk.value(), "t");
-}
-
-TEST(TagAttrWalkerTest, NullAndEmptyTextsHaveNoAttributes) {
-  TagAttrWalker none(nullptr);
-  EXPECT_FALSE(none.Next());
-  std::string empty;
-  TagAttrWalker walk(empty.data());
-  EXPECT_FALSE(walk.Next());
-}
 
 TEST(TagKeywordTest, Comparisons) {
   EXPECT_TRUE(kelp_ascii::EqualsNoCase("Center", "CENTER"));
@@ -83,8 +34,8 @@ TEST(TagKeywordTest, Comparisons) {
 }
 
 // The in-place comparisons fold only ASCII letters: every pair of bytes
-// compares as the two bytes with a..z raised to A..Z would. Names, values
-// and prefixes are tried in both orders and with a non-literal keyword.
+// compares as the two bytes with a..z raised to A..Z would. Values and
+// prefixes are tried with a non-literal keyword.
 TEST(TagKeywordTest, CaseFoldingMatchesAsciiUpperCaseForEveryBytePair) {
   auto upper = [](int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
   for (int a = 1; a < 256; ++a) {
@@ -98,30 +49,14 @@ TEST(TagKeywordTest, CaseFoldingMatchesAsciiUpperCaseForEveryBytePair) {
         continue;  // these end a name or a value
       }
       std::string attrs = std::string(text);
-      TagAttrWalker walk(attrs.data());
-      ASSERT_TRUE(walk.Next());
-      ASSERT_EQ(walk.NameIs(keyword), same) << a << " " << b;
+      const KelpTagAttrs list(attrs.data());
+      ASSERT_EQ(list.stored(), 1u);
+      const KelpTagAttr& attr = list.at(0);
+      ASSERT_EQ(kelp_ascii::EqualsNoCase(attr.name(), keyword), same) << a << " " << b;
       const char value[] = {static_cast<char>(b), 0};
-      ASSERT_EQ(walk.ValueIs(value), same) << a << " " << b;
+      ASSERT_EQ(attr.ValueIs(value), same) << a << " " << b;
     }
   }
-}
-
-TEST(TagAttrWalkerTest, NamesAndValuesOfOtherLengthsNeverMatch) {
-  std::string text = "ALIGN=CENTER al=c";
-  TagAttrWalker walk(text.data());
-  ASSERT_TRUE(walk.Next());
-  for (const char* other : {"", "A", "ALIG", "ALIGNS", "ALIGN\x01"}) {
-    EXPECT_FALSE(walk.NameIs(other)) << other;
-  }
-  EXPECT_TRUE(walk.NameIs("AlIgN"));
-  for (const char* other : {"", "CENTE", "CENTERS"}) EXPECT_FALSE(walk.ValueIs(other)) << other;
-  EXPECT_TRUE(walk.ValueIs("center"));
-  ASSERT_TRUE(walk.Next());
-  EXPECT_FALSE(walk.NameIs("ALIGN"));
-  EXPECT_FALSE(walk.ValueIs("CENTER"));
-  EXPECT_FALSE(walk.NameIs(nullptr));
-  EXPECT_FALSE(walk.ValueIs(nullptr));
 }
 
 TEST(TagKeywordTest, SignedDecimalReadsLikeAtoi) {
@@ -138,13 +73,10 @@ TEST(TagKeywordTest, SignedDecimalReadsLikeAtoi) {
   EXPECT_STREQ(TagSkipSpace(" \t x"), "x");
 }
 
-}  // namespace
-
-namespace {
-
-// Every in-place answer must be the answer given for a copy of the value,
-// read by the library's number parser and keyword compares.
-TEST(TagAttrWalkerInPlaceTest, AgreesWithTheCopyingWalker) {
+// Every in-place answer of an attribute must be the answer given for a
+// NUL-terminated copy of its value, read by the library's number parser
+// and keyword compares.
+TEST(TagAttrInPlaceTest, AgreesWithTheValuesCopy) {
   const char* texts[] = {
       "",
       "   ",
@@ -161,109 +93,68 @@ TEST(TagAttrWalkerInPlaceTest, AgreesWithTheCopyingWalker) {
       " type=a TYPE=\"A\" type=I type=1 type=11 align=top ALIGN=Left",
       " align=centered ALIGN=RIGHTWARDS align=lef align=\"Top \"",
   };
-  const char* names[] = {"BORDER", "WIDTH", "ALIGN", "VALIGN", "COLSPAN",
-                         "ROWSPAN", "HEIGHT", "NOWRAP", "SIZE", "A", "X", "Y"};
   const char* keywords[] = {"LEFT", "CENTER", "RIGHT", "TOP", "BOTTOM", "12ABC"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    std::string a = text;
-    std::string b = text;
-    TagAttrWalker copying(a.data());
-    TagAttrWalker inPlace(b.data());
+    std::string attrs = text;
     int count = 0;
-    while (true) {
-      const bool more = copying.Next();
-      ASSERT_EQ(inPlace.Next(), more);
-      if (!more) break;
+    for (const KelpTagAttr& attr : KelpTagAttrs(attrs.data())) {
       ++count;
-      for (const char* name : names) {
-        EXPECT_EQ(inPlace.NameIs(name), copying.NameIs(name)) << name;
-      }
-      ASSERT_EQ(inPlace.HasValue(), copying.HasValue());
-      const char* value = copying.value();
+      const std::string copy(attr.value());
+      const char* value = attr.HasValue() ? copy.c_str() : nullptr;
       for (const char* keyword : keywords) {
-        EXPECT_EQ(inPlace.ValueIs(keyword), kelp_ascii::EqualsNoCase(value, keyword))
+        EXPECT_EQ(attr.ValueIs(keyword), kelp_ascii::EqualsNoCase(value, keyword)) << keyword;
+        EXPECT_EQ(attr.ValueStartsWith(keyword), kelp_ascii::StartsWithNoCase(value, keyword))
             << keyword;
       }
       for (const char* exact : {"1", "a", "A", "i", "I", "Left", "top"}) {
-        EXPECT_EQ(inPlace.ValueIsExactly(exact), TagEquals(value, exact)) << exact;
+        EXPECT_EQ(attr.ValueIsExactly(exact), TagEquals(value, exact)) << exact;
       }
-      for (const char* keyword : keywords) {
-        EXPECT_EQ(inPlace.ValueStartsWith(keyword),
-                  kelp_ascii::StartsWithNoCase(value, keyword))
-            << keyword;
-      }
-      EXPECT_EQ(inPlace.ValueHas('%'), TagContains(value, '%'));
-      EXPECT_EQ(inPlace.ValueDecimal(), KelpParseInt32(value, 0));
+      EXPECT_EQ(attr.ValueHas('%'), TagContains(value, '%'));
+      EXPECT_EQ(attr.ValueDecimal(), KelpParseInt32(value, 0));
     }
     EXPECT_LE(count, 8);
   }
 }
 
-TEST(TagAttrWalkerInPlaceTest, ReadsNothingPastTheText) {
-  // The text ends right after a value: the walker stops at the NUL.
+TEST(TagAttrInPlaceTest, ReadsNothingPastTheTextAndLeavesItAlone) {
+  // The text ends right after a value: the scan stops at the NUL.
   std::vector<char> text = {' ', 'w', '=', '1', '2', '\0'};
-  TagAttrWalker walk(text.data());
-  ASSERT_TRUE(walk.Next());
-  EXPECT_TRUE(walk.NameIs("W"));
-  EXPECT_EQ(walk.ValueDecimal(), 12);
-  EXPECT_FALSE(walk.Next());
-  EXPECT_FALSE(walk.Next());
-
-  TagAttrWalker none(nullptr);
-  EXPECT_FALSE(none.Next());
-  EXPECT_FALSE(none.HasValue());
-  EXPECT_EQ(none.ValueDecimal(), 0);
-  EXPECT_FALSE(none.ValueIs("LEFT"));
-  EXPECT_FALSE(none.ValueHas('%'));
+  const KelpTagAttrs list(text.data());
+  ASSERT_EQ(list.stored(), 1u);
+  EXPECT_EQ(list.at(0).name(), "w");
+  EXPECT_EQ(list.at(0).ValueDecimal(), 12);
+  EXPECT_EQ(text, (std::vector<char>{' ', 'w', '=', '1', '2', '\0'}));
 }
-
-TEST(TagAttrWalkerInPlaceTest, LeavesTheCallersTextAlone) {
-  char text[] = " align=right";
-  char* attrs = text;
-  TagAttrWalker walk(attrs);
-  while (walk.Next()) {
-  }
-  EXPECT_EQ(attrs, text);
-  EXPECT_STREQ(text, " align=right");
-}
-
-}  // namespace
-
-namespace {
 
 TEST(TagValueTextTest, ShortAndLongValuesReadAsTheirCopies) {
   const std::string longValue(200, '7');
   const std::string text = " color=\"#FF8800\" size=" + longValue +
                            " face=\"" + std::string(63, 'x') + "\" e=\"" +
                            std::string(64, 'y') + "\" none";
-  std::string a = text;
-  std::string b = text;
-  TagAttrWalker copying(a.data());
-  TagAttrWalker inPlace(b.data());
-  while (copying.Next()) {
-    ASSERT_TRUE(inPlace.Next());
+  const std::vector<std::string> expected = {"#FF8800", longValue, std::string(63, 'x'),
+                                             std::string(64, 'y'), ""};
+  std::string attrs = text;
+  size_t i = 0;
+  for (const KelpTagAttr& attr : KelpTagAttrs(attrs.data())) {
+    ASSERT_LT(i, expected.size());
     uint8_t failed = 0;
-    TagValueText value(inPlace, &failed);
-    const char* expected = copying.value();
-    EXPECT_STREQ(value.text(), expected != nullptr ? expected : "");
+    TagValueText value(attr, &failed);
+    EXPECT_EQ(value.text(), expected[i]) << i;
     EXPECT_EQ(failed, 0);
+    ++i;
   }
-  EXPECT_FALSE(inPlace.Next());
+  EXPECT_EQ(i, expected.size());
 }
-
-}  // namespace
-
-namespace {
 
 TEST(TagValueTextTest, FailedCopyMarksAndReadsEmpty) {
   std::string text = " size=\"" + std::string(100, '5') + "\"";
-  TagAttrWalker walk(text.data());
-  ASSERT_TRUE(walk.Next());
+  const KelpTagAttrs list(text.data());
+  ASSERT_EQ(list.stored(), 1u);
   uint8_t failed = 0;
   KelpSetAllocFailAt(1);
   {
-    TagValueText value(walk, &failed);
+    TagValueText value(list.at(0), &failed);
     EXPECT_STREQ(value.text(), "");
   }
   KelpSetAllocFailAt(0);

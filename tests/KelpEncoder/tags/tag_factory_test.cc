@@ -312,3 +312,32 @@ TEST_F(FactoryTest, OutOfMemoryFallsBackToTheIgnoredTranslator) {
 }
 
 }  // namespace
+
+namespace {
+
+using FactoryListTest = TagTest;
+
+// A translator made from the step's attribute list answers from it while
+// it is asked about that text, and reads any other text it is given
+// itself; the factory's own list (HtmlToCTag) is never kept.
+TEST_F(FactoryListTest, TranslatorsReadTheGivenTextWhenItIsNotTheScannedOne) {
+  std::string scanned = " name=a href=\"x.html\"";
+  std::string other = " title=t";
+  const KelpTagAttrs list(scanned.data());
+  std::unique_ptr<CTag> link(CTag::HtmlToCTagIn(nullptr, 0, A, &e, e.stateStack,
+                                                kelpAlignLeft, 3, 0, list));
+  ASSERT_NE(dynamic_cast<CLinkTag*>(link.get()), nullptr);
+  EXPECT_EQ(link->scannedAttrs, &list);
+  EXPECT_EQ(link->CheckValidity(scanned.data()), 1);
+  EXPECT_EQ(link->CheckValidity(other.data()), 0);
+  std::string copy = scanned;  // the same text at another place is read anew
+  EXPECT_EQ(link->CheckValidity(copy.data()), 1);
+
+  std::unique_ptr<CTag> made(CTag::HtmlToCTag(A, &e, e.stateStack, kelpAlignLeft, 3, 0,
+                                              scanned.data()));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->scannedAttrs, nullptr);
+  EXPECT_EQ(made->CheckValidity(scanned.data()), 1);
+}
+
+}  // namespace

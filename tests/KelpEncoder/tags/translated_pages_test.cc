@@ -148,3 +148,42 @@ TEST(TranslatedPagesTest, PlatformDeclarationIsPerPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Attributes the tag list holds and those past its capacity are read
+// alike: the same tags, with the attributes that count standing after
+// many that do not, give the same page as without those others, and a
+// different page from the tags without the attributes that count.
+TEST(TranslatedPagesTest, AttributesPastManyOthersStillCount) {
+  struct Row {
+    const char* with;     // %s: where the other attributes go
+    const char* without;  // the same without the attributes that count
+  };
+  const Row rows[] = {
+      {"<a %shref=\"#x\" title=t>x</a>", "<a %s>x</a>"},
+      {"<a %sname=n>y</a>", "<a %s>y</a>"},
+      {"<p %salign=right>z", "<p %s>z"},
+      {"<hr %swidth=50 noshade>", "<hr %s>"},
+      {"<table %sborder=2><tr><td %scolspan=2 nowrap>c</table>",
+       "<table %s><tr><td %s>c</table>"},
+      {"<font %scolor=red size=+1>f</font>", "<font %s>f</font>"},
+      {"<form action=/go><input %stype=checkbox name=c checked></form>",
+       "<form action=/go><input %sname=c></form>"},
+  };
+  auto fill = [](std::string text, int others) {
+    std::string filler;
+    for (int i = 0; i < others; ++i) filler += "data-" + std::to_string(i) + "=v ";
+    for (size_t at; (at = text.find("%s")) != std::string::npos;) text.replace(at, 2, filler);
+    return text;
+  };
+  for (const Row& row : rows) {
+    const Bytes expected = EncodePage(fill(row.with, 0));
+    EXPECT_NE(expected, EncodePage(fill(row.without, 0))) << row.with;
+    for (int others : {15, 16, 17, 40}) {
+      EXPECT_EQ(EncodePage(fill(row.with, others)), expected) << row.with << " " << others;
+    }
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "frame/KelpEncoder.h"
 #include "html/Ascii.h"
+#include "html/KeywordIndex.h"
 
 namespace {
 
@@ -153,23 +154,12 @@ struct PackedName {
   uint8_t tail = 0;   // character 16
 };
 
-// Eight characters of a name as one word, in the byte order of memory, so
-// that the packed table and a name written byte by byte into words agree
-// on any machine.
-constexpr uint64_t PackWord(std::string_view name, size_t from) {
-  std::array<unsigned char, 8> bytes{};
-  for (size_t i = 0; i < 8 && from + i < name.size(); ++i) {
-    bytes[i] = static_cast<unsigned char>(name[from + i]);
-  }
-  return std::bit_cast<uint64_t>(bytes);
-}
-
 constexpr std::array<PackedName, kHtmlTagCount> MakePackedNames() {
   std::array<PackedName, kHtmlTagCount> packed{};
   for (size_t i = 0; i < kHtmlTagNames.size(); ++i) {
     const std::string_view name = kHtmlTagNames[i];
-    packed[i].head = PackWord(name, 0);
-    packed[i].body = PackWord(name, 8);
+    packed[i].head = KelpPackWord(name, 0);
+    packed[i].body = KelpPackWord(name, 8);
     packed[i].tail = name.size() > 16 ? static_cast<uint8_t>(name[16]) : 0;
   }
   return packed;
@@ -177,15 +167,8 @@ constexpr std::array<PackedName, kHtmlTagCount> MakePackedNames() {
 constexpr std::array<PackedName, kHtmlTagCount> kPackedNames = MakePackedNames();
 
 // Every name begins with a letter: the candidates for a name are those with
-// its first letter and its length. kByLetterAndLength lists the table
-// indices grouped that way; the group of (letter, length) runs from
-// kGroupStart[Slot(letter, length)] up to kGroupStart[Slot(...) + 1].
-constexpr size_t kLengthSlots = kLongestName + 1;
-constexpr size_t kSlots = 26 * kLengthSlots;
-
-constexpr size_t Slot(unsigned char upperLetter, size_t length) {
-  return static_cast<size_t>(upperLetter - 'A') * kLengthSlots + length;
-}
+// its first letter and its length, grouped by kIndex.
+using Slots = KelpLetterLengthSlots<kLongestName>;
 
 constexpr bool NamesStartWithLetters() {
   for (std::string_view name : kHtmlTagNames) {
@@ -195,33 +178,9 @@ constexpr bool NamesStartWithLetters() {
 }
 static_assert(NamesStartWithLetters(), "the grouping needs a letter first");
 
-constexpr std::array<uint8_t, kSlots + 1> MakeGroupStart() {
-  std::array<uint8_t, kSlots + 1> start{};
-  std::array<size_t, kSlots> count{};
-  for (std::string_view name : kHtmlTagNames) {
-    ++count[Slot(static_cast<unsigned char>(name[0]), name.size())];
-  }
-  size_t at = 0;
-  for (size_t slot = 0; slot < kSlots; ++slot) {
-    start[slot] = static_cast<uint8_t>(at);
-    at += count[slot];
-  }
-  start[kSlots] = static_cast<uint8_t>(at);
-  return start;
-}
-constexpr std::array<uint8_t, kSlots + 1> kGroupStart = MakeGroupStart();
-
-constexpr std::array<uint8_t, kHtmlTagCount> MakeByLetterAndLength() {
-  std::array<uint8_t, kHtmlTagCount> order{};
-  std::array<size_t, kSlots> filled{};
-  for (size_t i = 0; i < kHtmlTagNames.size(); ++i) {
-    const size_t slot =
-        Slot(static_cast<unsigned char>(kHtmlTagNames[i][0]), kHtmlTagNames[i].size());
-    order[kGroupStart[slot] + filled[slot]++] = static_cast<uint8_t>(i);
-  }
-  return order;
-}
-constexpr std::array<uint8_t, kHtmlTagCount> kByLetterAndLength = MakeByLetterAndLength();
+constexpr auto kIndex = KelpMakeKeywordIndex<Slots::kCount, kHtmlTagCount>([](size_t i) {
+  return Slots::Of(static_cast<unsigned char>(kHtmlTagNames[i][0]), kHtmlTagNames[i].size());
+});
 
 }  // namespace
 
@@ -247,12 +206,12 @@ _HTMLTag KelpLookupHtmlTag(const char* text, const char*& nameEnd) {
 
   const unsigned char first = key[0];
   if (length == 0 || first < 'A' || first > 'Z') return kelpHtmlTagUnknown;
-  const size_t slot = Slot(first, length);
-  for (size_t k = kGroupStart[slot]; k < kGroupStart[slot + 1]; ++k) {
-    const PackedName& candidate = kPackedNames[kByLetterAndLength[k]];
+  const size_t slot = Slots::Of(first, length);
+  for (size_t k = kIndex.begin(slot); k < kIndex.end(slot); ++k) {
+    const PackedName& candidate = kPackedNames[kIndex.row(k)];
     if (candidate.head == words[0] && candidate.body == words[1] &&
         candidate.tail == key[16]) {
-      return static_cast<_HTMLTag>(kByLetterAndLength[k]);
+      return static_cast<_HTMLTag>(kIndex.row(k));
     }
   }
   return kelpHtmlTagUnknown;

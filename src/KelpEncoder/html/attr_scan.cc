@@ -1,5 +1,5 @@
-// The attribute scanner with which tag translators read their attributes,
-// and the encoder's number reader.
+// The encoder's attribute reader, FindAttrValuePair (a copying wrapper over
+// the scanner of html/AttrScan.h), and its number reader.
 #include "frame/KelpEncoder.h"
 #include "html/AttrScan.h"
 #include "html/NumberParse.h"
