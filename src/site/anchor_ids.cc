@@ -17,9 +17,9 @@ std::string NameFor(std::string_view html, size_t at) {
   bool hasHref = false, hasName = false;
   std::string_view id;
   ScanTagAttributes(html, at, [&](const TagAttribute& a) {
-    if (kelp_ascii::EqualsNoCase(a.name, "href")) hasHref = true;
-    if (kelp_ascii::EqualsNoCase(a.name, "name")) hasName = true;
-    if (kelp_ascii::EqualsNoCase(a.name, "id") && a.valued) {
+    if (ascii::EqualsNoCase(a.name, "href")) hasHref = true;
+    if (ascii::EqualsNoCase(a.name, "name")) hasName = true;
+    if (ascii::EqualsNoCase(a.name, "id") && a.valued) {
       id = html.substr(a.valueBegin, a.valueEnd - a.valueBegin);
     }
   });
@@ -35,7 +35,7 @@ size_t NameIdAnchors(std::vector<uint8_t>* html) {
   size_t copied = 0, named = 0;
   for (size_t lt = view.find('<'); lt != std::string_view::npos && lt + 2 < view.size();
        lt = view.find('<', lt + 1)) {
-    if (kelp_ascii::ToLower(static_cast<unsigned char>(view[lt + 1])) != 'a' || !IsTagSpace(view[lt + 2])) continue;
+    if (ascii::ToLower(static_cast<unsigned char>(view[lt + 1])) != 'a' || !IsTagSpace(view[lt + 2])) continue;
     const std::string name = NameFor(view, lt + 2);
     if (name.empty()) continue;
     out.append(view.substr(copied, lt + 2 - copied));

@@ -20,7 +20,7 @@ constexpr std::string_view kTargetAttributes[] = {
 
 bool HoldsTarget(std::string_view name) {
   for (const std::string_view known : kTargetAttributes) {
-    if (kelp_ascii::EqualsNoCase(name, known)) return true;
+    if (ascii::EqualsNoCase(name, known)) return true;
   }
   return false;
 }
@@ -35,7 +35,7 @@ size_t MendLinkTargets(std::string_view root,
   size_t copied = 0, mended = 0;
   for (size_t lt = view.find('<'); lt != std::string_view::npos && lt + 1 < view.size();
        lt = view.find('<', lt + 1)) {
-    if (!kelp_ascii::IsAlpha(static_cast<unsigned char>(view[lt + 1]))) continue;
+    if (!ascii::IsAlpha(static_cast<unsigned char>(view[lt + 1]))) continue;
     size_t nameEnd = lt + 1;
     while (nameEnd < view.size() && !IsTagSpace(view[nameEnd]) && view[nameEnd] != '>') ++nameEnd;
     const size_t tagEnd = ScanTagAttributes(view, nameEnd, [&](const TagAttribute& a) {

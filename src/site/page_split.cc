@@ -34,7 +34,7 @@ std::string NameAt(std::string_view html, size_t at) {
           (c >= '0' && c <= '9'))) {
       break;
     }
-    name += static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c)));
+    name += static_cast<char>(ascii::ToLower(static_cast<unsigned char>(c)));
     ++at;
   }
   return name;

@@ -77,7 +77,7 @@ std::string UrlServer(std::string_view url) {
     ++end;
   }
   std::string server(url.substr(0, end));
-  for (char& c : server) c = static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c)));
+  for (char& c : server) c = static_cast<char>(ascii::ToLower(static_cast<unsigned char>(c)));
   return server;
 }
 
@@ -226,7 +226,7 @@ FindResult SiteResolver::FindRelative(std::string_view relative,
 std::string SiteResolver::RelativeTo(std::string_view absolute) const {
   const std::string prefix = root_ == "/" ? "/" : root_ + "/";
   if (absolute.size() < prefix.size() ||
-      !kelp_ascii::EqualsNoCase(absolute.substr(0, prefix.size()), prefix)) {
+      !ascii::EqualsNoCase(absolute.substr(0, prefix.size()), prefix)) {
     return "";
   }
   return std::string(absolute.substr(prefix.size()));
@@ -238,7 +238,7 @@ std::string SiteResolver::LibraryName(std::string_view relative) {
 
 std::string SiteResolver::RelativeOfLibraryName(std::string_view name) {
   const size_t n = kNeutralRoot.size();
-  if (name.size() <= n + 1 || !kelp_ascii::EqualsNoCase(name.substr(0, n), kNeutralRoot) ||
+  if (name.size() <= n + 1 || !ascii::EqualsNoCase(name.substr(0, n), kNeutralRoot) ||
       name[n] != '/') {
     return "";
   }

@@ -50,10 +50,10 @@ constexpr uint32_t kDaysBeforeMonth[] = {
     334,
 };
 
-using kelp_ascii::IsDigit;
-using kelp_ascii::IsSpace;
+using kelp::ascii::IsDigit;
+using kelp::ascii::IsSpace;
 bool IsTimeSeparator(char c) { return c == ':' || c == '.'; }
-char AsciiLower(char c) { return static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c))); }
+char AsciiLower(char c) { return static_cast<char>(kelp::ascii::ToLower(static_cast<unsigned char>(c))); }
 
 // Two-digit years: below 20 are in the 2000s, 20 to 99 in the 1900s.
 unsigned long AdjustYear(long year) {

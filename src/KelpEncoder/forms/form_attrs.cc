@@ -6,7 +6,7 @@
 bool FormHasAttrWithValue(char* attrs, const char* name, KelpEncoder*) {
   if (name == nullptr) return false;
   for (const KelpTagAttr& attr : KelpTagAttrs(attrs)) {
-    if (attr.HasValue() && kelp_ascii::EqualsNoCase(attr.name(), name)) return true;
+    if (attr.HasValue() && kelp::ascii::EqualsNoCase(attr.name(), name)) return true;
   }
   return false;
 }
@@ -16,10 +16,10 @@ const char* FormFindNoCase(const char* text, const char* needle) {
   if (*needle == '\0') return text;
   // Only a position holding the needle's first byte (either case) can
   // start a match.
-  const unsigned char first = kelp_ascii::ToUpper(static_cast<unsigned char>(*needle));
+  const unsigned char first = kelp::ascii::ToUpper(static_cast<unsigned char>(*needle));
   for (; *text != '\0'; ++text) {
-    if (kelp_ascii::ToUpper(static_cast<unsigned char>(*text)) == first &&
-        kelp_ascii::StartsWithNoCase(text, needle)) {
+    if (kelp::ascii::ToUpper(static_cast<unsigned char>(*text)) == first &&
+        kelp::ascii::StartsWithNoCase(text, needle)) {
       return text;
     }
   }

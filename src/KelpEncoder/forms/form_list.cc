@@ -52,7 +52,7 @@ void FreeForm(FormRecordType* form) {
   list.radioIndex.~HashIndex();
 }
 
-bool IsRadioType(std::string_view type) { return kelp_ascii::EqualsNoCase(type, "RADIO"); }
+bool IsRadioType(std::string_view type) { return kelp::ascii::EqualsNoCase(type, "RADIO"); }
 
 // Makes the radio index hold at least twice `groups` slots, rebuilding it
 // from radioNames when it grows. False when memory runs out.
@@ -71,7 +71,7 @@ bool ReserveRadioIndex(FormFieldListType& list, uint32_t groups) {
 // The group of `key` in the radio index, or -1.
 int32_t FindRadioName(const FormFieldListType& list, std::string_view key, uint32_t hash) {
   return list.radioIndex.Find(hash, [&](int32_t group) {
-    return kelp_ascii::EqualsNoCase(std::string_view(list.radioNames[group]), key);
+    return kelp::ascii::EqualsNoCase(std::string_view(list.radioNames[group]), key);
   });
 }
 

@@ -87,7 +87,7 @@ short CFormTag::PackData(char*& attrs) {
     return encoder->localFileMode != 0 ? kelpErrFormNoAction : kelpErrNone;
   }
   unsigned char flags = 0;
-  if (kelp_ascii::StartsWithNoCase(scan.action, "HTTPS")) flags |= kFormFlagHttps;
+  if (kelp::ascii::StartsWithNoCase(scan.action, "HTTPS")) flags |= kFormFlagHttps;
 
   const FormRecordType* form = nullptr;
   const auto index = static_cast<short>(

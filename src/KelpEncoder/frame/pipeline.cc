@@ -25,7 +25,7 @@ constexpr const char* kContentTypes[] = {
 int ContentKindOf(const char* contentType) {
   if (contentType == nullptr) return -1;
   for (int kind = 0; kind < 4; ++kind) {
-    if (kelp_ascii::EqualsNoCase(contentType, kContentTypes[kind])) return kind;
+    if (kelp::ascii::EqualsNoCase(contentType, kContentTypes[kind])) return kind;
   }
   return -1;
 }

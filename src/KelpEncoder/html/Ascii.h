@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kelp_ascii {
+namespace kelp::ascii {
 
 enum : uint8_t {
   kSpace = 1,     // 9..13, 32
@@ -102,4 +102,4 @@ constexpr bool StartsWithNoCase(const char* text, std::string_view prefix) {
   return true;
 }
 
-}  // namespace kelp_ascii
+}  // namespace kelp::ascii

@@ -17,7 +17,7 @@
 
 #include "html/Ascii.h"
 
-namespace kelp_attr_scan {
+namespace kelp::attr_scan {
 
 enum : unsigned char {
   kSpace = 1,      // bytes 9..13 and 32
@@ -28,7 +28,7 @@ enum : unsigned char {
 constexpr std::array<unsigned char, 256> MakeClasses() {
   std::array<unsigned char, 256> classes{};
   for (size_t c = 0; c < 256; ++c) {
-    if (kelp_ascii::IsSpace(static_cast<unsigned char>(c))) classes[c] = kSpace | kEndsName | kEndsValue;
+    if (kelp::ascii::IsSpace(static_cast<unsigned char>(c))) classes[c] = kSpace | kEndsName | kEndsValue;
   }
   classes[0] = kEndsName | kEndsValue;
   classes['<'] = kEndsName | kEndsValue;
@@ -42,7 +42,7 @@ inline bool Is(char c, unsigned char what) {
   return (kClasses[static_cast<unsigned char>(c)] & what) != 0;
 }
 
-}  // namespace kelp_attr_scan
+}  // namespace kelp::attr_scan
 
 struct KelpAttrSpan {
   char* name = nullptr;
@@ -56,10 +56,10 @@ struct KelpAttrSpan {
 // whitespace, when no attribute name starts there. Reads nothing past the
 // text's NUL.
 inline bool KelpScanAttr(char*& cursor, KelpAttrSpan& span) {
-  using kelp_attr_scan::Is;
-  using kelp_attr_scan::kEndsName;
-  using kelp_attr_scan::kEndsValue;
-  using kelp_attr_scan::kSpace;
+  using kelp::attr_scan::Is;
+  using kelp::attr_scan::kEndsName;
+  using kelp::attr_scan::kEndsValue;
+  using kelp::attr_scan::kSpace;
   span = KelpAttrSpan();
   if (cursor == nullptr) return false;
   while (Is(*cursor, kSpace)) ++cursor;

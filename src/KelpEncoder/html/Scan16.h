@@ -19,7 +19,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace kelp_scan16 {
+namespace kelp::scan16 {
 
 inline constexpr size_t kWidth = 16;
 
@@ -161,4 +161,4 @@ inline void Copy(const char* p, void* out) { std::memcpy(out, p, kWidth); }
 // Index of the lowest set bit of a non-zero mask.
 inline unsigned FirstBit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
 
-}  // namespace kelp_scan16
+}  // namespace kelp::scan16

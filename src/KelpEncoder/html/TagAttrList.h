@@ -40,11 +40,11 @@ struct KelpTagAttr {
   // The value equals `keyword` without regard to ASCII case; false without
   // a value.
   bool ValueIs(std::string_view keyword) const {
-    return HasValue() && kelp_ascii::EqualsNoCase(value(), keyword);
+    return HasValue() && kelp::ascii::EqualsNoCase(value(), keyword);
   }
   // The value begins with `keyword`, case ignored; false without a value.
   bool ValueStartsWith(std::string_view keyword) const {
-    return HasValue() && kelp_ascii::StartsWithNoCase(value(), keyword);
+    return HasValue() && kelp::ascii::StartsWithNoCase(value(), keyword);
   }
   // The value equals `text`, case included; false without a value.
   bool ValueIsExactly(std::string_view text) const { return HasValue() && value() == text; }

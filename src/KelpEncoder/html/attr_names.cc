@@ -107,14 +107,14 @@ constexpr auto kIndex = KelpMakeKeywordIndex<Slots::kCount, kRows>([](size_t i) 
 
 KelpAttrName KelpClassifyAttrName(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return KelpAttrName::kOther;
-  const unsigned char first = kelp_ascii::kUpper[static_cast<unsigned char>(name[0])];
+  const unsigned char first = kelp::ascii::kUpper[static_cast<unsigned char>(name[0])];
   if (first < 'A' || first > 'Z') return KelpAttrName::kOther;
   const size_t slot = Slots::Of(first, name.size());
   if (kIndex.begin(slot) == kIndex.end(slot)) return KelpAttrName::kOther;
   // The name raised to upper case in two zeroed words.
   uint64_t words[2] = {0, 0};
   auto* key = reinterpret_cast<unsigned char*>(words);
-  for (size_t i = 0; i < name.size(); ++i) key[i] = kelp_ascii::kUpper[static_cast<unsigned char>(name[i])];
+  for (size_t i = 0; i < name.size(); ++i) key[i] = kelp::ascii::kUpper[static_cast<unsigned char>(name[i])];
   for (size_t k = kIndex.begin(slot); k < kIndex.end(slot); ++k) {
     const PackedName& candidate = kPackedNames[kIndex.row(k)];
     if (candidate.head == words[0] && candidate.tail == words[1]) return kAttrNames[kIndex.row(k)].id;

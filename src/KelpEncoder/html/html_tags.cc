@@ -140,7 +140,7 @@ constexpr std::array<uint8_t, 256> MakeNameClasses() {
   std::array<uint8_t, 256> classes{};
   classes[0] = kNameNul;
   for (size_t c = 0; c < 256; ++c) {
-    if (kelp_ascii::IsSpace(static_cast<unsigned char>(c))) classes[c] = kNameSpace;
+    if (kelp::ascii::IsSpace(static_cast<unsigned char>(c))) classes[c] = kNameSpace;
   }
   return classes;
 }
@@ -194,7 +194,7 @@ _HTMLTag KelpLookupHtmlTag(const char* text, const char*& nameEnd) {
   auto* key = reinterpret_cast<unsigned char*>(words);
   size_t length = 0;
   while (length <= kLongestName && kNameClasses[p[length]] == kNameByte) {
-    key[length] = kelp_ascii::kUpper[p[length]];
+    key[length] = kelp::ascii::kUpper[p[length]];
     ++length;
   }
   if (length > kLongestName) {

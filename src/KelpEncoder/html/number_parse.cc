@@ -12,12 +12,12 @@ constexpr long kInt32Max = INT32_MAX;
 
 int DigitValue(unsigned char c) {
   if (c <= '9') return c - '0';
-  return kelp_ascii::ToLower(c) - 'a' + 10;
+  return kelp::ascii::ToLower(c) - 'a' + 10;
 }
 
 std::string_view SkipSpace(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && kelp_ascii::IsSpace(text[i])) ++i;
+  while (i < text.size() && kelp::ascii::IsSpace(text[i])) ++i;
   return text.substr(i);
 }
 
@@ -28,7 +28,7 @@ KelpNumberRead KelpReadDigits(std::string_view text, unsigned base) {
   KelpNumberRead read;
   for (; read.length < text.size(); ++read.length) {
     const auto c = static_cast<unsigned char>(text[read.length]);
-    if (!(hex ? kelp_ascii::IsHexDigit(c) : kelp_ascii::IsDigit(c))) break;
+    if (!(hex ? kelp::ascii::IsHexDigit(c) : kelp::ascii::IsDigit(c))) break;
     // Saturating: once at the maximum the value stays there.
     const long digit = DigitValue(c);
     read.value = read.value > (kInt32Max - digit) / static_cast<long>(base)

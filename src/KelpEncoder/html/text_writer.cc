@@ -27,7 +27,7 @@ constexpr unsigned char kCarriageReturn = 13;
 // Digits read from a numeric character reference at most.
 constexpr int kMaxReferenceDigits = 7;
 
-using kelp_ascii::IsSpace;
+using kelp::ascii::IsSpace;
 
 // The readable end of the text at `cursor`: the end of the encoder's source
 // buffer when the cursor lies inside it, else null (the text then ends only
@@ -66,11 +66,11 @@ bool HasAtLeast(const char* p, const char* limit, int n) {
   return true;
 }
 
-using kelp_scan16::kPlainBytes;
+using kelp::scan16::kPlainBytes;
 
 // The whitespace that page text may hold (11 and 12 are not valid text
 // characters).
-using kelp_scan16::IsFoldingSpace;
+using kelp::scan16::IsFoldingSpace;
 
 // Values a numeric reference may produce; StoreTextChar filters further.
 bool IsStorableReferenceValue(long v) {
@@ -237,17 +237,17 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
         // that are kept: a byte that is neither plain nor, where whitespace
         // folds, a space after a non-space.
         if (limit != nullptr && limit - p >= 16 && capacity - length >= 16) {
-          unsigned stop = kelp_scan16::NonPlain(p);
+          unsigned stop = kelp::scan16::NonPlain(p);
           unsigned lineFeeds = 0;
           if (folds) {
-            const kelp_scan16::FoldMasks fold = kelp_scan16::FoldSpaces(p, out + length);
+            const kelp::scan16::FoldMasks fold = kelp::scan16::FoldSpaces(p, out + length);
             const unsigned afterSpace = (fold.spaces << 1) | (IsSpace(last) ? 1u : 0u);
             stop = (stop & ~fold.spaces) | (fold.spaces & afterSpace);
             lineFeeds = fold.lineFeeds;
           } else {
-            kelp_scan16::Copy(p, out + length);
+            kelp::scan16::Copy(p, out + length);
           }
-          const unsigned kept = stop != 0 ? kelp_scan16::FirstBit(stop) : 16u;
+          const unsigned kept = stop != 0 ? kelp::scan16::FirstBit(stop) : 16u;
           if (kept != 0) {
             lineFeeds &= (1u << kept) - 1u;
             for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1u) ++lines;

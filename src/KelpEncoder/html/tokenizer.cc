@@ -32,15 +32,15 @@ constexpr std::array<bool, 256> MakeTagTextStop() {
 constexpr std::array<bool, 256> kTagTextStop = MakeTagTextStop();
 
 // The bytes at which the scan of a tag's text stops, sixteen at a time.
-kelp_scan16::Any4 TagTextStops() { return kelp_scan16::Any4('>', 0, kLineFeed, kCarriageReturn); }
+kelp::scan16::Any4 TagTextStops() { return kelp::scan16::Any4('>', 0, kLineFeed, kCarriageReturn); }
 
 // The first byte in [p, end) at which the scan of a tag's text stops, or
 // end. Reads nothing at or past end.
 const char* FindTagTextStop(const char* p, const char* end) {
-  const kelp_scan16::Any4 stops = TagTextStops();
+  const kelp::scan16::Any4 stops = TagTextStops();
   for (; end - p >= 16; p += 16) {
     const unsigned mask = stops(p);
-    if (mask != 0) return p + kelp_scan16::FirstBit(mask);
+    if (mask != 0) return p + kelp::scan16::FirstBit(mask);
   }
   while (p < end && !kTagTextStop[static_cast<unsigned char>(*p)]) ++p;
   return p;
@@ -54,14 +54,14 @@ const char* FindTagTextStop(const char* p, const char* end) {
 // nothing at or past end.
 bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
                   size_t& length) {
-  const kelp_scan16::Any4 stops = TagTextStops();
+  const kelp::scan16::Any4 stops = TagTextStops();
   size_t n = 0;
   // Room for sixteen more bytes and the NUL.
   while (end - (p + n) >= 16 && localSize > n + 16) {
     const unsigned mask = stops(p + n);
-    kelp_scan16::Copy(p + n, local + n);
+    kelp::scan16::Copy(p + n, local + n);
     if (mask != 0) {
-      const size_t k = kelp_scan16::FirstBit(mask);
+      const size_t k = kelp::scan16::FirstBit(mask);
       if (p[n + k] != '>') return false;
       local[n + k] = 0;
       length = n + k;
@@ -72,7 +72,7 @@ bool ReadShortTag(const char* p, const char* end, char* local, size_t localSize,
   return false;
 }
 
-using kelp_ascii::IsSpace;
+using kelp::ascii::IsSpace;
 
 // SkipCommentChars' modes: a comment ends at "-->", a declaration ("<!X")
 // at the first '>'.

@@ -130,7 +130,7 @@ short CImageTag::PackData(char*& attrs) {
   KelpFree(src);
   if (url == nullptr) return kelpErrMemory;
   short result = 1;
-  if (kelp_ascii::StartsWithNoCase(url, "file:")) {
+  if (kelp::ascii::StartsWithNoCase(url, "file:")) {
     PrvPackRecord(-1, url);
   } else if (!encoder->localFileMode) {
     result = PrvRequestEmbedding(url);

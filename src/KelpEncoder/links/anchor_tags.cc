@@ -239,7 +239,7 @@ short ReadHref(KelpEncoder& encoder, std::string_view href, Scratch& scratch, Li
 
   const std::string_view target(link.target, link.targetLength);
   if (!self && SameUrl(target, page)) self = true;
-  if (kelp_ascii::StartsWithNoCase(target, "HTTPS")) linkFlags |= kLinkHttps;
+  if (kelp::ascii::StartsWithNoCase(target, "HTTPS")) linkFlags |= kLinkHttps;
   if (self) {
     link.form = TargetForm::kSelf;
     linkFlags |= kLinkSelf;

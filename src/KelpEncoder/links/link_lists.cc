@@ -87,7 +87,7 @@ int32_t CInternalLinkList::FindUrlHashed(const char* url, uint32_t hash,
                                          bool unencodedOnly) const {
   return urlIndex.Find(hash, [&](int32_t record) {
     return (!unencodedOnly || entries[record].encoded == 0) &&
-           kelp_ascii::EqualsNoCase(entries[record].url, url);
+           kelp::ascii::EqualsNoCase(entries[record].url, url);
   });
 }
 

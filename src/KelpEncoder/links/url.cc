@@ -45,14 +45,14 @@ constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 
 constexpr char LowerAscii(char c) {
-  return static_cast<char>(kelp_ascii::ToLower(static_cast<unsigned char>(c)));
+  return static_cast<char>(kelp::ascii::ToLower(static_cast<unsigned char>(c)));
 }
 
 // What URL comparison sees of a byte: "\\" as "/", ASCII letters lowered.
 constexpr std::array<unsigned char, 256> MakeUrlFold() {
   std::array<unsigned char, 256> fold{};
   for (int c = 0; c < 256; ++c) {
-    fold[static_cast<size_t>(c)] = kelp_ascii::ToLower(static_cast<unsigned char>(c));
+    fold[static_cast<size_t>(c)] = kelp::ascii::ToLower(static_cast<unsigned char>(c));
   }
   fold['\\'] = '/';
   return fold;
@@ -286,8 +286,8 @@ bool SetBaseFrom(KelpEncoder& encoder, char* result, size_t length) {
     appendSlash = newPath.size() > 1 && !newPath.ends_with('/');
     newServer = resolved.substr(0, colon + 1);
     split = true;
-  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileDouble) || kelp_ascii::StartsWithNoCase(resolved, kHttp) ||
-             kelp_ascii::StartsWithNoCase(resolved, kHttps)) {
+  } else if (kelp::ascii::StartsWithNoCase(resolved, kFileDouble) || kelp::ascii::StartsWithNoCase(resolved, kHttp) ||
+             kelp::ascii::StartsWithNoCase(resolved, kHttps)) {
     size_t third = std::string_view::npos;
     size_t seen = 0;
     for (size_t i = 0; i < resolved.size(); ++i) {
@@ -386,10 +386,10 @@ size_t ResolveUrlInto(const UrlPlan& plan, std::string_view relative, char* out)
   size_t localPrefix = std::string_view::npos;
   if (HasDrive(resolved)) {
     localPrefix = 0;
-  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileTriple) &&
+  } else if (kelp::ascii::StartsWithNoCase(resolved, kFileTriple) &&
              HasDrive(resolved.substr(kFileTriple.size()))) {
     localPrefix = kFileTriple.size();
-  } else if (kelp_ascii::StartsWithNoCase(resolved, kFileLocalhost) &&
+  } else if (kelp::ascii::StartsWithNoCase(resolved, kFileLocalhost) &&
              HasDrive(resolved.substr(kFileLocalhost.size()))) {
     localPrefix = kFileLocalhost.size();
   }
@@ -406,7 +406,7 @@ bool UrlHasScheme(std::string_view target, std::span<const std::string_view> sch
   if (target.empty()) return false;
   const char first = static_cast<char>(target[0] | 0x20);  // each scheme starts with a letter
   for (const std::string_view scheme : schemes) {
-    if (scheme[0] == first && kelp_ascii::StartsWithNoCase(target, scheme)) return true;
+    if (scheme[0] == first && kelp::ascii::StartsWithNoCase(target, scheme)) return true;
   }
   return false;
 }

@@ -88,7 +88,7 @@ unsigned char CTag::ParseColorAttribute(char*& value, ColorType* color) {
     return 1;
   }
   for (const NamedColor& named : kNamedColors) {
-    if (kelp_ascii::StartsWithNoCase(value, named.name)) {
+    if (kelp::ascii::StartsWithNoCase(value, named.name)) {
       *color = ColorType{named.red, named.green, named.blue, 0};
       return 1;
     }

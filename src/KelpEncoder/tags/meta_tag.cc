@@ -66,9 +66,9 @@ short SendHttpEquiv(KelpEncoder* encoder, const MetaValues& meta) {
 
 short DeclarePlatform(KelpEncoder* encoder, const char* content) {
   unsigned char flag;
-  if (kelp_ascii::EqualsNoCase(content, "TRUE")) {
+  if (kelp::ascii::EqualsNoCase(content, "TRUE")) {
     flag = 1;
-  } else if (kelp_ascii::EqualsNoCase(content, "FALSE")) {
+  } else if (kelp::ascii::EqualsNoCase(content, "FALSE")) {
     flag = 0;
   } else {
     return 1;
@@ -131,16 +131,16 @@ short CMetaTag::PackData(char*& attrs) {
   if (meta.httpEquiv != nullptr) return SendHttpEquiv(encoder, meta);
   if (meta.name == nullptr) return 1;
 
-  if (kelp_ascii::EqualsNoCase(meta.name, "TERNDADORIZUZPLATFORM")) {
+  if (kelp::ascii::EqualsNoCase(meta.name, "TERNDADORIZUZPLATFORM")) {
     return DeclarePlatform(encoder, meta.content);
   }
-  if (kelp_ascii::EqualsNoCase(meta.name, "HISTORYLISTTEXT")) {
+  if (kelp::ascii::EqualsNoCase(meta.name, "HISTORYLISTTEXT")) {
     CHistoryListTextTag record(htmlTag, kelpTagHistoryListText, encoder,
                                meta.content);
     char* none = nullptr;
     return record.PackData(none);
   }
-  if (kelp_ascii::EqualsNoCase(meta.name, "TERNDADORIZUZREDIRECT")) {
+  if (kelp::ascii::EqualsNoCase(meta.name, "TERNDADORIZUZREDIRECT")) {
     if (meta.content != nullptr && encoder->hostCallback != nullptr &&
         CallHost(encoder, kelpCBCmdRedirect, meta.content, nullptr,
                  nullptr) != 0) {
@@ -148,11 +148,11 @@ short CMetaTag::PackData(char*& attrs) {
     }
     return 1;
   }
-  if (kelp_ascii::EqualsNoCase(meta.name, "TERNLAUNCHERREVISION")) {
+  if (kelp::ascii::EqualsNoCase(meta.name, "TERNLAUNCHERREVISION")) {
     if (meta.content != nullptr) SetLauncherRevision(encoder, meta.content);
     return 1;
   }
-  if (kelp_ascii::EqualsNoCase(meta.name, "LOCALICON")) {
+  if (kelp::ascii::EqualsNoCase(meta.name, "LOCALICON")) {
     if (encoder->localFileMode != 0 && meta.content != nullptr) {
       return RegisterLocalIcon(encoder, meta.content);
     }

@@ -45,6 +45,6 @@ bool TagContains(const char* text, char c) {
 
 const char* TagSkipSpace(const char* text) {
   if (text == nullptr) return nullptr;
-  while (kelp_ascii::IsSpace(*text)) ++text;
+  while (kelp::ascii::IsSpace(*text)) ++text;
   return text;
 }

@@ -6,10 +6,10 @@
 namespace kelp::fetch {
 namespace {
 
-using kelp_ascii::EqualsNoCase;
+using ascii::EqualsNoCase;
 
 // The HTML source's whitespace, less the vertical tab.
-bool IsSpace(char c) { return c != '\v' && kelp_ascii::IsSpace(c); }
+bool IsSpace(char c) { return c != '\v' && ascii::IsSpace(c); }
 
 // The value with the few character references common in URLs decoded.
 std::string DecodeValue(std::string_view v) {

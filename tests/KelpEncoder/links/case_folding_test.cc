@@ -72,7 +72,7 @@ std::vector<Comparison> Comparisons() {
        }},
       {"UrlStartsWithNoCase",
        [](const std::string& a, const std::string& b) {
-         return kelp_ascii::StartsWithNoCase(a, b);
+         return kelp::ascii::StartsWithNoCase(a, b);
        }},
       {"HashIndex::HashNoCase",
        [](const std::string& a, const std::string& b) {
@@ -89,11 +89,11 @@ std::vector<Comparison> Comparisons() {
        }},
       {"TagEqualsNoCase",
        [](const std::string& a, const std::string& b) {
-         return kelp_ascii::EqualsNoCase(a.c_str(), b.c_str());
+         return kelp::ascii::EqualsNoCase(a.c_str(), b.c_str());
        }},
       {"TagStartsWithNoCase",
        [](const std::string& a, const std::string& b) {
-         return kelp_ascii::StartsWithNoCase(a.c_str(), b.c_str());
+         return kelp::ascii::StartsWithNoCase(a.c_str(), b.c_str());
        }},
       {"attribute name", AttrNameIs},
       {"attribute value keyword",

@@ -15,13 +15,13 @@
 namespace {
 
 TEST(TagKeywordTest, Comparisons) {
-  EXPECT_TRUE(kelp_ascii::EqualsNoCase("Center", "CENTER"));
-  EXPECT_FALSE(kelp_ascii::EqualsNoCase("Centered", "CENTER"));
-  EXPECT_FALSE(kelp_ascii::EqualsNoCase("Cent", "CENTER"));
-  EXPECT_FALSE(kelp_ascii::EqualsNoCase(nullptr, "CENTER"));
-  EXPECT_TRUE(kelp_ascii::StartsWithNoCase("centered", "CENTER"));
-  EXPECT_FALSE(kelp_ascii::StartsWithNoCase("cent", "CENTER"));
-  EXPECT_FALSE(kelp_ascii::StartsWithNoCase(nullptr, "CENTER"));
+  EXPECT_TRUE(kelp::ascii::EqualsNoCase("Center", "CENTER"));
+  EXPECT_FALSE(kelp::ascii::EqualsNoCase("Centered", "CENTER"));
+  EXPECT_FALSE(kelp::ascii::EqualsNoCase("Cent", "CENTER"));
+  EXPECT_FALSE(kelp::ascii::EqualsNoCase(nullptr, "CENTER"));
+  EXPECT_TRUE(kelp::ascii::StartsWithNoCase("centered", "CENTER"));
+  EXPECT_FALSE(kelp::ascii::StartsWithNoCase("cent", "CENTER"));
+  EXPECT_FALSE(kelp::ascii::StartsWithNoCase(nullptr, "CENTER"));
   EXPECT_TRUE(TagEquals("a", "a"));
   EXPECT_FALSE(TagEquals("A", "a"));
   EXPECT_FALSE(TagEquals("ab", "a"));
@@ -30,7 +30,7 @@ TEST(TagKeywordTest, Comparisons) {
   EXPECT_FALSE(TagContains("50", '%'));
   EXPECT_FALSE(TagContains(nullptr, '%'));
   // Bytes above 127 are never folded.
-  EXPECT_FALSE(kelp_ascii::EqualsNoCase("\xe9", "\xc9"));
+  EXPECT_FALSE(kelp::ascii::EqualsNoCase("\xe9", "\xc9"));
 }
 
 // The in-place comparisons fold only ASCII letters: every pair of bytes
@@ -43,7 +43,7 @@ TEST(TagKeywordTest, CaseFoldingMatchesAsciiUpperCaseForEveryBytePair) {
       const bool same = upper(a) == upper(b);
       const char text[] = {'x', static_cast<char>(a), '=', static_cast<char>(a), 0};
       const char keyword[] = {'X', static_cast<char>(b), 0};
-      ASSERT_EQ(kelp_ascii::StartsWithNoCase(text, keyword), same) << a << " " << b;
+      ASSERT_EQ(kelp::ascii::StartsWithNoCase(text, keyword), same) << a << " " << b;
       if (a == '=' || a == '>' || a == '<' || a == '"' || a == 32 ||
           (a >= 9 && a <= 13)) {
         continue;  // these end a name or a value
@@ -52,7 +52,7 @@ TEST(TagKeywordTest, CaseFoldingMatchesAsciiUpperCaseForEveryBytePair) {
       const KelpTagAttrs list(attrs.data());
       ASSERT_EQ(list.stored(), 1u);
       const KelpTagAttr& attr = list.at(0);
-      ASSERT_EQ(kelp_ascii::EqualsNoCase(attr.name(), keyword), same) << a << " " << b;
+      ASSERT_EQ(kelp::ascii::EqualsNoCase(attr.name(), keyword), same) << a << " " << b;
       const char value[] = {static_cast<char>(b), 0};
       ASSERT_EQ(attr.ValueIs(value), same) << a << " " << b;
     }
@@ -103,8 +103,8 @@ TEST(TagAttrInPlaceTest, AgreesWithTheValuesCopy) {
       const std::string copy(attr.value());
       const char* value = attr.HasValue() ? copy.c_str() : nullptr;
       for (const char* keyword : keywords) {
-        EXPECT_EQ(attr.ValueIs(keyword), kelp_ascii::EqualsNoCase(value, keyword)) << keyword;
-        EXPECT_EQ(attr.ValueStartsWith(keyword), kelp_ascii::StartsWithNoCase(value, keyword))
+        EXPECT_EQ(attr.ValueIs(keyword), kelp::ascii::EqualsNoCase(value, keyword)) << keyword;
+        EXPECT_EQ(attr.ValueStartsWith(keyword), kelp::ascii::StartsWithNoCase(value, keyword))
             << keyword;
       }
       for (const char* exact : {"1", "a", "A", "i", "I", "Left", "top"}) {
