@@ -25,7 +25,7 @@ class CKelpStateStack;
 class CInternalLinkList;
 class CExternalLinkList;
 class CFormList;
-namespace imagescale {
+namespace kelp::image_scale {
 struct BitmapShape;
 }
 
@@ -133,12 +133,12 @@ class KelpEncoder {
   // The size EncodeImage scales a converted bitmap of `shape` to, for the
   // requested width and height (0 when not given). Returns 0, or the error
   // that refuses the image.
-  short PrvImageTarget(const imagescale::BitmapShape& shape, unsigned short width,
+  short PrvImageTarget(const kelp::image_scale::BitmapShape& shape, unsigned short width,
                        unsigned short height, uint16_t* targetWidth, uint16_t* targetHeight);
   // PrvImageTarget in the forgiving option: the size asked for, shrunk in
   // proportion to the content width and to the record limit (reported to
   // the host when it changes). kelpErrResourceTooBig when nothing fits.
-  short PrvFitImage(const imagescale::BitmapShape& shape, unsigned short width,
+  short PrvFitImage(const kelp::image_scale::BitmapShape& shape, unsigned short width,
                     unsigned short height, uint16_t* targetWidth, uint16_t* targetHeight);
 
   // ---- Tokenizer (html/tokenizer.cc) -----------------------------------------

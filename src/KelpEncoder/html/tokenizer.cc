@@ -153,7 +153,7 @@ short KelpEncoder::ParseHTML(char*& cursor) {
     if (placeholder == nullptr) return kelpErrMemory;
     char noAttrs[1] = {0};
     const short r =
-        HandleKelpTag(placeholder, noAttrs, kelp_state_tables::kAnyContentTag);
+        HandleKelpTag(placeholder, noAttrs, kelp::state_tables::kAnyContentTag);
     delete placeholder;
     return r;
   }

@@ -7,7 +7,7 @@
 
 #include "kelpformat/KelpFormat.h"
 
-namespace imagescale {
+namespace kelp::image_scale {
 
 inline constexpr unsigned long kHeaderSize = kelpformat::kBitmapHeaderSize;
 // The pixel depth EncodeImage asks the converters for (their last
@@ -62,4 +62,4 @@ unsigned char* ScaleBitmap(const unsigned char* source,
                            const BitmapShape& shape, uint16_t targetWidth,
                            uint16_t targetHeight, unsigned long* size);
 
-}  // namespace imagescale
+}  // namespace kelp::image_scale

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kConverterDepth = imagescale::kConverterDepth;
+constexpr int kConverterDepth = kelp::image_scale::kConverterDepth;
 
 enum class ImageFormat { unknown, gif, jpeg };
 
@@ -86,7 +86,7 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
     }
     return fail(kelpErrImageProcessing);
   }
-  if (converterSize < imagescale::kHeaderSize) return fail(kelpErrImageProcessing);
+  if (converterSize < kelp::image_scale::kHeaderSize) return fail(kelpErrImageProcessing);
   if (!wrap && !fit && converterSize >= kKelpMaxResourceSize) {
     return fail(kelpErrResourceTooBig);
   }
@@ -101,9 +101,9 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
   const bool converted =
       isGif ? GifProcess(input, length, bitmap, &bitmapSize, kConverterDepth) != 0
             : JpgProcess(bitmap, input, length, &bitmapSize, kConverterDepth) != 0;
-  imagescale::BitmapShape shape;
+  kelp::image_scale::BitmapShape shape;
   if (!converted || bitmapSize == 0 || bitmapSize > converterSize ||
-      !imagescale::ReadShape(bitmap, bitmapSize, &shape)) {
+      !kelp::image_scale::ReadShape(bitmap, bitmapSize, &shape)) {
     KelpFree(bitmap);
     return fail(kelpErrImageProcessing);
   }
@@ -118,7 +118,7 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
   }
   if (targetWidth != shape.width || targetHeight != shape.height) {
     unsigned long scaledSize = 0;
-    unsigned char* scaled = imagescale::ScaleBitmap(
+    unsigned char* scaled = kelp::image_scale::ScaleBitmap(
         bitmap, shape, targetWidth, targetHeight, &scaledSize);
     KelpFree(bitmap);
     if (scaled == nullptr) return fail(kelpErrMemory);
@@ -160,7 +160,7 @@ void KelpEncoder::MakeImageDataBigEndian(unsigned char* bitmap) {
   }
 }
 
-short KelpEncoder::PrvImageTarget(const imagescale::BitmapShape& shape, unsigned short width,
+short KelpEncoder::PrvImageTarget(const kelp::image_scale::BitmapShape& shape, unsigned short width,
                                   unsigned short height, uint16_t* targetWidth,
                                   uint16_t* targetHeight) {
   const bool fromHeight = width == 0 && height != 0;
@@ -169,9 +169,9 @@ short KelpEncoder::PrvImageTarget(const imagescale::BitmapShape& shape, unsigned
     // A width derived from the height alone obeys the same limit as a width
     // asked for. A separate image resource, which a page already refers to,
     // is narrowed to the content width in proportion instead of failing.
-    imagescale::FitSize(derivedWidth, height, screen.contentWidth, ~0ul, shape.bitsPerPixel,
+    kelp::image_scale::FitSize(derivedWidth, height, screen.contentWidth, ~0ul, shape.bitsPerPixel,
                         targetWidth, targetHeight);
-  } else if (!imagescale::TargetSize(shape.width, shape.height, width, height, targetWidth,
+  } else if (!kelp::image_scale::TargetSize(shape.width, shape.height, width, height, targetWidth,
                                      targetHeight)) {
     return kelpErrImageProcessing;
   } else if (fromHeight && *targetWidth > screen.contentWidth) {
@@ -181,14 +181,14 @@ short KelpEncoder::PrvImageTarget(const imagescale::BitmapShape& shape, unsigned
   // A scaled bitmap is bounded by the record it must fit in before it is
   // made (a few bytes of HTML may ask for an image of any height).
   const bool scaled = *targetWidth != shape.width || *targetHeight != shape.height;
-  if (scaled && imagescale::ScaledSize(*targetWidth, *targetHeight, shape.bitsPerPixel) >
+  if (scaled && kelp::image_scale::ScaledSize(*targetWidth, *targetHeight, shape.bitsPerPixel) >
                     kKelpMaxResourceSize) {
     return kelpErrResourceTooBig;
   }
   return 0;
 }
 
-short KelpEncoder::PrvFitImage(const imagescale::BitmapShape& shape, unsigned short width,
+short KelpEncoder::PrvFitImage(const kelp::image_scale::BitmapShape& shape, unsigned short width,
                                unsigned short height, uint16_t* targetWidth,
                                uint16_t* targetHeight) {
   // The size asked for, as TargetSize makes it, but without its 16-bit limit.
@@ -203,7 +203,7 @@ short KelpEncoder::PrvFitImage(const imagescale::BitmapShape& shape, unsigned sh
     wanted[0] = static_cast<double>(height) / shape.height * shape.width;
     wanted[1] = height;
   }
-  if (!imagescale::FitSize(wanted[0], wanted[1], screen.contentWidth, kKelpMaxResourceSize,
+  if (!kelp::image_scale::FitSize(wanted[0], wanted[1], screen.contentWidth, kKelpMaxResourceSize,
                            shape.bitsPerPixel, targetWidth, targetHeight)) {
     return kelpErrResourceTooBig;
   }

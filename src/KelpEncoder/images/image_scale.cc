@@ -6,7 +6,7 @@
 #include "frame/KelpMemory.h"
 #include "kelpformat/KelpFormat.h"
 
-namespace imagescale {
+namespace kelp::image_scale {
 
 namespace {
 
@@ -145,4 +145,4 @@ unsigned char* ScaleBitmap(const unsigned char* source,
   return scaled;
 }
 
-}  // namespace imagescale
+}  // namespace kelp::image_scale

@@ -193,12 +193,12 @@ bool CImageTag::PrvFitRequest(const char* url) {
   uint16_t fitWidth = 0;
   uint16_t fitHeight = 0;
   // Sized at the converters' depth, the deepest a bitmap has.
-  constexpr uint8_t kDepth = imagescale::kConverterDepth;
-  imagescale::FitSize(width, height, contentWidth, ~0ul, kDepth, &fitWidth, &fitHeight);
+  constexpr uint8_t kDepth = kelp::image_scale::kConverterDepth;
+  kelp::image_scale::FitSize(width, height, contentWidth, ~0ul, kDepth, &fitWidth, &fitHeight);
   std::snprintf(detail, sizeof detail, "%ux%u to %ux%u", static_cast<unsigned>(width),
                 static_cast<unsigned>(height), static_cast<unsigned>(fitWidth),
                 static_cast<unsigned>(fitHeight));
-  if (imagescale::ScaledSize(fitWidth, fitHeight, kDepth) > kKelpMaxResourceSize) {
+  if (kelp::image_scale::ScaledSize(fitWidth, fitHeight, kDepth) > kKelpMaxResourceSize) {
     encoder->PrvReportProblem(kelpProblemImageTooLarge, url, detail, encoder->lineNumber);
     return false;
   }

@@ -38,11 +38,11 @@ class CKelpStateManager {
  private:
   // The table row of a state; anything outside 0..66 reads the
   // kelpStateInvalid row.
-  static const kelp_state_tables::StateRecord& Row(KelpStateEnum state) {
+  static const kelp::state_tables::StateRecord& Row(KelpStateEnum state) {
     if (state < 0 || state >= kKelpStateCount) {
-      return kelp_state_tables::kStateTable[kelpStateInvalid];
+      return kelp::state_tables::kStateTable[kelpStateInvalid];
     }
-    return kelp_state_tables::kStateTable[state];
+    return kelp::state_tables::kStateTable[state];
   }
 };
 
@@ -78,18 +78,18 @@ inline _HTMLTag CKelpStateManager::htmlEndTagType(KelpStateEnum state) {
 
 inline KelpStateEnum CKelpStateManager::htmlToKelpUniqueState(_HTMLTag tag) {
   if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
-  return kelp_state_tables::kTagLookup.unique[tag];
+  return kelp::state_tables::kTagLookup.unique[tag];
 }
 
 inline KelpStateEnum CKelpStateManager::htmlToFirstKelpState(_HTMLTag tag) {
   if (tag < 0 || tag >= kHtmlTagCount) return kelpStateNone;
-  return kelp_state_tables::kTagLookup.first[tag];
+  return kelp::state_tables::kTagLookup.first[tag];
 }
 
 // The special lists, as sets built at compile time: one bit test each.
 inline unsigned char CKelpStateManager::acceptTagSpecial(KelpStateEnum state,
                                                          _HTMLTag tag) {
-  return kelp_state_tables::AcceptingStates(tag).Has(state) ? 1 : 0;
+  return kelp::state_tables::AcceptingStates(tag).Has(state) ? 1 : 0;
 }
 
 inline unsigned char CKelpStateManager::acceptStateSpecial(
@@ -97,12 +97,12 @@ inline unsigned char CKelpStateManager::acceptStateSpecial(
   if (state < 0 || state >= kKelpStateCount) state = kelpStateInvalid;
   if (wanted >= kKelpStateCount) {
     // Past the table: a content state for the "any content" entry only.
-    return (kelp_state_tables::kPacked.state[state] &
-            kelp_state_tables::kTakesAnyContentBit) != 0
+    return (kelp::state_tables::kPacked.state[state] &
+            kelp::state_tables::kTakesAnyContentBit) != 0
                ? 1
                : 0;
   }
-  return kelp_state_tables::kPacked.acceptedFirstStates[state].Has(wanted) ? 1
+  return kelp::state_tables::kPacked.acceptedFirstStates[state].Has(wanted) ? 1
                                                                            : 0;
 }
 

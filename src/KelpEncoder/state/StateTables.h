@@ -14,7 +14,7 @@
 #include "html/HtmlTags.h"
 #include "state/KelpStates.h"
 
-namespace kelp_state_tables {
+namespace kelp::state_tables {
 
 inline constexpr int kSpecialTagCount = 10;
 // In a special list, BLINK stands for "any tag whose first state is a
@@ -410,4 +410,4 @@ constexpr bool PackedAgrees() {
 }
 static_assert(PackedAgrees(), "packed state words match the state table");
 
-}  // namespace kelp_state_tables
+}  // namespace kelp::state_tables

@@ -10,10 +10,10 @@
 namespace {
 
 using SM = CKelpStateManager;
-namespace kt = kelp_state_tables;
+namespace tables = kelp::state_tables;
 
 bool IsPreformatted(KelpStateEnum s) {
-  return (kt::StateBits(s) & kt::kPreformattedBit) != 0;
+  return (tables::StateBits(s) & tables::kPreformattedBit) != 0;
 }
 
 }  // namespace
@@ -67,17 +67,17 @@ KelpStateEnum CKelpStateStack::ChangeTopState(KelpStateEnum s) {
 // lowest such entry wins). An element of the same no-self kind below the
 // zone rejects the tag outright.
 int CKelpStateStack::PrvGetNestingValidityDepth(KelpStateEnum state) const {
-  const uint32_t wanted = kt::StateBits(state);
-  const uint32_t rank = kt::PriorityOf(wanted);
+  const uint32_t wanted = tables::StateBits(state);
+  const uint32_t rank = tables::PriorityOf(wanted);
   if (rank == kelpPriorityOpaque) return top;
-  const bool noSelf = (wanted & kt::kNoSelfBit) != 0;
+  const bool noSelf = (wanted & tables::kNoSelfBit) != 0;
   int result = top;
   int i = top;
   for (; i >= 0; --i) {
     const KelpStateEnum e = states[i];
-    const uint32_t bits = kt::StateBits(e);
-    if (kt::PriorityOf(bits) > rank) break;
-    if ((bits & kt::kClosedByPeerBit) != 0 || (noSelf && e == state)) {
+    const uint32_t bits = tables::StateBits(e);
+    if (tables::PriorityOf(bits) > rank) break;
+    if ((bits & tables::kClosedByPeerBit) != 0 || (noSelf && e == state)) {
       result = i - 1;
     }
   }
@@ -95,12 +95,12 @@ int CKelpStateStack::GetTagValidityDepth(_HTMLTag tag,
   const int d = PrvGetNestingValidityDepth(state);
   if (d < 0) return -1;
   const KelpStateEnum s = states[d];
-  const uint32_t atDepth = kt::StateBits(s);
-  const kt::StateSet& accepting = kt::AcceptingStates(tag);
+  const uint32_t atDepth = tables::StateBits(s);
+  const tables::StateSet& accepting = tables::AcceptingStates(tag);
 
-  if ((atDepth & kt::kStandardBit) == 0) {
+  if ((atDepth & tables::kStandardBit) == 0) {
     if (accepting.Has(s) ||
-        ((atDepth & kt::kOpensBodyBit) != 0 && state == kelpStateContent) ||
+        ((atDepth & tables::kOpensBodyBit) != 0 && state == kelpStateContent) ||
         tag == SMALLSCREENIGNORE) {
       return d;
     }
@@ -112,18 +112,18 @@ int CKelpStateStack::GetTagValidityDepth(_HTMLTag tag,
   // zone a container that passes tags on to its own container is searched
   // through; a container that takes the tag in place (a form) answers with
   // the depth found first, wherever it lies.
-  const uint32_t rank = kt::PriorityOf(kt::StateBits(state));
-  const bool anyInPlace = !kt::AcceptingStatesInPlace(tag).Empty();
+  const uint32_t rank = tables::PriorityOf(tables::StateBits(state));
+  const bool anyInPlace = !tables::AcceptingStatesInPlace(tag).Empty();
   bool inZone = true;
   for (int i = d; i >= 0; --i) {
     const KelpStateEnum e = states[i];
-    const uint32_t bits = kt::StateBits(e);
-    if (kt::PriorityOf(bits) > rank) inZone = false;
+    const uint32_t bits = tables::StateBits(e);
+    if (tables::PriorityOf(bits) > rank) inZone = false;
     if (accepting.Has(e)) {
-      if (i == d || (inZone && (bits & kt::kCascadeToContainerBit) != 0)) {
+      if (i == d || (inZone && (bits & tables::kCascadeToContainerBit) != 0)) {
         return i;
       }
-      if ((bits & kt::kCascadeInPlaceBit) != 0) return d;
+      if ((bits & tables::kCascadeInPlaceBit) != 0) return d;
     }
     // Out of the zone only a container taking the tag in place can answer.
     if (!inZone && !anyInPlace) return -1;
@@ -134,11 +134,11 @@ int CKelpStateStack::GetTagValidityDepth(_HTMLTag tag,
 int CKelpStateStack::GetEndTagValidityDepth(_HTMLTag tag) const {
   const KelpStateEnum s = SM::htmlToFirstKelpState(tag);
   if (s == kelpStateNone || s == kelpStateIgnoredContent) return -1;
-  const uint32_t rank = kt::PriorityOf(kt::StateBits(s));
+  const uint32_t rank = tables::PriorityOf(tables::StateBits(s));
   for (int i = top; i >= 0; --i) {
     const KelpStateEnum e = states[i];
     if (e == s || SM::htmlEndTagType(e) == tag) return i;
-    if (kt::PriorityOf(kt::StateBits(e)) > rank) break;
+    if (tables::PriorityOf(tables::StateBits(e)) > rank) break;
   }
   return -1;
 }

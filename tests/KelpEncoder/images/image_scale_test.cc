@@ -26,11 +26,11 @@ Bytes MakeBitmap(uint16_t width, uint16_t height, uint16_t rowBytes,
 }
 
 Bytes Scale(const Bytes& source, uint16_t w, uint16_t h) {
-  imagescale::BitmapShape shape;
-  EXPECT_TRUE(imagescale::ReadShape(source.data(), source.size(), &shape));
+  kelp::image_scale::BitmapShape shape;
+  EXPECT_TRUE(kelp::image_scale::ReadShape(source.data(), source.size(), &shape));
   unsigned long size = 0;
   unsigned char* scaled =
-      imagescale::ScaleBitmap(source.data(), shape, w, h, &size);
+      kelp::image_scale::ScaleBitmap(source.data(), shape, w, h, &size);
   EXPECT_NE(scaled, nullptr);
   if (scaled == nullptr) return {};
   Bytes out(scaled, scaled + size);
@@ -56,7 +56,7 @@ TEST(ImageScaleTest, TargetSizeFormulas) {
   };
   for (const Case& c : cases) {
     uint16_t w = 0, h = 0;
-    EXPECT_EQ(imagescale::TargetSize(c.w, c.h, c.reqW, c.reqH, &w, &h), c.ok)
+    EXPECT_EQ(kelp::image_scale::TargetSize(c.w, c.h, c.reqW, c.reqH, &w, &h), c.ok)
         << c.w << "x" << c.h << " to " << c.reqW << "x" << c.reqH;
     if (c.ok) {
       EXPECT_EQ(w, c.outW);
@@ -66,11 +66,11 @@ TEST(ImageScaleTest, TargetSizeFormulas) {
 }
 
 TEST(ImageScaleTest, RowBytesAreEven) {
-  EXPECT_EQ(imagescale::ScaledRowBytes(17, 1), 4);
-  EXPECT_EQ(imagescale::ScaledRowBytes(9, 2), 4);
-  EXPECT_EQ(imagescale::ScaledRowBytes(17, 2), 6);
-  EXPECT_EQ(imagescale::ScaledRowBytes(8, 2), 2);
-  EXPECT_EQ(imagescale::ScaledRowBytes(1, 1), 2);
+  EXPECT_EQ(kelp::image_scale::ScaledRowBytes(17, 1), 4);
+  EXPECT_EQ(kelp::image_scale::ScaledRowBytes(9, 2), 4);
+  EXPECT_EQ(kelp::image_scale::ScaledRowBytes(17, 2), 6);
+  EXPECT_EQ(kelp::image_scale::ScaledRowBytes(8, 2), 2);
+  EXPECT_EQ(kelp::image_scale::ScaledRowBytes(1, 1), 2);
 }
 
 TEST(ImageScaleTest, FitSizeShrinksInProportion) {
@@ -95,15 +95,15 @@ TEST(ImageScaleTest, FitSizeShrinksInProportion) {
   };
   for (const Case& c : cases) {
     uint16_t w = 0, h = 0;
-    EXPECT_EQ(imagescale::FitSize(c.width, c.height, 153, c.maxSize, 2, &w, &h), c.fits)
+    EXPECT_EQ(kelp::image_scale::FitSize(c.width, c.height, 153, c.maxSize, 2, &w, &h), c.fits)
         << c.width << " x " << c.height;
     if (!c.fits) continue;
     EXPECT_EQ(w, c.w) << c.width << " x " << c.height;
     EXPECT_EQ(h, c.h) << c.width << " x " << c.height;
-    EXPECT_LE(imagescale::ScaledSize(w, h, 2), c.maxSize);
+    EXPECT_LE(kelp::image_scale::ScaledSize(w, h, 2), c.maxSize);
   }
-  EXPECT_EQ(imagescale::ScaledSize(153, 1636, 2), 65456u);
-  EXPECT_EQ(imagescale::ScaledSize(17, 3, 1), 16u + 3 * 4);
+  EXPECT_EQ(kelp::image_scale::ScaledSize(153, 1636, 2), 65456u);
+  EXPECT_EQ(kelp::image_scale::ScaledSize(17, 3, 1), 16u + 3 * 4);
 }
 
 TEST(ImageScaleTest, UpscalesTwoBitPixelsByteForByte) {
@@ -155,8 +155,8 @@ TEST(ImageScaleTest, ShapeMustFitItsBytes) {
       {"rows past the end", MakeBitmap(4, 3, 2, 2, Bytes(4)), false},
   };
   for (const Case& c : cases) {
-    imagescale::BitmapShape shape;
-    EXPECT_EQ(imagescale::ReadShape(c.bitmap.data(), c.bitmap.size(), &shape),
+    kelp::image_scale::BitmapShape shape;
+    EXPECT_EQ(kelp::image_scale::ReadShape(c.bitmap.data(), c.bitmap.size(), &shape),
               c.ok)
         << c.what;
   }
@@ -183,7 +183,7 @@ TEST(ImageScaleTest, RoundingOfSizesRowsAndColumns) {
   };
   for (const auto& c : sizes) {
     uint16_t w = 0, h = 0;
-    ASSERT_TRUE(imagescale::TargetSize(c.w, c.h, c.reqW, c.reqH, &w, &h));
+    ASSERT_TRUE(kelp::image_scale::TargetSize(c.w, c.h, c.reqW, c.reqH, &w, &h));
     EXPECT_EQ(w, c.outW) << c.w << "x" << c.h << " to width " << c.reqW;
     EXPECT_EQ(h, c.outH) << c.w << "x" << c.h << " to width " << c.reqW
                          << ": the height is not truncated";
@@ -230,7 +230,7 @@ TEST(ImageScaleTest, RoundingOfSizesRowsAndColumns) {
     return (row[x / 4] >> (6 - 2 * (x % 4))) & 3;
   };
   for (const auto& c : columnCases) {
-    const uint16_t rowBytes = imagescale::ScaledRowBytes(c.from, 2);
+    const uint16_t rowBytes = kelp::image_scale::ScaledRowBytes(c.from, 2);
     Bytes rows(2u * rowBytes, 0);
     for (int x = 0; x < c.from; ++x) {
       rows[x / 4] |= static_cast<unsigned char>((x & 3) << (6 - 2 * (x % 4)));
@@ -238,7 +238,7 @@ TEST(ImageScaleTest, RoundingOfSizesRowsAndColumns) {
           static_cast<unsigned char>(((x >> 2) & 3) << (6 - 2 * (x % 4)));
     }
     const Bytes scaled = Scale(MakeBitmap(c.from, 2, rowBytes, 2, rows), c.to, 2);
-    const uint16_t outRowBytes = imagescale::ScaledRowBytes(c.to, 2);
+    const uint16_t outRowBytes = kelp::image_scale::ScaledRowBytes(c.to, 2);
     ASSERT_EQ(scaled.size(), 16u + 2u * outRowBytes);
     std::vector<int> taken;
     for (int x = 0; x < c.to; ++x) {

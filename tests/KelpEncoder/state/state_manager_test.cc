@@ -189,9 +189,9 @@ TEST(StateTable, AcceptStateSpecial) {
 // must agree with the lists read entry by entry, for every state and tag
 // and for values outside both tables.
 TEST(StateTable, SpecialSetsAgreeWithTheLists) {
-  using kelp_state_tables::kAnyContentTag;
-  using kelp_state_tables::kSpecialTagCount;
-  using kelp_state_tables::kStateTable;
+  using kelp::state_tables::kAnyContentTag;
+  using kelp::state_tables::kSpecialTagCount;
+  using kelp::state_tables::kStateTable;
   const auto listTakesTag = [](int state, int tag) {
     const auto& row = kStateTable[state];
     for (int i = 0; i < kSpecialTagCount && row.special[i] != kNo; ++i) {

@@ -294,9 +294,9 @@ TEST(StateStack, EndTagValidityDepth) {
 namespace {
 namespace model {
 
-using kelp_state_tables::kAnyContentTag;
-using kelp_state_tables::kSpecialTagCount;
-using kelp_state_tables::kStateTable;
+using kelp::state_tables::kAnyContentTag;
+using kelp::state_tables::kSpecialTagCount;
+using kelp::state_tables::kStateTable;
 using SM = CKelpStateManager;
 
 bool TakesTag(KelpStateEnum state, int tag) {
