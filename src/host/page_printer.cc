@@ -112,20 +112,20 @@ std::string DescribeTag(const klb::Item& item, const klb::KlbFile& file,
   const char* name = klb::TagName(item.code);
   const std::string base = name != nullptr ? name : "tag " + std::to_string(item.code);
   switch (item.code) {
-    case kelpformat::kBackgroundColor:
-    case kelpformat::kTextColor:
+    case format::kBackgroundColor:
+    case format::kTextColor:
       return base + " #" + Hex2(item.Number("red")) + Hex2(item.Number("green")) +
              Hex2(item.Number("blue"));
-    case kelpformat::kParagraph:
+    case format::kParagraph:
       return base + " align=" + Named(item.Number("align"), kAlign, 3);
-    case kelpformat::kLink:
+    case format::kLink:
       return Link(item, file, pageIndex);
-    case kelpformat::kOrderedList:
+    case format::kOrderedList:
       return base + " type=" + Named(item.Number("style"), kListStyle, 8) +
              " start=" + std::to_string(item.Number("start-1") + 1);
-    case kelpformat::kUnorderedList:
+    case format::kUnorderedList:
       return base + " type=" + Named(item.Number("style"), kListStyle, 8);
-    case kelpformat::kForm: {
+    case format::kForm: {
       const uint32_t index = item.Number("form");
       std::string s = base + " " + std::to_string(index);
       if (pageIndex < file.pages.size() &&
@@ -136,12 +136,12 @@ std::string DescribeTag(const klb::Item& item, const klb::KlbFile& file,
       }
       return s + " flags=" + std::to_string(item.Number("flags"));
     }
-    case kelpformat::kImage:
+    case format::kImage:
       return Image(item, file);
     default:
       break;
   }
-  if (item.code >= kelpformat::kHeading1 && item.code <= kelpformat::kHeading6) {
+  if (item.code >= format::kHeading1 && item.code <= format::kHeading6) {
     return item.Number("has-align") != 0
                ? base + " align=" + Named(item.Number("align"), kAlign, 3)
                : base;

@@ -13,7 +13,7 @@
 
 namespace klb {
 
-inline constexpr size_t kBitmapHeaderSize = kelpformat::kBitmapHeaderSize;
+inline constexpr size_t kBitmapHeaderSize = kelp::format::kBitmapHeaderSize;
 
 struct Bitmap {
   uint16_t width = 0;

@@ -11,16 +11,16 @@ namespace kelp::render {
 namespace {
 
 // Tag codes read here.
-using kelpformat::kInputCheckbox;
-using kelpformat::kInputDatePicker;
-using kelpformat::kInputHidden;
-using kelpformat::kInputPassword;
-using kelpformat::kInputRadio;
-using kelpformat::kInputReset;
-using kelpformat::kInputSubmit;
-using kelpformat::kInputTimePicker;
-using kelpformat::kOption;
-using kelpformat::kOptionValue;
+using format::kInputCheckbox;
+using format::kInputDatePicker;
+using format::kInputHidden;
+using format::kInputPassword;
+using format::kInputRadio;
+using format::kInputReset;
+using format::kInputSubmit;
+using format::kInputTimePicker;
+using format::kOption;
+using format::kOptionValue;
 
 // Average advance of a character, to size fields given in characters.
 constexpr int kCharWidth = 5;

@@ -10,7 +10,7 @@
 namespace kelp::render {
 namespace {
 
-using kelpformat::kImage;
+using format::kImage;
 
 // Image alignment codes.
 enum : uint32_t {

@@ -18,10 +18,10 @@ enum : uint8_t {
 };
 
 // Tag codes read here.
-using kelpformat::kDefinitionData;
-using kelpformat::kDefinitionList;
-using kelpformat::kListItemStyled;
-using kelpformat::kOrderedList;
+using format::kDefinitionData;
+using format::kDefinitionList;
+using format::kListItemStyled;
+using format::kOrderedList;
 
 // Bullets, 5 x 5, by style.
 constexpr uint8_t kBullets[3][5] = {

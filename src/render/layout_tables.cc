@@ -13,13 +13,13 @@ namespace kelp::render {
 namespace {
 
 // Tag codes read here.
-using kelpformat::kCaption;
-using kelpformat::kFontSize;
-using kelpformat::kLinkColor;
-using kelpformat::kTableData;
-using kelpformat::kTableHeader;
-using kelpformat::kTableRow;
-using kelpformat::kTextColor;
+using format::kCaption;
+using format::kFontSize;
+using format::kLinkColor;
+using format::kTableData;
+using format::kTableHeader;
+using format::kTableRow;
+using format::kTextColor;
 
 constexpr int kMaxColumns = 32;
 constexpr int kNaturalWidth = 4000;  // "unlimited" line width for measuring

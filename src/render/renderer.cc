@@ -13,7 +13,7 @@
 namespace kelp::render {
 namespace {
 
-using kelpformat::kBackgroundColor;
+using format::kBackgroundColor;
 constexpr int kBottomMargin = 2;
 
 // The page's background: its first background record.
@@ -112,10 +112,10 @@ bool RenderResource(const klb::KlbFile& file, size_t index,
   // A bitmap resource: shown as a page that holds just this image.
   klb::Bitmap bitmap;
   if (!klb::ParseWholeBitmap(bytes, &bitmap, error)) return false;
-  std::vector<uint8_t> page(std::begin(kelpformat::kImagePageHead),
-                            std::end(kelpformat::kImagePageHead));
+  std::vector<uint8_t> page(std::begin(format::kImagePageHead),
+                            std::end(format::kImagePageHead));
   page.insert(page.end(), bytes.begin(), bytes.end());
-  page.insert(page.end(), std::begin(kelpformat::kPageEnd), std::end(kelpformat::kPageEnd));
+  page.insert(page.end(), std::begin(format::kPageEnd), std::end(format::kPageEnd));
   return RenderPage(page, &file, options, out, warnings, error);
 }
 

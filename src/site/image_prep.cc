@@ -19,11 +19,11 @@ std::string Size(uint32_t w, uint32_t h) {
 
 }  // namespace
 
-// As kelp_devbitmap::BitmapSize for 2 bits a pixel, in 64 bits: the size
+// As device_bitmap::BitmapSize for 2 bits a pixel, in 64 bits: the size
 // asked about may be far beyond what a bitmap can hold.
 uint64_t DeviceBitmapSize(uint32_t width, uint32_t height) {
   const uint64_t rowBytes = (uint64_t{width} * 2 + 15) / 16 * 2;
-  return kelp_devbitmap::kHeaderSize + rowBytes * height;
+  return device_bitmap::kHeaderSize + rowBytes * height;
 }
 
 void FitSize(uint32_t width, uint32_t height, uint16_t contentWidth,

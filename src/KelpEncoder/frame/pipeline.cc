@@ -153,9 +153,9 @@ short KelpEncoder::PrvStartPlainText(char* name, char* bytes,
 
   short index = AddToInternalList(currentResourceName, 0, kLinkKindPage, 0, 0);
   if (index < 0) return index;
-  StoreDataChar(kelpformat::kElementEnd);  // the page's empty title
+  StoreDataChar(kelp::format::kElementEnd);  // the page's empty title
   EncodeText(bytes, length);
-  for (const uint8_t b : kelpformat::kPageEnd) StoreDataChar(b);
+  for (const uint8_t b : kelp::format::kPageEnd) StoreDataChar(b);
   return allocationFailed ? kelpErrMemory : 0;
 }
 

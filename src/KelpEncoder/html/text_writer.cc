@@ -18,8 +18,8 @@
 
 namespace {
 
-using kelpformat::kLineBreak;
-using kelpformat::kParagraphBreak;
+using kelp::format::kLineBreak;
+using kelp::format::kParagraphBreak;
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;

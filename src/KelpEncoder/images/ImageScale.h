@@ -9,7 +9,7 @@
 
 namespace kelp::image_scale {
 
-inline constexpr unsigned long kHeaderSize = kelpformat::kBitmapHeaderSize;
+inline constexpr unsigned long kHeaderSize = format::kBitmapHeaderSize;
 // The pixel depth EncodeImage asks the converters for (their last
 // argument): the deepest bitmap there is.
 inline constexpr uint8_t kConverterDepth = 2;

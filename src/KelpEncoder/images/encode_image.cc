@@ -80,7 +80,7 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
     // An image the converters refuse for its size alone is too large, not
     // broken: the codes of a bitmap too big for a record or too wide.
     if (readOwnSize() && ownWidth > 0 && ownHeight > 0 &&
-        !kelp_devbitmap::DimensionsAccepted(ownWidth, ownHeight)) {
+        !kelp::device_bitmap::DimensionsAccepted(ownWidth, ownHeight)) {
       const bool tooWide = wrap && width == 0 && ownWidth > screen.contentWidth;
       return fail(tooWide ? kelpErrImageTooLarge : kelpErrResourceTooBig);
     }
@@ -133,8 +133,8 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
   }
   // The page an image becomes when nobody asked for it: the empty title, the
   // image record with only its bitmap bit, the bitmap, the end of the page.
-  const auto& head = kelpformat::kImagePageHead;
-  const auto& tail = kelpformat::kPageEnd;
+  const auto& head = kelp::format::kImagePageHead;
+  const auto& tail = kelp::format::kPageEnd;
   const unsigned long pageSize = sizeof head + bitmapSize + sizeof tail;
   auto* page = static_cast<unsigned char*>(KelpMalloc(pageSize));
   if (page == nullptr) {
@@ -152,7 +152,7 @@ char* KelpEncoder::EncodeImage(char* bytes, unsigned long length,
 void KelpEncoder::MakeImageDataBigEndian(unsigned char* bitmap) {
   if (bitmap == nullptr) return;
   // The 16-bit fields; the single bytes stay.
-  for (const uint32_t offset : kelpformat::kBitmapWordFields) {
+  for (const uint32_t offset : kelp::format::kBitmapWordFields) {
     uint16_t word;
     std::memcpy(&word, bitmap + offset, sizeof word);
     bitmap[offset] = static_cast<unsigned char>(word >> 8);

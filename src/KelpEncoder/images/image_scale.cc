@@ -33,10 +33,10 @@ bool ToSide(double value, uint16_t* side) {
 bool ReadShape(const unsigned char* bitmap, unsigned long size,
                BitmapShape* shape) {
   if (bitmap == nullptr || size < kHeaderSize) return false;
-  shape->width = ReadWord(bitmap + kelpformat::kBitmapWidthAt);
-  shape->height = ReadWord(bitmap + kelpformat::kBitmapHeightAt);
-  shape->rowBytes = ReadWord(bitmap + kelpformat::kBitmapRowBytesAt);
-  shape->bitsPerPixel = bitmap[kelpformat::kBitmapDepthAt];
+  shape->width = ReadWord(bitmap + format::kBitmapWidthAt);
+  shape->height = ReadWord(bitmap + format::kBitmapHeightAt);
+  shape->rowBytes = ReadWord(bitmap + format::kBitmapRowBytesAt);
+  shape->bitsPerPixel = bitmap[format::kBitmapDepthAt];
   if (shape->width == 0 || shape->height == 0) return false;
   if (shape->bitsPerPixel != 1 && shape->bitsPerPixel != 2) return false;
   const unsigned long bits =
@@ -115,9 +115,9 @@ unsigned char* ScaleBitmap(const unsigned char* source,
   auto* scaled = static_cast<unsigned char*>(KelpCalloc(total, 1));
   if (scaled == nullptr) return nullptr;
   std::memcpy(scaled, source, kHeaderSize);
-  WriteWord(scaled + kelpformat::kBitmapWidthAt, targetWidth);
-  WriteWord(scaled + kelpformat::kBitmapHeightAt, targetHeight);
-  WriteWord(scaled + kelpformat::kBitmapRowBytesAt, rowBytes);
+  WriteWord(scaled + format::kBitmapWidthAt, targetWidth);
+  WriteWord(scaled + format::kBitmapHeightAt, targetHeight);
+  WriteWord(scaled + format::kBitmapRowBytesAt, rowBytes);
 
   const unsigned bpp = shape.bitsPerPixel;
   const unsigned mask = bpp == 1 ? 1u : 3u;

@@ -34,7 +34,7 @@ constexpr uint8_t kFlagVSpace = 0x10;
 constexpr uint8_t kFlagHSpace = 0x08;
 constexpr uint8_t kFlagBorder = 0x04;
 constexpr uint8_t kFlagAlign = 0x02;
-constexpr uint8_t kFlagBitmap = kelpformat::kImageEmbeddedBitmap;
+constexpr uint8_t kFlagBitmap = kelp::format::kImageEmbeddedBitmap;
 
 // BORDER, HSPACE and VSPACE: a number from 1 to 256, stored less one.
 bool ReadSpacing(const KelpTagAttr& attr, uint8_t* stored) {

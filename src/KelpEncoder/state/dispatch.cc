@@ -15,8 +15,8 @@ namespace {
 
 using SM = CKelpStateManager;
 
-using kelpformat::kLineBreak;
-using kelpformat::kParagraphBreak;
+using kelp::format::kLineBreak;
+using kelp::format::kParagraphBreak;
 
 // Runs a record translator made by the encoder itself (no HTML tag, no
 // attributes) and destroys it. A null translator is an allocation failure.
@@ -74,7 +74,7 @@ short KelpEncoder::PopKelpState() {
   if (s == kelpStateFrameset) return kelpErrFramesWithoutNoframes;
   if (s == kelpStateInvalid) return kelpErrGeneric;
 
-  if (SM::kelpEndTagDelimited(s)) StoreDataChar(kelpformat::kElementEnd);
+  if (SM::kelpEndTagDelimited(s)) StoreDataChar(kelp::format::kElementEnd);
 
   short result = 0;
   switch (SM::priority(s)) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-using kelpformat::kLineBreak;
-using kelpformat::kParagraphBreak;
+using kelp::format::kLineBreak;
+using kelp::format::kParagraphBreak;
 
 }  // namespace
 

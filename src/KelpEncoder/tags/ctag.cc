@@ -42,7 +42,7 @@ constexpr NamedColor kNamedColors[] = {
 
 void CTag::PackTag() {
   encoder->StoreDataWord(
-      static_cast<unsigned short>((kelpformat::kTagRecord << 8) | (kelpTag & 0xFF)));
+      static_cast<unsigned short>((kelp::format::kTagRecord << 8) | (kelpTag & 0xFF)));
 }
 
 short CTag::PackData(char*& /*attrs*/) {

@@ -105,7 +105,7 @@ short CListItemTag::PackData(char*& attrs) {
     }
   }
   if (!hasStyle && !hasValue) {
-    encoder->StoreDataChar(kelpformat::kTagRecord);
+    encoder->StoreDataChar(kelp::format::kTagRecord);
     encoder->StoreDataChar(kelpTagListItem);
     return 1;
   }

@@ -102,7 +102,7 @@ class FirstImage {
     for (int i = 0; i < 256; ++i) {
       if (i < count) {
         const GifColorType& c = map->Colors[i];
-        table[i] = kelp_devbitmap::Luma(c.Red, c.Green, c.Blue);
+        table[i] = kelp::device_bitmap::Luma(c.Red, c.Green, c.Blue);
       } else {
         table[i] = 255;
       }
@@ -157,11 +157,11 @@ int GifGetWidthHeight(const unsigned char* bytes, unsigned long length,
 
 int GifGetSizePbm(const unsigned char* bytes, unsigned long length,
                   unsigned long* size, int depth) {
-  if (size == nullptr || !kelp_devbitmap::IsSupportedDepth(depth)) return 0;
+  if (size == nullptr || !kelp::device_bitmap::IsSupportedDepth(depth)) return 0;
   FirstImage image;
   if (!image.Open(bytes, length)) return 0;
-  if (!kelp_devbitmap::DimensionsAccepted(image.Width(), image.Height())) return 0;
-  *size = kelp_devbitmap::BitmapSize(image.Width(), image.Height(), depth);
+  if (!kelp::device_bitmap::DimensionsAccepted(image.Width(), image.Height())) return 0;
+  *size = kelp::device_bitmap::BitmapSize(image.Width(), image.Height(), depth);
   return 1;
 }
 
@@ -170,14 +170,14 @@ int GifProcess(const unsigned char* bytes, unsigned long length,
   if (outSize == nullptr) return 0;
   const unsigned long capacity = *outSize;
   *outSize = 0;
-  if (out == nullptr || !kelp_devbitmap::IsSupportedDepth(depth)) return 0;
+  if (out == nullptr || !kelp::device_bitmap::IsSupportedDepth(depth)) return 0;
 
   FirstImage image;
   if (!image.Open(bytes, length)) return 0;
   const uint32_t width = image.Width();
   const uint32_t height = image.Height();
-  if (!kelp_devbitmap::DimensionsAccepted(width, height)) return 0;
-  const unsigned long size = kelp_devbitmap::BitmapSize(width, height, depth);
+  if (!kelp::device_bitmap::DimensionsAccepted(width, height)) return 0;
+  const unsigned long size = kelp::device_bitmap::BitmapSize(width, height, depth);
   if (capacity < size) return 0;
   uint8_t grey[256];
   if (!image.GreyTable(grey)) return 0;
@@ -189,19 +189,19 @@ int GifProcess(const unsigned char* bytes, unsigned long length,
   auto* indices = static_cast<unsigned char*>(raster.block);
   if (!image.ReadIndices(indices)) return 0;
 
-  kelp_devbitmap::DeviceDitherer ditherer;
+  kelp::device_bitmap::DeviceDitherer ditherer;
   if (!ditherer.Init(width, depth)) return 0;
   auto* rowGrey = static_cast<uint8_t*>(greyRow.block);
-  const uint32_t rowBytes = kelp_devbitmap::RowBytes(width, depth);
+  const uint32_t rowBytes = kelp::device_bitmap::RowBytes(width, depth);
   for (uint32_t y = 0; y < height; ++y) {
     const unsigned char* row = indices + static_cast<size_t>(y) * width;
     for (uint32_t x = 0; x < width; ++x) rowGrey[x] = grey[row[x]];
-    ditherer.Row(rowGrey, out + kelp_devbitmap::kHeaderSize +
+    ditherer.Row(rowGrey, out + kelp::device_bitmap::kHeaderSize +
                               static_cast<size_t>(y) * rowBytes);
   }
-  kelp_devbitmap::WriteHeader(out, static_cast<uint16_t>(width),
+  kelp::device_bitmap::WriteHeader(out, static_cast<uint16_t>(width),
                          static_cast<uint16_t>(height), depth,
-                         kelp_devbitmap::kSourceGif);
+                         kelp::device_bitmap::kSourceGif);
   *outSize = size;
   return 1;
 }

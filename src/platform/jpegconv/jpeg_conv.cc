@@ -76,7 +76,7 @@ struct Session {
   bool created = false;
   unsigned char* samples = nullptr;  // one decoded row
   uint8_t* grey = nullptr;           // one grey row, for CMYK input
-  kelp_devbitmap::DeviceDitherer ditherer;
+  kelp::device_bitmap::DeviceDitherer ditherer;
   uint32_t width = 0;
   uint32_t height = 0;
 
@@ -107,7 +107,7 @@ uint8_t CmykGrey(const unsigned char* s, bool inverted) {
     y = 255 - y;
     k = 255 - k;
   }
-  return kelp_devbitmap::Luma(static_cast<uint8_t>(c * k / 255),
+  return kelp::device_bitmap::Luma(static_cast<uint8_t>(c * k / 255),
                          static_cast<uint8_t>(m * k / 255),
                          static_cast<uint8_t>(y * k / 255));
 }
@@ -130,9 +130,9 @@ bool Run(Session& s, const Job& job) {
   }
   if (!job.convert) return true;
 
-  if (!kelp_devbitmap::DimensionsAccepted(s.width, s.height)) return false;
+  if (!kelp::device_bitmap::DimensionsAccepted(s.width, s.height)) return false;
   const unsigned long size =
-      kelp_devbitmap::BitmapSize(s.width, s.height, job.depth);
+      kelp::device_bitmap::BitmapSize(s.width, s.height, job.depth);
   if (job.capacity < size) return false;
 
   int components;
@@ -165,7 +165,7 @@ bool Run(Session& s, const Job& job) {
     if (s.grey == nullptr) return false;
   }
 
-  const uint32_t rowBytes = kelp_devbitmap::RowBytes(s.width, job.depth);
+  const uint32_t rowBytes = kelp::device_bitmap::RowBytes(s.width, job.depth);
   const bool inverted = s.cinfo.saw_Adobe_marker != 0;
   while (s.cinfo.output_scanline < s.height) {
     const uint32_t y = s.cinfo.output_scanline;
@@ -178,7 +178,7 @@ bool Run(Session& s, const Job& job) {
       }
       grey = s.grey;
     }
-    s.ditherer.Row(grey, job.out + kelp_devbitmap::kHeaderSize +
+    s.ditherer.Row(grey, job.out + kelp::device_bitmap::kHeaderSize +
                              static_cast<size_t>(y) * rowBytes);
   }
   // The rest of the file (normally just the end marker) is not read.
@@ -210,12 +210,12 @@ int JpgGetWidthHeight(const unsigned char* bytes, unsigned long length,
 
 int JpgGetSizePbm(const unsigned char* bytes, unsigned long length,
                   unsigned long* size, int depth) {
-  if (size == nullptr || !kelp_devbitmap::IsSupportedDepth(depth)) return 1;
+  if (size == nullptr || !kelp::device_bitmap::IsSupportedDepth(depth)) return 1;
   uint32_t w = 0;
   uint32_t h = 0;
   if (!ReadHeader(bytes, length, &w, &h)) return 1;
-  if (!kelp_devbitmap::DimensionsAccepted(w, h)) return 1;
-  *size = kelp_devbitmap::BitmapSize(w, h, depth);
+  if (!kelp::device_bitmap::DimensionsAccepted(w, h)) return 1;
+  *size = kelp::device_bitmap::BitmapSize(w, h, depth);
   return 0;
 }
 
@@ -225,14 +225,14 @@ int JpgProcess(unsigned char* out, const unsigned char* bytes,
   const unsigned long capacity = *outSize;
   *outSize = 0;
   if (out == nullptr || bytes == nullptr || length == 0 ||
-      !kelp_devbitmap::IsSupportedDepth(depth)) {
+      !kelp::device_bitmap::IsSupportedDepth(depth)) {
     return 0;
   }
   Session session;
   if (!Run(session, Job{bytes, length, true, out, capacity, depth})) return 0;
-  kelp_devbitmap::WriteHeader(out, static_cast<uint16_t>(session.width),
+  kelp::device_bitmap::WriteHeader(out, static_cast<uint16_t>(session.width),
                          static_cast<uint16_t>(session.height), depth,
-                         kelp_devbitmap::kSourceJpeg);
-  *outSize = kelp_devbitmap::BitmapSize(session.width, session.height, depth);
+                         kelp::device_bitmap::kSourceJpeg);
+  *outSize = kelp::device_bitmap::BitmapSize(session.width, session.height, depth);
   return 1;
 }

@@ -15,7 +15,7 @@ using namespace kelp5bit;
 
 namespace {
 
-constexpr unsigned long kBitmapHeaderSize = kelpformat::kBitmapHeaderSize;
+constexpr unsigned long kBitmapHeaderSize = kelp::format::kBitmapHeaderSize;
 
 // The big-endian 16-bit header field at `at`.
 uint32_t HeaderWord(const uint8_t* bitmap, uint32_t at) {
@@ -28,8 +28,8 @@ uint32_t HeaderWord(const uint8_t* bitmap, uint32_t at) {
 bool CheckGeometry(const uint8_t* bitmap, unsigned long size,
                    uint32_t* initialRepeat) {
   if (size < kBitmapHeaderSize) return false;
-  const uint32_t height = HeaderWord(bitmap, kelpformat::kBitmapHeightAt);
-  const uint32_t rowBytes = HeaderWord(bitmap, kelpformat::kBitmapRowBytesAt);
+  const uint32_t height = HeaderWord(bitmap, kelp::format::kBitmapHeightAt);
+  const uint32_t rowBytes = HeaderWord(bitmap, kelp::format::kBitmapRowBytesAt);
   if (size - kBitmapHeaderSize < uint64_t{height} * rowBytes) return false;
   *initialRepeat = rowBytes > 0 ? rowBytes : 1;
   return true;

@@ -17,9 +17,9 @@
 
 #include "kelpformat/KelpFormat.h"
 
-namespace kelp_devbitmap {
+namespace kelp::device_bitmap {
 
-inline constexpr uint32_t kHeaderSize = kelpformat::kBitmapHeaderSize;
+inline constexpr uint32_t kHeaderSize = kelp::format::kBitmapHeaderSize;
 // Largest side and pixel count the converters accept. A larger image fails
 // before anything is decoded; the largest bitmap is therefore about 1 MiB
 // at 2 bits per pixel and the largest decoding raster 4 MiB.
@@ -62,13 +62,13 @@ inline void WriteHeader(unsigned char* out, uint16_t width, uint16_t height,
   const auto word = [out](uint32_t at, uint16_t value) {
     std::memcpy(out + at, &value, sizeof value);
   };
-  word(kelpformat::kBitmapWidthAt, width);
-  word(kelpformat::kBitmapHeightAt, height);
-  word(kelpformat::kBitmapRowBytesAt,
+  word(kelp::format::kBitmapWidthAt, width);
+  word(kelp::format::kBitmapHeightAt, height);
+  word(kelp::format::kBitmapRowBytesAt,
        static_cast<uint16_t>(RowBytes(width, depth)));
-  word(kelpformat::kBitmapSourceAt, source);
-  out[kelpformat::kBitmapDepthAt] = static_cast<unsigned char>(depth);
-  out[kelpformat::kBitmapVersionAt] = kFormatVersion;
+  word(kelp::format::kBitmapSourceAt, source);
+  out[kelp::format::kBitmapDepthAt] = static_cast<unsigned char>(depth);
+  out[kelp::format::kBitmapVersionAt] = kFormatVersion;
 }
 
 // Luma of an sRGB colour (Rec. 601 weights), 0 black to 255 white.
@@ -179,4 +179,4 @@ class DeviceDitherer {
   int32_t* next_ = nullptr;
 };
 
-}  // namespace kelp_devbitmap
+}  // namespace kelp::device_bitmap

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-namespace kelpformat {
+namespace kelp::format {
 
 // ---- Markup stream: the first byte of every item ----------------------------
 
@@ -125,4 +125,4 @@ inline constexpr uint32_t kBitmapWordFields[] = {
     kBitmapWidthAt,  kBitmapHeightAt,     kBitmapRowBytesAt,  kBitmapFlagsAt,
     kBitmapSourceAt, kBitmapReserved12At, kBitmapReserved14At};
 
-}  // namespace kelpformat
+}  // namespace kelp::format

@@ -8,7 +8,7 @@
 
 namespace {
 
-using kelp_devbitmap::DeviceDitherer;
+using kelp::device_bitmap::DeviceDitherer;
 
 // Dithers a width x height picture given by grey(x, y) and returns the
 // device levels, one per pixel, row after row.
@@ -16,7 +16,7 @@ template <typename Grey>
 std::vector<int> Dither(int width, int height, int depth, Grey grey) {
   DeviceDitherer ditherer;
   EXPECT_TRUE(ditherer.Init(static_cast<uint32_t>(width), depth));
-  const uint32_t rowBytes = kelp_devbitmap::RowBytes(width, depth);
+  const uint32_t rowBytes = kelp::device_bitmap::RowBytes(width, depth);
   std::vector<unsigned char> out(rowBytes);
   std::vector<uint8_t> row(width);
   std::vector<int> levels;
@@ -46,30 +46,30 @@ TEST(DeviceBitmapTest, RowBytesArePaddedToEven) {
   } const cases[] = {{1, 2, 2}, {8, 2, 2}, {9, 2, 4}, {17, 2, 6},
                      {16, 1, 2}, {17, 1, 4}, {153, 2, 40}, {8192, 2, 2048}};
   for (const Case& c : cases) {
-    EXPECT_EQ(kelp_devbitmap::RowBytes(c.width, c.depth), c.rowBytes)
+    EXPECT_EQ(kelp::device_bitmap::RowBytes(c.width, c.depth), c.rowBytes)
         << c.width << " at " << c.depth;
   }
 }
 
 TEST(DeviceBitmapTest, Limits) {
-  EXPECT_TRUE(kelp_devbitmap::DimensionsAccepted(1, 1));
-  EXPECT_TRUE(kelp_devbitmap::DimensionsAccepted(8192, 512));
-  EXPECT_TRUE(kelp_devbitmap::DimensionsAccepted(2048, 2048));
-  EXPECT_FALSE(kelp_devbitmap::DimensionsAccepted(0, 5));
-  EXPECT_FALSE(kelp_devbitmap::DimensionsAccepted(5, 0));
-  EXPECT_FALSE(kelp_devbitmap::DimensionsAccepted(8193, 1));
-  EXPECT_FALSE(kelp_devbitmap::DimensionsAccepted(2048, 2049));
-  EXPECT_EQ(kelp_devbitmap::BitmapSize(10, 4, 2), 32u);
+  EXPECT_TRUE(kelp::device_bitmap::DimensionsAccepted(1, 1));
+  EXPECT_TRUE(kelp::device_bitmap::DimensionsAccepted(8192, 512));
+  EXPECT_TRUE(kelp::device_bitmap::DimensionsAccepted(2048, 2048));
+  EXPECT_FALSE(kelp::device_bitmap::DimensionsAccepted(0, 5));
+  EXPECT_FALSE(kelp::device_bitmap::DimensionsAccepted(5, 0));
+  EXPECT_FALSE(kelp::device_bitmap::DimensionsAccepted(8193, 1));
+  EXPECT_FALSE(kelp::device_bitmap::DimensionsAccepted(2048, 2049));
+  EXPECT_EQ(kelp::device_bitmap::BitmapSize(10, 4, 2), 32u);
 }
 
 TEST(DeviceBitmapTest, HeaderInHostOrder) {
   unsigned char h[16];
-  kelp_devbitmap::WriteHeader(h, 0x0102, 0x0304, 2, kelp_devbitmap::kSourceJpeg);
+  kelp::device_bitmap::WriteHeader(h, 0x0102, 0x0304, 2, kelp::device_bitmap::kSourceJpeg);
   uint16_t words[8];
   std::memcpy(words, h, sizeof words);
   EXPECT_EQ(words[0], 0x0102);
   EXPECT_EQ(words[1], 0x0304);
-  EXPECT_EQ(words[2], kelp_devbitmap::RowBytes(0x0102, 2));
+  EXPECT_EQ(words[2], kelp::device_bitmap::RowBytes(0x0102, 2));
   EXPECT_EQ(words[3], 0);
   EXPECT_EQ(h[8], 2);
   EXPECT_EQ(h[9], 1);
@@ -79,11 +79,11 @@ TEST(DeviceBitmapTest, HeaderInHostOrder) {
 }
 
 TEST(DeviceBitmapTest, LumaUsesPerceptualWeights) {
-  EXPECT_EQ(kelp_devbitmap::Luma(0, 0, 0), 0);
-  EXPECT_EQ(kelp_devbitmap::Luma(255, 255, 255), 255);
-  EXPECT_EQ(kelp_devbitmap::Luma(255, 0, 0), 76);
-  EXPECT_EQ(kelp_devbitmap::Luma(0, 255, 0), 150);
-  EXPECT_EQ(kelp_devbitmap::Luma(0, 0, 255), 29);
+  EXPECT_EQ(kelp::device_bitmap::Luma(0, 0, 0), 0);
+  EXPECT_EQ(kelp::device_bitmap::Luma(255, 255, 255), 255);
+  EXPECT_EQ(kelp::device_bitmap::Luma(255, 0, 0), 76);
+  EXPECT_EQ(kelp::device_bitmap::Luma(0, 255, 0), 150);
+  EXPECT_EQ(kelp::device_bitmap::Luma(0, 0, 255), 29);
 }
 
 TEST(DeviceBitmapTest, PureAndNearPureGreyMapExactly) {

@@ -10,15 +10,15 @@
 namespace {
 
 TEST(KelpFormat, StreamBytesAreTheDocumentedOnes) {
-  EXPECT_EQ(kelpformat::kTagRecord, 0x01);
-  EXPECT_EQ(kelpformat::kElementEnd, 0x00);
-  EXPECT_EQ(kelpformat::kParagraphBreak, 0x0C);
-  EXPECT_EQ(kelpformat::kLineBreak, 0x0D);
-  EXPECT_EQ(std::vector<uint8_t>(std::begin(kelpformat::kPageEnd),
-                                 std::end(kelpformat::kPageEnd)),
+  EXPECT_EQ(kelp::format::kTagRecord, 0x01);
+  EXPECT_EQ(kelp::format::kElementEnd, 0x00);
+  EXPECT_EQ(kelp::format::kParagraphBreak, 0x0C);
+  EXPECT_EQ(kelp::format::kLineBreak, 0x0D);
+  EXPECT_EQ(std::vector<uint8_t>(std::begin(kelp::format::kPageEnd),
+                                 std::end(kelp::format::kPageEnd)),
             (std::vector<uint8_t>{0x01, 0x71}));
-  EXPECT_EQ(std::vector<uint8_t>(std::begin(kelpformat::kImagePageHead),
-                                 std::end(kelpformat::kImagePageHead)),
+  EXPECT_EQ(std::vector<uint8_t>(std::begin(kelp::format::kImagePageHead),
+                                 std::end(kelp::format::kImagePageHead)),
             (std::vector<uint8_t>{0x00, 0x01, 0x34, 0x01}));
 }
 
@@ -28,29 +28,29 @@ TEST(KelpFormat, TagCodesAreTheDocumentedOnes) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {kelpformat::kAnchor, 0},           {kelpformat::kBold, 5},
-      {kelpformat::kParagraph, 8},        {kelpformat::kHeading1, 10},
-      {kelpformat::kHeading6, 15},        {kelpformat::kLink, 17},
-      {kelpformat::kHistoryListText, 24}, {kelpformat::kOrderedList, 26},
-      {kelpformat::kDefinitionData, 32},  {kelpformat::kForm, 33},
-      {kelpformat::kInputTimePicker, 46}, {kelpformat::kTableHeader, 51},
-      {kelpformat::kImage, 52},           {kelpformat::kEndOfPage, 113},
+      {kelp::format::kAnchor, 0},           {kelp::format::kBold, 5},
+      {kelp::format::kParagraph, 8},        {kelp::format::kHeading1, 10},
+      {kelp::format::kHeading6, 15},        {kelp::format::kLink, 17},
+      {kelp::format::kHistoryListText, 24}, {kelp::format::kOrderedList, 26},
+      {kelp::format::kDefinitionData, 32},  {kelp::format::kForm, 33},
+      {kelp::format::kInputTimePicker, 46}, {kelp::format::kTableHeader, 51},
+      {kelp::format::kImage, 52},           {kelp::format::kEndOfPage, 113},
   };
   for (const Case& c : cases) EXPECT_EQ(c.code, c.expected);
 }
 
 TEST(KelpFormat, BitmapHeaderLayout) {
-  EXPECT_EQ(kelpformat::kBitmapHeaderSize, 16u);
-  EXPECT_EQ(kelpformat::kBitmapWidthAt, 0u);
-  EXPECT_EQ(kelpformat::kBitmapHeightAt, 2u);
-  EXPECT_EQ(kelpformat::kBitmapRowBytesAt, 4u);
-  EXPECT_EQ(kelpformat::kBitmapDepthAt, 8u);
-  EXPECT_EQ(kelpformat::kBitmapVersionAt, 9u);
-  EXPECT_EQ(kelpformat::kBitmapSourceAt, 10u);
+  EXPECT_EQ(kelp::format::kBitmapHeaderSize, 16u);
+  EXPECT_EQ(kelp::format::kBitmapWidthAt, 0u);
+  EXPECT_EQ(kelp::format::kBitmapHeightAt, 2u);
+  EXPECT_EQ(kelp::format::kBitmapRowBytesAt, 4u);
+  EXPECT_EQ(kelp::format::kBitmapDepthAt, 8u);
+  EXPECT_EQ(kelp::format::kBitmapVersionAt, 9u);
+  EXPECT_EQ(kelp::format::kBitmapSourceAt, 10u);
   // The 16-bit fields are every even offset but the one holding the two
   // single bytes.
-  EXPECT_EQ(std::vector<uint32_t>(std::begin(kelpformat::kBitmapWordFields),
-                                  std::end(kelpformat::kBitmapWordFields)),
+  EXPECT_EQ(std::vector<uint32_t>(std::begin(kelp::format::kBitmapWordFields),
+                                  std::end(kelp::format::kBitmapWordFields)),
             (std::vector<uint32_t>{0, 2, 4, 6, 10, 12, 14}));
 }
 
