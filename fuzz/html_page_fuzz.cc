@@ -137,14 +137,14 @@ void CheckFiled(KelpEncoder& e, uint32_t from) {
   std::span<const uint8_t> view(exact.data(), exact.size());
   std::string error;
   if (e.contentKind == kKelpStoredPage) {
-    if (!klb::DecodesToEnd(view, &error)) {
+    if (!kelp::klb::DecodesToEnd(view, &error)) {
       std::fprintf(stderr, "filed page does not decode: %s\n", error.c_str());
       FUZZ_CHECK(false);
     }
   } else {
     FUZZ_CHECK(e.contentKind == kKelpStoredBitmap);
-    klb::Bitmap bitmap;
-    if (!klb::ParseWholeBitmap(view, &bitmap, &error)) {
+    kelp::klb::Bitmap bitmap;
+    if (!kelp::klb::ParseWholeBitmap(view, &bitmap, &error)) {
       std::fprintf(stderr, "filed bitmap does not parse: %s\n", error.c_str());
       FUZZ_CHECK(false);
     }

@@ -28,9 +28,9 @@ uint16_t BigEndian16(const uint8_t* p) {
 
 void CheckBitmap(std::span<const uint8_t> bitmap, unsigned short width,
                  unsigned short height, unsigned short contentWidth) {
-  klb::Bitmap parsed;
+  kelp::klb::Bitmap parsed;
   std::string error;
-  if (!klb::ParseWholeBitmap(bitmap, &parsed, &error)) {
+  if (!kelp::klb::ParseWholeBitmap(bitmap, &parsed, &error)) {
     std::fprintf(stderr, "bitmap does not parse: %s\n", error.c_str());
     FUZZ_CHECK(false);
   }
@@ -58,12 +58,12 @@ void EncodeOnce(KelpEncoder& encoder, fuzz::ExactBuffer& image,
   KelpFree(out);
   std::span<const uint8_t> bytes(result.data(), result.size());
   if (wrap) {
-    FUZZ_CHECK(size >= 6 + klb::kBitmapHeaderSize);
+    FUZZ_CHECK(size >= 6 + kelp::klb::kBitmapHeaderSize);
     FUZZ_CHECK(bytes[0] == 0x00 && bytes[1] == 0x01 && bytes[2] == 0x34 &&
                bytes[3] == 0x01);
     FUZZ_CHECK(bytes[size - 2] == 0x01 && bytes[size - 1] == 0x71);
     std::string why;
-    if (!klb::DecodesToEnd(bytes, &why)) {
+    if (!kelp::klb::DecodesToEnd(bytes, &why)) {
       std::fprintf(stderr, "wrapped page does not decode: %s\n", why.c_str());
       FUZZ_CHECK(false);
     }

@@ -43,21 +43,21 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
   bytes[at + 3] = static_cast<uint8_t>(v);
 }
 
-void Exercise(const klb::KlbFile& file) {
+void Exercise(const kelp::klb::KlbFile& file) {
   for (size_t i = 0; i < file.resources.size(); ++i) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!klb::ResourceBytes(file, i, &bytes, &error)) {
+    if (!kelp::klb::ResourceBytes(file, i, &bytes, &error)) {
       FUZZ_CHECK(!error.empty());
       continue;
     }
     FUZZ_CHECK(bytes.size() == file.resources[i].uncompressedSize);
     fuzz::ExactBuffer exact(bytes.data(), bytes.size());
     std::span<const uint8_t> view(exact.data(), exact.size());
-    if (file.resources[i].kind == klb::kKindPage) {
-      klb::Page page;
+    if (file.resources[i].kind == kelp::klb::kKindPage) {
+      kelp::klb::Page page;
       if (view.size() <= kMaxDecodedSize &&
-          !klb::DecodePage(view, &page, &error)) {
+          !kelp::klb::DecodePage(view, &page, &error)) {
         FUZZ_CHECK(!error.empty());
       }
       std::string printError;
@@ -66,12 +66,12 @@ void Exercise(const klb::KlbFile& file) {
         FUZZ_CHECK(!printError.empty());
       }
     } else {
-      klb::Bitmap bitmap;
-      if (klb::ParseWholeBitmap(view, &bitmap, &error)) {
+      kelp::klb::Bitmap bitmap;
+      if (kelp::klb::ParseWholeBitmap(view, &bitmap, &error)) {
         FUZZ_CHECK(bitmap.size() == view.size());
       }
     }
-    (void)klb::FindResource(file, file.resources[i].baseName);
+    (void)kelp::klb::FindResource(file, file.resources[i].baseName);
     if (view.size() <= kMaxShownSize) {
       kelp::render::Canvas canvas(kelp::render::RenderOptions{}.width);
       std::vector<std::string> warnings;
@@ -85,25 +85,25 @@ void Exercise(const klb::KlbFile& file) {
 
   std::vector<uint8_t> written;
   std::string error;
-  if (!klb::WriteKlb(file, &written, &error)) {
+  if (!kelp::klb::WriteKlb(file, &written, &error)) {
     FUZZ_CHECK(!error.empty());
     return;
   }
-  klb::KlbFile again;
-  if (!klb::ReadKlb(written, &again, &error)) {
+  kelp::klb::KlbFile again;
+  if (!kelp::klb::ReadKlb(written, &again, &error)) {
     std::fprintf(stderr, "re-read failed: %s\n", error.c_str());
     FUZZ_CHECK(false);
   }
   std::vector<uint8_t> rewritten;
-  FUZZ_CHECK(klb::WriteKlb(again, &rewritten, &error));
+  FUZZ_CHECK(kelp::klb::WriteKlb(again, &rewritten, &error));
   FUZZ_CHECK(rewritten == written);
 }
 
 void ReadOne(const std::vector<uint8_t>& bytes) {
   fuzz::ExactBuffer exact(bytes.data(), bytes.size());
-  klb::KlbFile file;
+  kelp::klb::KlbFile file;
   std::string error;
-  if (klb::ReadKlb(std::span<const uint8_t>(exact.data(), exact.size()), &file,
+  if (kelp::klb::ReadKlb(std::span<const uint8_t>(exact.data(), exact.size()), &file,
                    &error)) {
     Exercise(file);
   } else {
@@ -116,10 +116,10 @@ void ReadOne(const std::vector<uint8_t>& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   ReadOne(bytes);
-  if (bytes.size() >= klb::kKlbHeaderSize + 4) {
+  if (bytes.size() >= kelp::klb::kKlbHeaderSize + 4) {
     PutU32(bytes, 12, static_cast<uint32_t>(bytes.size()));
     PutU32(bytes, bytes.size() - 4,
-           klb::KlbCrc32(std::span<const uint8_t>(bytes).first(bytes.size() - 4)));
+           kelp::klb::KlbCrc32(std::span<const uint8_t>(bytes).first(bytes.size() - 4)));
     ReadOne(bytes);
   }
   return 0;

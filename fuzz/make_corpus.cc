@@ -209,20 +209,20 @@ Bytes DeviceBitmap(int w, int h) {
 
 // ---- KLB files -----------------------------------------------------------------
 
-Bytes Klb(const std::vector<std::pair<klb::KlbResource, Bytes>>& resources,
+Bytes Klb(const std::vector<std::pair<kelp::klb::KlbResource, Bytes>>& resources,
           bool withInfo) {
-  klb::KlbFile file;
+  kelp::klb::KlbFile file;
   file.name = "Seed site";
   for (const auto& [resource, bytes] : resources) {
-    klb::KlbResource r = resource;
+    kelp::klb::KlbResource r = resource;
     r.dataOffset = static_cast<uint32_t>(file.data.size());
     r.storedSize = static_cast<uint32_t>(bytes.size());
     file.data.insert(file.data.end(), bytes.begin(), bytes.end());
     file.resources.push_back(r);
-    klb::KlbPageInfo info;
+    kelp::klb::KlbPageInfo info;
     if (withInfo) {
       info.links.push_back({"http://www.example.com/out.html", 0x1234});
-      klb::KlbForm form{"http://www.example.com/cgi", "", "POST", {}};
+      kelp::klb::KlbForm form{"http://www.example.com/cgi", "", "POST", {}};
       form.fields.push_back({"TEXT", "q", "query"});
       form.fields.push_back({"SUBMIT", "", ""});
       info.forms.push_back(form);
@@ -232,13 +232,13 @@ Bytes Klb(const std::vector<std::pair<klb::KlbResource, Bytes>>& resources,
   }
   std::vector<uint8_t> out;
   std::string error;
-  if (!klb::WriteKlb(file, &out, &error)) Fail("WriteKlb: " + error);
+  if (!kelp::klb::WriteKlb(file, &out, &error)) Fail("WriteKlb: " + error);
   return Bytes(out.begin(), out.end());
 }
 
-klb::KlbResource Res(const char* name, uint8_t kind, uint8_t compression,
+kelp::klb::KlbResource Res(const char* name, uint8_t kind, uint8_t compression,
                      uint32_t uncompressed) {
-  klb::KlbResource r;
+  kelp::klb::KlbResource r;
   r.name = name;
   r.baseName = name;
   r.kind = kind;
@@ -278,12 +278,12 @@ Bytes EncodedSiteKlb(const Bytes& page, const Bytes& gif, const Bytes& jpeg,
   if (e.KelpTerminateEncoding(&data, &length, &uncompressed, &table) != 0) {
     Fail("terminating the seed site");
   }
-  klb::KlbFile file;
+  kelp::klb::KlbFile file;
   file.name = "Encoded site";
   file.data.assign(data, data + length);
   for (uint32_t i = 0; i < table->entryCount; ++i) {
     const KelpTableEntryType& entry = table->entries[i];
-    klb::KlbResource r;
+    kelp::klb::KlbResource r;
     r.name = r.baseName = entry.baseName;
     r.kind = entry.storedKind;
     r.compression = entry.compressionType;
@@ -296,7 +296,7 @@ Bytes EncodedSiteKlb(const Bytes& page, const Bytes& gif, const Bytes& jpeg,
   }
   std::vector<uint8_t> out;
   std::string error;
-  if (!klb::WriteKlb(file, &out, &error)) Fail("WriteKlb: " + error);
+  if (!kelp::klb::WriteKlb(file, &out, &error)) Fail("WriteKlb: " + error);
   return Bytes(out.begin(), out.end());
 }
 

@@ -71,20 +71,20 @@ void WriteSiteFile(const fs::path& path, std::string_view bytes) {
 void CheckKlb(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::string error;
-  FUZZ_CHECK(kelp::ReadWholeFile(path, klb::kKlbMaxFileSize, &bytes, &error));
-  klb::KlbFile file;
-  if (!klb::ReadKlb(bytes, &file, &error)) {
+  FUZZ_CHECK(kelp::ReadWholeFile(path, kelp::klb::kKlbMaxFileSize, &bytes, &error));
+  kelp::klb::KlbFile file;
+  if (!kelp::klb::ReadKlb(bytes, &file, &error)) {
     std::fprintf(stderr, "kelp wrote a file it cannot read: %s\n", error.c_str());
     FUZZ_CHECK(false);
   }
   for (size_t i = 0; i < file.resources.size(); ++i) {
     std::vector<uint8_t> unpacked;
-    if (!klb::ResourceBytes(file, i, &unpacked, &error)) {
+    if (!kelp::klb::ResourceBytes(file, i, &unpacked, &error)) {
       std::fprintf(stderr, "resource %zu: %s\n", i, error.c_str());
       FUZZ_CHECK(false);
     }
-    if (file.resources[i].kind == klb::kKindPage) {
-      if (!klb::DecodesToEnd(unpacked, &error)) {
+    if (file.resources[i].kind == kelp::klb::kKindPage) {
+      if (!kelp::klb::DecodesToEnd(unpacked, &error)) {
         std::fprintf(stderr, "page %zu: %s\n", i, error.c_str());
         FUZZ_CHECK(false);
       }
@@ -100,7 +100,7 @@ void CheckKlb(const std::string& path) {
     }
   }
   std::vector<uint8_t> again;
-  FUZZ_CHECK(klb::WriteKlb(file, &again, &error));
+  FUZZ_CHECK(kelp::klb::WriteKlb(file, &again, &error));
   FUZZ_CHECK(again == bytes);
 }
 

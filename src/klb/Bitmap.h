@@ -11,7 +11,7 @@
 
 #include "kelpformat/KelpFormat.h"
 
-namespace klb {
+namespace kelp::klb {
 
 inline constexpr size_t kBitmapHeaderSize = kelp::format::kBitmapHeaderSize;
 
@@ -40,4 +40,4 @@ bool ParseBitmap(std::span<const uint8_t> in, Bitmap* out, size_t* consumed,
 bool ParseWholeBitmap(std::span<const uint8_t> in, Bitmap* out,
                       std::string* error);
 
-}  // namespace klb
+}  // namespace kelp::klb

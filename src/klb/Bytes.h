@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace klb {
+namespace kelp::klb {
 
 class ByteCursor {
  public:
@@ -128,4 +128,4 @@ class ByteWriter {
   std::vector<uint8_t> out_;
 };
 
-}  // namespace klb
+}  // namespace kelp::klb

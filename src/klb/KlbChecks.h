@@ -11,7 +11,7 @@
 
 #include "klb/KlbFile.h"
 
-namespace klb {
+namespace kelp::klb {
 
 // Header values: known flags only, a name of at most kKlbNameMax printable
 // ASCII characters, a content width and screen height of kKlbMinScreen to
@@ -44,4 +44,4 @@ bool CheckResourceCount(size_t count, std::string* error);
 // form) and host notes of commands 1 to 3.
 bool CheckPageInfo(const KlbPageInfo& page, size_t index, std::string* error);
 
-}  // namespace klb
+}  // namespace kelp::klb

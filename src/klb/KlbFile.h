@@ -18,7 +18,7 @@
 
 #include "KelpEncoder/frame/KelpTypes.h"
 
-namespace klb {
+namespace kelp::klb {
 
 inline constexpr uint8_t kKlbMagic[8] = {0x89, 'K', 'L', 'B', '\r', '\n',
                                          0x1A, '\n'};
@@ -142,4 +142,4 @@ long FindResource(const KlbFile& file, const std::string& name);
 // zlib's CRC-32 of `bytes`.
 uint32_t KlbCrc32(std::span<const uint8_t> bytes);
 
-}  // namespace klb
+}  // namespace kelp::klb

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace klb {
+namespace kelp::klb {
 
 std::string QuoteText(std::string_view text);
 
@@ -22,4 +22,4 @@ std::string SafeText(std::string_view text);
 // written as \xNN.
 std::string EscapeControls(std::string_view text);
 
-}  // namespace klb
+}  // namespace kelp::klb

@@ -25,7 +25,7 @@
 #include "klb/Bitmap.h"
 #include "klb/Bytes.h"
 
-namespace klb {
+namespace kelp::klb {
 
 enum class ItemKind : uint8_t {
   kText,            // a run of text characters (no breaks)
@@ -124,4 +124,4 @@ bool DecodesToEnd(std::span<const uint8_t> page, std::string* error = nullptr);
 bool DecodeTagData(uint8_t code, ByteCursor& c, Item* item,
                    std::string* error);
 
-}  // namespace klb
+}  // namespace kelp::klb

@@ -3,7 +3,7 @@
 
 #include "kelpformat/KelpFormat.h"
 
-namespace klb {
+namespace kelp::klb {
 
 uint8_t Bitmap::Pixel(uint16_t x, uint16_t y) const {
   const size_t bit = static_cast<size_t>(x) * bitsPerPixel;
@@ -65,4 +65,4 @@ bool ParseWholeBitmap(std::span<const uint8_t> in, Bitmap* out,
   return true;
 }
 
-}  // namespace klb
+}  // namespace kelp::klb

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 static_assert(kKlbMaxResources == kLinkListMaxRecords &&
@@ -172,4 +172,4 @@ bool CheckPageInfo(const KlbPageInfo& page, size_t index, std::string* error) {
   return true;
 }
 
-}  // namespace klb
+}  // namespace kelp::klb

@@ -9,7 +9,7 @@
 #include "klb/KlbChecks.h"
 #include "klb/KlbFile.h"
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 // Smallest encodings, used to refuse counts the bytes cannot hold before
@@ -266,4 +266,4 @@ long FindResource(const KlbFile& file, const std::string& name) {
   return -1;
 }
 
-}  // namespace klb
+}  // namespace kelp::klb

@@ -9,7 +9,7 @@
 #include "klb/KlbChecks.h"
 #include "klb/KlbFile.h"
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 constexpr size_t kMaxCount = 0xFFFF;
@@ -183,4 +183,4 @@ bool WriteKlb(const KlbFile& file, std::vector<uint8_t>* out,
   return true;
 }
 
-}  // namespace klb
+}  // namespace kelp::klb

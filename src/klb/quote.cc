@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 constexpr char kDigits[] = "0123456789abcdef";
@@ -101,4 +101,4 @@ std::string QuoteText(std::string_view text) {
   return s;
 }
 
-}  // namespace klb
+}  // namespace kelp::klb

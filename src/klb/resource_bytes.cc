@@ -3,7 +3,7 @@
 #include "klb/KlbFile.h"
 #include "klb/Quote.h"
 
-namespace klb {
+namespace kelp::klb {
 
 bool ResourceBytes(const KlbFile& file, size_t index,
                    std::vector<uint8_t>* out, std::string* error) {
@@ -50,4 +50,4 @@ bool ResourceBytes(const KlbFile& file, size_t index,
   return true;
 }
 
-}  // namespace klb
+}  // namespace kelp::klb

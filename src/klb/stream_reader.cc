@@ -3,7 +3,7 @@
 
 #include "kelpformat/KelpFormat.h"
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 using kelp::format::kElementEnd;
@@ -147,4 +147,4 @@ bool DecodesToEnd(std::span<const uint8_t> page, std::string* error) {
   return false;
 }
 
-}  // namespace klb
+}  // namespace kelp::klb

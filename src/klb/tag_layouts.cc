@@ -5,7 +5,7 @@
 #include "kelpformat/KelpFormat.h"
 #include "klb/StreamReader.h"
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 enum class Layout : uint8_t {
@@ -367,4 +367,4 @@ bool DecodeTagData(uint8_t code, ByteCursor& c, Item* item,
   return false;
 }
 
-}  // namespace klb
+}  // namespace kelp::klb

@@ -50,7 +50,7 @@ TEST(HostHeaderTest, BuildsBesideSystemAndHostNames) {
   ASSERT_EQ(encoder.KelpEncodeResource(name, nullptr, type, none, 0, page,
                                        sizeof page - 1, &next),
             kelpErrNone);
-  klb::KlbFile file;
+  kelp::klb::KlbFile file;
   EXPECT_EQ(file.encoderVersion, encoder.KelpGetEncoderVersion());
 }
 

@@ -263,12 +263,12 @@ TEST(EveryTag, EveryPageDecodesToItsEnd) {
           for (const Resource& r : s.Finish()) {
             std::string error;
             if (r.storedKind == kKelpStoredBitmap) {
-              klb::Bitmap bitmap;
-              EXPECT_TRUE(klb::ParseWholeBitmap(r.bytes, &bitmap, &error))
+              kelp::klb::Bitmap bitmap;
+              EXPECT_TRUE(kelp::klb::ParseWholeBitmap(r.bytes, &bitmap, &error))
                   << r.baseName << ": " << error;
             } else {
               ++pages;
-              if (!klb::DecodesToEnd(r.bytes, &error)) {
+              if (!kelp::klb::DecodesToEnd(r.bytes, &error)) {
                 ADD_FAILURE() << r.baseName << ": " << error;
                 ++failures;
               }

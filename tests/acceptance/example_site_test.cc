@@ -79,19 +79,19 @@ class ExampleSite : public ::testing::Test {
 
 TEST_F(ExampleSite, EveryPageIsEncodedAndDecodesToItsEnd) {
   const std::string bytes = ReadText(klb_);
-  klb::KlbFile file;
+  kelp::klb::KlbFile file;
   std::string error;
-  ASSERT_TRUE(klb::ReadKlb(
+  ASSERT_TRUE(kelp::klb::ReadKlb(
       {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &file,
       &error))
       << error;
   std::set<std::string> pages;
   for (size_t i = 0; i < file.resources.size(); ++i) {
     std::vector<uint8_t> resource;
-    ASSERT_TRUE(klb::ResourceBytes(file, i, &resource, &error)) << error;
-    if (file.resources[i].kind == klb::kKindPage) {
+    ASSERT_TRUE(kelp::klb::ResourceBytes(file, i, &resource, &error)) << error;
+    if (file.resources[i].kind == kelp::klb::kKindPage) {
       pages.insert(file.resources[i].baseName);
-      EXPECT_TRUE(klb::DecodesToEnd(resource, &error))
+      EXPECT_TRUE(kelp::klb::DecodesToEnd(resource, &error))
           << file.resources[i].name << ": " << error;
     }
   }
@@ -162,24 +162,24 @@ TEST_F(ExampleSite, DumpShowsFormsFieldsAndTheirRegistry) {
 
   // The registry is stored in the KLB with its page.
   const std::string bytes = ReadText(klb_);
-  klb::KlbFile file;
+  kelp::klb::KlbFile file;
   std::string error;
-  ASSERT_TRUE(klb::ReadKlb(
+  ASSERT_TRUE(kelp::klb::ReadKlb(
       {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &file,
       &error))
       << error;
-  const long booking = klb::FindResource(file, "booking.html");
+  const long booking = kelp::klb::FindResource(file, "booking.html");
   ASSERT_GE(booking, 0);
-  const klb::KlbPageInfo& info = file.pages[static_cast<size_t>(booking)];
+  const kelp::klb::KlbPageInfo& info = file.pages[static_cast<size_t>(booking)];
   ASSERT_EQ(info.forms.size(), 1u);
   std::vector<std::string> types;
-  for (const klb::KlbField& field : info.forms[0].fields) {
+  for (const kelp::klb::KlbField& field : info.forms[0].fields) {
     types.push_back(field.type);
   }
   EXPECT_EQ(types, (std::vector<std::string>{
                        "TEXT", "DATEPICKER", "TIMEPICKER", "TIMEPICKER",
                        "SELECT", "SELECT", "CHECKBOX", "HIDDEN", "SUBMIT"}));
-  const long guestbook = klb::FindResource(file, "form.html");
+  const long guestbook = kelp::klb::FindResource(file, "form.html");
   ASSERT_GE(guestbook, 0);
   ASSERT_EQ(file.pages[static_cast<size_t>(guestbook)].forms.size(), 1u);
   EXPECT_EQ(file.pages[static_cast<size_t>(guestbook)].forms[0].fields.size(),

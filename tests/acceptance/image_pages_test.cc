@@ -90,12 +90,12 @@ TEST(ImagePages, EmbeddedBitmapFollowsItsRecord) {
   const Bytes page = EmbeddedPage(
       "a<img src=x.gif alt=X width=50%>b<img src=y.gif width=5 height=2>c",
       gif);
-  klb::Page decoded;
+  kelp::klb::Page decoded;
   std::string error;
-  ASSERT_TRUE(klb::DecodePage(page, &decoded, &error)) << error;
-  std::vector<const klb::Item*> images;
-  for (const klb::Item& item : decoded.items) {
-    if (item.kind == klb::ItemKind::kTag && item.code == 52) {
+  ASSERT_TRUE(kelp::klb::DecodePage(page, &decoded, &error)) << error;
+  std::vector<const kelp::klb::Item*> images;
+  for (const kelp::klb::Item& item : decoded.items) {
+    if (item.kind == kelp::klb::ItemKind::kTag && item.code == 52) {
       images.push_back(&item);
     }
   }
@@ -151,9 +151,9 @@ TEST(ImagePages, LocalImagesBecomeBitmapResources) {
                       {0x01, 0x34, 0x80}, W(1)})));
   EXPECT_EQ(resources[1].baseName, "p.gif");
   EXPECT_EQ(resources[1].storedKind, kKelpStoredBitmap);
-  klb::Bitmap bitmap;
+  kelp::klb::Bitmap bitmap;
   std::string error;
-  ASSERT_TRUE(klb::ParseWholeBitmap(resources[1].bytes, &bitmap, &error))
+  ASSERT_TRUE(kelp::klb::ParseWholeBitmap(resources[1].bytes, &bitmap, &error))
       << error;
   EXPECT_EQ(bitmap.width, 5);
   EXPECT_EQ(bitmap.height, 2);

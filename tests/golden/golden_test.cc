@@ -61,7 +61,7 @@ void Compare(const char* table, std::span<const Golden> expected,
         << table << " " << a.label;
     if (a.page) {
       std::string why;
-      EXPECT_TRUE(klb::DecodesToEnd(std::span<const uint8_t>(a.bytes), &why))
+      EXPECT_TRUE(kelp::klb::DecodesToEnd(std::span<const uint8_t>(a.bytes), &why))
           << table << " " << a.label << ": " << why;
     }
   }

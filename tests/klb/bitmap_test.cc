@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 TEST(Bitmap, OneBitPixelsAndSize) {
@@ -50,4 +50,4 @@ TEST(Bitmap, EmptyBitmapIsJustAHeader) {
 }
 
 }  // namespace
-}  // namespace klb
+}  // namespace kelp::klb

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 TEST(Bytes, ReadsBigEndianAndStopsAtTheEnd) {
@@ -48,4 +48,4 @@ TEST(Bytes, WriterRoundTrip) {
 }
 
 }  // namespace
-}  // namespace klb
+}  // namespace kelp::klb

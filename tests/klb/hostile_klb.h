@@ -12,7 +12,7 @@
 #include "kelp5bit/Kelp5Bit.h"
 #include "klb/KlbFile.h"
 
-namespace klb::hostile {
+namespace kelp::klb::hostile {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -105,4 +105,4 @@ inline Bytes BreakFlood(size_t bytes) {
   return File({{"breaks.html", kKindPage, Page({0x0C}, bytes - 3)}});
 }
 
-}  // namespace klb::hostile
+}  // namespace kelp::klb::hostile

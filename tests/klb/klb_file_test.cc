@@ -12,7 +12,7 @@
 #include "klb/Bytes.h"
 #include "klb/KlbFile.h"
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -410,9 +410,9 @@ TEST(KlbFile, BitPackedResourcesUnpack) {
 }
 
 }  // namespace
-}  // namespace klb
+}  // namespace kelp::klb
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 // The CRC-32 every reader computes (the ISO-HDLC one zlib, PNG and ZIP
@@ -495,4 +495,4 @@ TEST(KlbFile, OffsetChecksOnBothSidesOfEachEdge) {
 }
 
 }  // namespace
-}  // namespace klb
+}  // namespace kelp::klb

@@ -12,18 +12,18 @@
 
 namespace {
 
-using klb::hostile::Bytes;
-using klb::hostile::Resource;
+using kelp::klb::hostile::Bytes;
+using kelp::klb::hostile::Resource;
 constexpr size_t kLimit = 1u << 20;
-constexpr size_t kMax = klb::kKlbMaxUncompressedSize;
+constexpr size_t kMax = kelp::klb::kKlbMaxUncompressedSize;
 
 // As many copies of `one` as keep the file within 1 MB, each under its own
 // name (the data ranges stay apart), after the resources in `first`.
 Bytes Fill(std::vector<Resource> first, Resource one, uint16_t width = 153) {
-  one.packed = klb::hostile::Pack(one.raw, one.kind == klb::kKindBitmap);
+  one.packed = kelp::klb::hostile::Pack(one.raw, one.kind == kelp::klb::kKindBitmap);
   one.size = one.raw.size();
   one.raw.clear();
-  const size_t base = klb::hostile::File(first, width).size();
+  const size_t base = kelp::klb::hostile::File(first, width).size();
   std::vector<Resource> all = std::move(first);
   size_t n = (kLimit - base) / (one.packed.size() + 64);
   for (size_t i = 0; i < n; ++i) {
@@ -31,10 +31,10 @@ Bytes Fill(std::vector<Resource> first, Resource one, uint16_t width = 153) {
     r.name = std::to_string(i) + "-" + one.name;
     all.push_back(std::move(r));
   }
-  Bytes file = klb::hostile::File(all, width);
+  Bytes file = kelp::klb::hostile::File(all, width);
   while (file.size() > kLimit && !all.empty()) {
     all.pop_back();
-    file = klb::hostile::File(all, width);
+    file = kelp::klb::hostile::File(all, width);
   }
   return file;
 }
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir);
-  using klb::hostile::Page;
+  using kelp::klb::hostile::Page;
   // A page of records that each show resource 1 (resource numbers are
   // those of the file: the first page comes first).
   Bytes records;
@@ -63,19 +63,19 @@ int main(int argc, char** argv) {
     Bytes file;
   } files[] = {
       // Pages of 16 MiB of control bytes: the most text to quote.
-      {"control-text", Fill({}, {"c.html", klb::kKindPage, Page({0x1B}, kMax - 3)})},
+      {"control-text", Fill({}, {"c.html", kelp::klb::kKindPage, Page({0x1B}, kMax - 3)})},
       // Pages of 16 MiB of paragraph breaks: the most records.
-      {"breaks", Fill({}, {"b.html", klb::kKindPage, Page({0x0C}, kMax - 3)})},
+      {"breaks", Fill({}, {"b.html", kelp::klb::kKindPage, Page({0x0C}, kMax - 3)})},
       // One page of image records naming the largest bitmaps, a thousand
       // different ones.
-      {"bitmaps", Fill({{"p.html", klb::kKindPage, Page(records, 1)}},
-                       {"h.gif", klb::kKindBitmap, klb::hostile::InkBitmap(65535, 2047)})},
+      {"bitmaps", Fill({{"p.html", kelp::klb::kKindPage, Page(records, 1)}},
+                       {"h.gif", kelp::klb::kKindBitmap, kelp::klb::hostile::InkBitmap(65535, 2047)})},
       // The largest bitmap shown by a page of 16 MiB of image records.
-      {"one-bitmap", klb::hostile::File(
-                         {{"p.html", klb::kKindPage, klb::hostile::ImageRecords(kMax / 5 - 1)},
-                          {"h.gif", klb::kKindBitmap, klb::hostile::InkBitmap(65535, 2047)}})},
+      {"one-bitmap", kelp::klb::hostile::File(
+                         {{"p.html", kelp::klb::kKindPage, kelp::klb::hostile::ImageRecords(kMax / 5 - 1)},
+                          {"h.gif", kelp::klb::kKindBitmap, kelp::klb::hostile::InkBitmap(65535, 2047)}})},
       // Text at the widest content width.
-      {"wide-text", Fill({}, {"w.html", klb::kKindPage, Page({'w', 'w', ' '}, kMax / 3 - 1)}, 4096)},
+      {"wide-text", Fill({}, {"w.html", kelp::klb::kKindPage, Page({'w', 'w', ' '}, kMax / 3 - 1)}, 4096)},
   };
   for (const auto& f : files) {
     const auto path = dir / (std::string(f.name) + ".klb");

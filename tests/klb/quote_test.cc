@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 TEST(Quote, EveryFormAgainstItsExpectedText) {
@@ -45,4 +45,4 @@ TEST(Quote, EveryFormAgainstItsExpectedText) {
 }
 
 }  // namespace
-}  // namespace klb
+}  // namespace kelp::klb

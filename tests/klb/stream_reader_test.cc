@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace klb {
+namespace kelp::klb {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -282,4 +282,4 @@ TEST(StreamReader, NextStopsAfterEndOfPageOrError) {
 }
 
 }  // namespace
-}  // namespace klb
+}  // namespace kelp::klb

@@ -416,15 +416,15 @@ uint32_t GetU32(const std::vector<uint8_t>& b, size_t at) {
 void Reseal(std::vector<uint8_t>& b) {
   PutU32(b, 12, static_cast<uint32_t>(b.size()));
   PutU32(b, b.size() - 4,
-         klb::KlbCrc32(std::span<const uint8_t>(b).first(b.size() - 4)));
+         kelp::klb::KlbCrc32(std::span<const uint8_t>(b).first(b.size() - 4)));
 }
 
 TEST(HostileInputTest, KlbTablePointingPastItsEnd) {
-  klb::KlbFile file;
+  kelp::klb::KlbFile file;
   file.name = "hostile";
   const std::string page("t\0text\x01\x71", 8);
   file.data.assign(page.begin(), page.end());
-  klb::KlbResource r;
+  kelp::klb::KlbResource r;
   r.name = r.baseName = "index.html";
   r.uncompressedSize = r.storedSize = static_cast<uint32_t>(page.size());
   r.revision = "1";
@@ -432,9 +432,9 @@ TEST(HostileInputTest, KlbTablePointingPastItsEnd) {
   file.pages.resize(1);
   std::vector<uint8_t> bytes;
   std::string error;
-  ASSERT_TRUE(klb::WriteKlb(file, &bytes, &error)) << error;
-  klb::KlbFile read;
-  ASSERT_TRUE(klb::ReadKlb(bytes, &read, &error)) << error;
+  ASSERT_TRUE(kelp::klb::WriteKlb(file, &bytes, &error)) << error;
+  kelp::klb::KlbFile read;
+  ASSERT_TRUE(kelp::klb::ReadKlb(bytes, &read, &error)) << error;
 
   const uint32_t table = GetU32(bytes, 32);
   struct Patch {
@@ -462,23 +462,23 @@ TEST(HostileInputTest, KlbTablePointingPastItsEnd) {
     std::vector<uint8_t> damaged = bytes;
     PutU32(damaged, p.at, p.value);
     Reseal(damaged);
-    klb::KlbFile out;
+    kelp::klb::KlbFile out;
     std::string why;
-    if (!klb::ReadKlb(damaged, &out, &why)) {
+    if (!kelp::klb::ReadKlb(damaged, &out, &why)) {
       EXPECT_FALSE(why.empty());
       continue;
     }
     EXPECT_TRUE(p.refusedOnLoad) << "damaged file accepted";
     std::vector<uint8_t> resource;
-    EXPECT_FALSE(klb::ResourceBytes(out, 0, &resource, &why));
+    EXPECT_FALSE(kelp::klb::ResourceBytes(out, 0, &resource, &why));
     EXPECT_FALSE(why.empty());
   }
   // Cut anywhere, the file is refused.
   for (size_t length = 0; length < bytes.size(); ++length) {
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + length);
-    klb::KlbFile out;
+    kelp::klb::KlbFile out;
     std::string why;
-    EXPECT_FALSE(klb::ReadKlb(cut, &out, &why)) << length;
+    EXPECT_FALSE(kelp::klb::ReadKlb(cut, &out, &why)) << length;
   }
 }
 
@@ -534,10 +534,10 @@ TEST(HostileInputTest, KlbPageNestedMillionsDeep) {
   packed.resize(packedSize);
   ASSERT_LT(packedSize, 4096u);
 
-  klb::KlbFile file;
+  kelp::klb::KlbFile file;
   file.name = "deep";
   file.data = packed;
-  klb::KlbResource r;
+  kelp::klb::KlbResource r;
   r.name = r.baseName = "index.html";
   r.compression = 1;
   r.uncompressedSize = static_cast<uint32_t>(page.size());
@@ -547,17 +547,17 @@ TEST(HostileInputTest, KlbPageNestedMillionsDeep) {
   file.pages.resize(1);
   std::vector<uint8_t> bytes;
   std::string error;
-  ASSERT_TRUE(klb::WriteKlb(file, &bytes, &error)) << error;
+  ASSERT_TRUE(kelp::klb::WriteKlb(file, &bytes, &error)) << error;
 
-  klb::KlbFile read;
-  ASSERT_TRUE(klb::ReadKlb(bytes, &read, &error)) << error;
+  kelp::klb::KlbFile read;
+  ASSERT_TRUE(kelp::klb::ReadKlb(bytes, &read, &error)) << error;
   std::vector<uint8_t> unpacked;
-  ASSERT_TRUE(klb::ResourceBytes(read, 0, &unpacked, &error)) << error;
+  ASSERT_TRUE(kelp::klb::ResourceBytes(read, 0, &unpacked, &error)) << error;
   ASSERT_EQ(unpacked.size(), page.size());
-  klb::Page decoded;
-  ASSERT_TRUE(klb::DecodePage(unpacked, &decoded, &error)) << error;
+  kelp::klb::Page decoded;
+  ASSERT_TRUE(kelp::klb::DecodePage(unpacked, &decoded, &error)) << error;
   EXPECT_GT(decoded.items.size(), kDepth);
-  EXPECT_EQ(decoded.items.back().kind, klb::ItemKind::kEndOfPage);
+  EXPECT_EQ(decoded.items.back().kind, kelp::klb::ItemKind::kEndOfPage);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::string DataFile(const std::string& name) {
 }
 
 bool PageDecodes(const std::vector<uint8_t>& page, std::string* why) {
-  return klb::DecodesToEnd(std::span<const uint8_t>(page), why);
+  return kelp::klb::DecodesToEnd(std::span<const uint8_t>(page), why);
 }
 
 namespace {
@@ -115,8 +115,8 @@ void CheckFiled(KelpEncoder& e, uint32_t from, Outcome* out) {
   if (page) {
     if (!PageDecodes(plain, &why)) out->faults.push_back("page: " + why);
   } else {
-    klb::Bitmap bitmap;
-    if (!klb::ParseWholeBitmap(plain, &bitmap, &why)) {
+    kelp::klb::Bitmap bitmap;
+    if (!kelp::klb::ParseWholeBitmap(plain, &bitmap, &why)) {
       out->faults.push_back("bitmap: " + why);
     }
   }
