@@ -311,7 +311,7 @@ int WriteSite(const std::string& arg) {
     return 1;
   }
   size_t bytes = 0;
-  for (const auto& [name, html] : kelp_corpus::MakeSite(pages, 7, 6000)) {
+  for (const auto& [name, html] : kelp::corpus::MakeSite(pages, 7, 6000)) {
     std::ofstream out(fs::path(dir) / name, std::ios::binary);
     out.write(html.data(), static_cast<std::streamsize>(html.size()));
     if (!out) {
@@ -321,7 +321,7 @@ int WriteSite(const std::string& arg) {
     bytes += html.size();
   }
   std::printf("%zu pages, %zu bytes, start page %s\n", pages, bytes,
-              kelp_corpus::PageName(0).c_str());
+              kelp::corpus::PageName(0).c_str());
   return 0;
 }
 
@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]).rfind(writeFlag, 0) == 0) {
       return WriteSite(argv[i] + writeFlag.size());
     }
-    if (std::string(argv[i]) == "--kelp_pack_sizes") return kelp_bench::PrintPackSizes();
+    if (std::string(argv[i]) == "--kelp_pack_sizes") return kelp::bench::PrintPackSizes();
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

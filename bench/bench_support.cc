@@ -16,7 +16,7 @@
 #define KELP_SOURCE_DIR "."
 #endif
 
-namespace kelp_bench {
+namespace kelp::bench {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,13 +53,13 @@ Corpus LoadFolder(const fs::path& root) {
 
 // 48 pages, 8 each of 2, 4, 8, 16, 32 and 64 KB, so that small pages'
 // fixed costs count as they do on real sites.
-Corpus Generated(kelp_corpus::Shape shape) {
+Corpus Generated(kelp::corpus::Shape shape) {
   Corpus corpus;
   constexpr size_t kPages = 48;
   for (size_t i = 0; i < kPages; ++i) {
     const size_t bytes = size_t{2048} << (i % 6);
-    corpus.push_back({"http://bench.example/gen/" + kelp_corpus::PageName(i),
-                      kelp_corpus::MakePage(shape, 1000 + i, bytes, 200, i)});
+    corpus.push_back({"http://bench.example/gen/" + kelp::corpus::PageName(i),
+                      kelp::corpus::MakePage(shape, 1000 + i, bytes, 200, i)});
   }
   return corpus;
 }
@@ -73,10 +73,10 @@ const std::vector<NamedCorpus>& Corpora() {
     std::vector<NamedCorpus> out;
     static Corpus site = LoadFolder(ExampleSiteDir());
     if (!site.empty()) out.push_back({"site", &site});
-    static Corpus shapes[std::size(kelp_corpus::kAllShapes)];
-    for (size_t i = 0; i < std::size(kelp_corpus::kAllShapes); ++i) {
-      shapes[i] = Generated(kelp_corpus::kAllShapes[i]);
-      out.push_back({kelp_corpus::ShapeName(kelp_corpus::kAllShapes[i]), &shapes[i]});
+    static Corpus shapes[std::size(kelp::corpus::kAllShapes)];
+    for (size_t i = 0; i < std::size(kelp::corpus::kAllShapes); ++i) {
+      shapes[i] = Generated(kelp::corpus::kAllShapes[i]);
+      out.push_back({kelp::corpus::ShapeName(kelp::corpus::kAllShapes[i]), &shapes[i]});
     }
     if (const char* dir = std::getenv("KELP_BENCH_PAGES"); dir != nullptr && *dir) {
       static Corpus pages = LoadFolder(dir);
@@ -189,4 +189,4 @@ size_t CorpusBytes(const Corpus& corpus) {
   return total;
 }
 
-}  // namespace kelp_bench
+}  // namespace kelp::bench

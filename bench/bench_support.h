@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace kelp_bench {
+namespace kelp::bench {
 
 struct Page {
   std::string name;  // URL the page is encoded under
@@ -62,4 +62,4 @@ const std::vector<std::vector<uint8_t>>& ImageBitmaps();
 // checked to unpack to itself. Returns the exit status.
 int PrintPackSizes();
 
-}  // namespace kelp_bench
+}  // namespace kelp::bench

@@ -21,12 +21,12 @@
 
 namespace {
 
-using kelp_bench::Corpus;
+using kelp::bench::Corpus;
 
 // The corpus with non-ASCII characters in place of some spaces.
 std::vector<std::string> WithCharacters(const Corpus& corpus, bool utf8) {
   std::vector<std::string> pages;
-  for (const kelp_bench::Page& page : corpus) {
+  for (const kelp::bench::Page& page : corpus) {
     std::string text;
     text.reserve(page.html.size() + page.html.size() / 16);
     size_t spaces = 0;
@@ -72,9 +72,9 @@ void Convert(benchmark::State& state, std::vector<std::string> pages) {
 }
 
 const bool kRegistered = [] {
-  for (const kelp_bench::NamedCorpus& c : kelp_bench::Corpora()) {
+  for (const kelp::bench::NamedCorpus& c : kelp::bench::Corpora()) {
     std::vector<std::string> asIs;
-    for (const kelp_bench::Page& page : *c.pages) asIs.push_back(page.html);
+    for (const kelp::bench::Page& page : *c.pages) asIs.push_back(page.html);
     benchmark::RegisterBenchmark(("charset/" + c.name + "/ascii").c_str(), Convert, asIs);
     benchmark::RegisterBenchmark(("charset/" + c.name + "/utf8").c_str(), Convert,
                                  WithCharacters(*c.pages, true));

@@ -28,7 +28,7 @@
 
 namespace {
 
-using kelp_bench::Corpus;
+using kelp::bench::Corpus;
 
 void KelpEncode(benchmark::State& state, const Corpus* corpus,
                 unsigned char compression) {
@@ -36,7 +36,7 @@ void KelpEncode(benchmark::State& state, const Corpus* corpus,
   char encoding[] = "";
   std::string name;
   for (auto _ : state) {
-    for (const kelp_bench::Page& page : *corpus) {
+    for (const kelp::bench::Page& page : *corpus) {
       KelpEncoder e(nullptr, 0, nullptr, 0);
       name = page.name;
       char* next = nullptr;
@@ -51,16 +51,16 @@ void KelpEncode(benchmark::State& state, const Corpus* corpus,
       benchmark::DoNotOptimize(e.encodedLength);
     }
   }
-  state.counters["bytes"] = static_cast<double>(kelp_bench::CorpusBytes(*corpus));
+  state.counters["bytes"] = static_cast<double>(kelp::bench::CorpusBytes(*corpus));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(kelp_bench::CorpusBytes(*corpus)));
+                          static_cast<int64_t>(kelp::bench::CorpusBytes(*corpus)));
 }
 
 void Libxml2Parse(benchmark::State& state, const Corpus* corpus) {
   constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
                            HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
   for (auto _ : state) {
-    for (const kelp_bench::Page& page : *corpus) {
+    for (const kelp::bench::Page& page : *corpus) {
       htmlDocPtr doc = htmlReadMemory(page.html.data(),
                                       static_cast<int>(page.html.size()),
                                       page.name.c_str(), nullptr, kOptions);
@@ -68,23 +68,23 @@ void Libxml2Parse(benchmark::State& state, const Corpus* corpus) {
       xmlFreeDoc(doc);
     }
   }
-  state.counters["bytes"] = static_cast<double>(kelp_bench::CorpusBytes(*corpus));
+  state.counters["bytes"] = static_cast<double>(kelp::bench::CorpusBytes(*corpus));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(kelp_bench::CorpusBytes(*corpus)));
+                          static_cast<int64_t>(kelp::bench::CorpusBytes(*corpus)));
 }
 
 void GumboParse(benchmark::State& state, const Corpus* corpus) {
   for (auto _ : state) {
-    for (const kelp_bench::Page& page : *corpus) {
+    for (const kelp::bench::Page& page : *corpus) {
       GumboOutput* out = gumbo_parse_with_options(
           &kGumboDefaultOptions, page.html.data(), page.html.size());
       benchmark::DoNotOptimize(out);
       gumbo_destroy_output(&kGumboDefaultOptions, out);
     }
   }
-  state.counters["bytes"] = static_cast<double>(kelp_bench::CorpusBytes(*corpus));
+  state.counters["bytes"] = static_cast<double>(kelp::bench::CorpusBytes(*corpus));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(kelp_bench::CorpusBytes(*corpus)));
+                          static_cast<int64_t>(kelp::bench::CorpusBytes(*corpus)));
 }
 
 // One pass: the sum of the bytes, read one at a time.
@@ -96,21 +96,21 @@ uint64_t ByteSum(const std::string& s) {
 
 void TwoPasses(benchmark::State& state, const Corpus* corpus) {
   for (auto _ : state) {
-    for (const kelp_bench::Page& page : *corpus) {
+    for (const kelp::bench::Page& page : *corpus) {
       uint64_t first = ByteSum(page.html);
       benchmark::DoNotOptimize(first);
       uint64_t second = ByteSum(page.html);
       benchmark::DoNotOptimize(second);
     }
   }
-  state.counters["bytes"] = static_cast<double>(kelp_bench::CorpusBytes(*corpus));
+  state.counters["bytes"] = static_cast<double>(kelp::bench::CorpusBytes(*corpus));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(kelp_bench::CorpusBytes(*corpus)));
+                          static_cast<int64_t>(kelp::bench::CorpusBytes(*corpus)));
 }
 
 const bool kRegistered = [] {
   xmlInitParser();
-  for (const kelp_bench::NamedCorpus& c : kelp_bench::Corpora()) {
+  for (const kelp::bench::NamedCorpus& c : kelp::bench::Corpora()) {
     benchmark::RegisterBenchmark(("html/kelp/" + c.name).c_str(), KelpEncode, c.pages, 0);
     benchmark::RegisterBenchmark(("html/kelppack/" + c.name).c_str(), KelpEncode, c.pages, 1);
     benchmark::RegisterBenchmark(("html/libxml2/" + c.name).c_str(), Libxml2Parse, c.pages);

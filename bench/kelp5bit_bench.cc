@@ -297,7 +297,7 @@ const Corpus& BitmapCorpus(const std::string& name) {
   if (found != corpora.end()) return found->second;
   Corpus c;
   for (uint32_t k = 0; k < 8; ++k)
-    c.push_back(kelp_bench::SyntheticBitmap(name == "lineart" ? 0 : 1, k + 1));
+    c.push_back(kelp::bench::SyntheticBitmap(name == "lineart" ? 0 : 1, k + 1));
   return corpora[name] = std::move(c);
 }
 

@@ -18,7 +18,7 @@
 #include "corpus.h"
 #include "kelp5bit/Kelp5Bit.h"
 
-namespace kelp_bench {
+namespace kelp::bench {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -89,7 +89,7 @@ int PrintPackSizes() {
   for (const NamedCorpus& c : Corpora()) {
     std::vector<Item> items;
     for (const Page& p : *c.pages) {
-      kelp_corpus::EncodedPage e = kelp_corpus::EncodePage(p.name, p.html);
+      kelp::corpus::EncodedPage e = kelp::corpus::EncodePage(p.name, p.html);
       if (e.result >= 0) items.push_back({p.name, std::move(e.bytes)});
     }
     Report(c.name, items, false);
@@ -109,4 +109,4 @@ int PrintPackSizes() {
   return 0;
 }
 
-}  // namespace kelp_bench
+}  // namespace kelp::bench

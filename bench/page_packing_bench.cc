@@ -107,10 +107,10 @@ bool Decompress(Codec c, const Bytes& src, Bytes& dst, bool bitmap) {
 }
 
 // The encoded pages of a corpus.
-std::vector<Bytes> Encoded(const kelp_bench::Corpus& corpus) {
+std::vector<Bytes> Encoded(const kelp::bench::Corpus& corpus) {
   std::vector<Bytes> pages;
-  for (const kelp_bench::Page& p : corpus) {
-    kelp_corpus::EncodedPage e = kelp_corpus::EncodePage(p.name, p.html);
+  for (const kelp::bench::Page& p : corpus) {
+    kelp::corpus::EncodedPage e = kelp::corpus::EncodePage(p.name, p.html);
     if (e.result >= 0) pages.push_back(std::move(e.bytes));
   }
   return pages;
@@ -182,9 +182,9 @@ void Run(benchmark::State& state, Codec codec, DataSet* data, bool compress) {
 
 const bool kRegistered = [] {
   static std::deque<DataSet> sets;
-  for (const kelp_bench::NamedCorpus& c : kelp_bench::Corpora()) {
+  for (const kelp::bench::NamedCorpus& c : kelp::bench::Corpora()) {
     if (c.name != "text" && c.name != "mixed" && c.name != "dir") continue;
-    const kelp_bench::Corpus* pages = c.pages;
+    const kelp::bench::Corpus* pages = c.pages;
     sets.push_back({c.name, false, [pages] { return Encoded(*pages); }, {}, false});
   }
   for (const int style : {0, 1}) {
@@ -192,14 +192,14 @@ const bool kRegistered = [] {
                     [style] {
                       std::vector<Bytes> bitmaps;
                       for (uint32_t k = 0; k < 8; ++k) {
-                        bitmaps.push_back(kelp_bench::SyntheticBitmap(style, k + 1));
+                        bitmaps.push_back(kelp::bench::SyntheticBitmap(style, k + 1));
                       }
                       return bitmaps;
                     },
                     {}, false});
   }
-  if (!kelp_bench::ImageBitmaps().empty()) {
-    sets.push_back({"images", true, [] { return kelp_bench::ImageBitmaps(); }, {}, false});
+  if (!kelp::bench::ImageBitmaps().empty()) {
+    sets.push_back({"images", true, [] { return kelp::bench::ImageBitmaps(); }, {}, false});
   }
   for (DataSet& set : sets) {
     for (const Codec codec :

@@ -23,7 +23,7 @@ const std::map<std::string, std::string>& Site(size_t n) {
   static std::map<size_t, std::map<std::string, std::string>> sites;
   auto it = sites.find(n);
   if (it == sites.end()) {
-    it = sites.emplace(n, kelp_corpus::MakeSite(n, 7, kSitePageBytes)).first;
+    it = sites.emplace(n, kelp::corpus::MakeSite(n, 7, kSitePageBytes)).first;
   }
   return it->second;
 }
@@ -34,8 +34,8 @@ void EncodeSite(benchmark::State& state) {
   size_t bytes = 0;
   for (const auto& [name, html] : site) bytes += html.size();
   for (auto _ : state) {
-    const kelp_corpus::EncodedSite out =
-        kelp_corpus::EncodeSite(site, kelp_corpus::PageName(0), 0, false);
+    const kelp::corpus::EncodedSite out =
+        kelp::corpus::EncodeSite(site, kelp::corpus::PageName(0), 0, false);
     if (out.result < 0 || out.calls != n) {
       state.SkipWithError(("site encoding failed at " + out.failedName + ": " +
                            std::to_string(out.result))
@@ -52,7 +52,7 @@ void EncodeLargePage(benchmark::State& state) {
   static std::map<size_t, std::string> pages;
   auto it = pages.find(bytes);
   if (it == pages.end()) {
-    it = pages.emplace(bytes, kelp_corpus::MakePage(kelp_corpus::Shape::kText, 3, bytes)).first;
+    it = pages.emplace(bytes, kelp::corpus::MakePage(kelp::corpus::Shape::kText, 3, bytes)).first;
   }
   const std::string& html = it->second;
   char type[] = "text/html";

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const bool isHtml = (data[0] & 0x80) == 0;
   const std::string_view declared = kDeclared[(data[0] & 0x7F) % std::size(kDeclared)];
-  fuzz::ExactBuffer source(data + 1, size - 1);
+  kelp::fuzz::ExactBuffer source(data + 1, size - 1);
   const std::string_view text(source.chars(), source.size());
 
   kelp::DeviceText out;

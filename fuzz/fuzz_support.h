@@ -19,7 +19,7 @@
     }                                                                     \
   } while (0)
 
-namespace fuzz {
+namespace kelp::fuzz {
 
 // A heap block of exactly `size` bytes (a distinct pointer even for 0).
 class ExactBuffer {
@@ -44,4 +44,4 @@ class ExactBuffer {
   uint8_t* data_;
 };
 
-}  // namespace fuzz
+}  // namespace kelp::fuzz

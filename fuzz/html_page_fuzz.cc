@@ -115,7 +115,7 @@ const char* TypeFor(uint8_t selector, std::string_view name) {
 void CheckFiled(KelpEncoder& e, uint32_t from) {
   FUZZ_CHECK(e.encodedLength >= from);
   const uint32_t stored = e.encodedLength - from;
-  fuzz::ExactBuffer bytes(e.encodedData + from, stored);
+  kelp::fuzz::ExactBuffer bytes(e.encodedData + from, stored);
   std::vector<uint8_t> plain;
   if (e.compressionType == 1) {
     unsigned long size = 0;
@@ -133,7 +133,7 @@ void CheckFiled(KelpEncoder& e, uint32_t from) {
     plain.assign(bytes.data(), bytes.data() + stored);
   }
   FUZZ_CHECK(plain.size() == e.KelpGetCurrentUncompressedDataLength());
-  fuzz::ExactBuffer exact(plain.data(), plain.size());
+  kelp::fuzz::ExactBuffer exact(plain.data(), plain.size());
   std::span<const uint8_t> view(exact.data(), exact.size());
   std::string error;
   if (e.contentKind == kKelpStoredPage) {
@@ -256,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> typeCopy(type.begin(), type.end());
     typeCopy.push_back('\0');
     char encoding[1] = {'\0'};
-    fuzz::ExactBuffer bytes(reinterpret_cast<const uint8_t*>(page.data()),
+    kelp::fuzz::ExactBuffer bytes(reinterpret_cast<const uint8_t*>(page.data()),
                             page.size());
     const uint32_t before = e.encodedLength;
     char* next = nullptr;

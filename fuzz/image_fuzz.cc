@@ -40,7 +40,7 @@ void CheckBitmap(std::span<const uint8_t> bitmap, unsigned short width,
   if (width == 0 && height == 0) FUZZ_CHECK(parsed.width <= contentWidth);
 }
 
-void EncodeOnce(KelpEncoder& encoder, fuzz::ExactBuffer& image,
+void EncodeOnce(KelpEncoder& encoder, kelp::fuzz::ExactBuffer& image,
                 unsigned short width, unsigned short height, bool wrap) {
   unsigned long size = 12345;
   unsigned short error = 12345;
@@ -54,7 +54,7 @@ void EncodeOnce(KelpEncoder& encoder, fuzz::ExactBuffer& image,
   }
   FUZZ_CHECK(error == 0);
   // Copy into an exact block so that reads past the reported size show.
-  fuzz::ExactBuffer result(reinterpret_cast<uint8_t*>(out), size);
+  kelp::fuzz::ExactBuffer result(reinterpret_cast<uint8_t*>(out), size);
   KelpFree(out);
   std::span<const uint8_t> bytes(result.data(), result.size());
   if (wrap) {
@@ -76,10 +76,10 @@ void EncodeOnce(KelpEncoder& encoder, fuzz::ExactBuffer& image,
 }
 
 // The converters alone, with exactly sized output buffers.
-void ConvertOnce(fuzz::ExactBuffer& image) {
+void ConvertOnce(kelp::fuzz::ExactBuffer& image) {
   unsigned long size = 0;
   if (GifGetSizePbm(image.data(), image.size(), &size, 2) && size < (8u << 20)) {
-    fuzz::ExactBuffer out(size);
+    kelp::fuzz::ExactBuffer out(size);
     unsigned long outSize = size;
     if (GifProcess(image.data(), image.size(), out.data(), &outSize, 2)) {
       FUZZ_CHECK(outSize > 0 && outSize <= size);
@@ -88,7 +88,7 @@ void ConvertOnce(fuzz::ExactBuffer& image) {
   size = 0;
   if (JpgGetSizePbm(image.data(), image.size(), &size, 2) == 0 &&
       size < (8u << 20)) {
-    fuzz::ExactBuffer out(size);
+    kelp::fuzz::ExactBuffer out(size);
     unsigned long outSize = size;
     if (JpgProcess(out.data(), image.data(), image.size(), &outSize, 2)) {
       FUZZ_CHECK(outSize > 0 && outSize <= size);
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint16_t width = in.ConsumeIntegral<uint8_t>();
   const uint16_t height = in.ConsumeIntegral<uint16_t>();
   std::vector<uint8_t> rest = in.ConsumeRemainingBytes<uint8_t>();
-  fuzz::ExactBuffer image(rest.data(), rest.size());
+  kelp::fuzz::ExactBuffer image(rest.data(), rest.size());
 
   KelpScreenType screen = kDefaultScreen;
   if (mode & 0x08) screen.contentWidth = screenWidth;

@@ -24,7 +24,7 @@ void CheckPageRoundTrip(const uint8_t* data, size_t size, unsigned long slack) {
   FUZZ_CHECK(bound >= size);
   // Capacity: the bound, or (slack > 0) the bound less some bytes.
   const unsigned long capacity = slack < bound ? bound - slack : 0;
-  fuzz::ExactBuffer packed(capacity);
+  kelp::fuzz::ExactBuffer packed(capacity);
   unsigned long packedSize = capacity;
   const int ok = Kelp5bitCompress(data, size, packed.data(), &packedSize);
   if (slack == 0) FUZZ_CHECK(ok != 0);
@@ -34,7 +34,7 @@ void CheckPageRoundTrip(const uint8_t* data, size_t size, unsigned long slack) {
   unsigned long original = 0;
   FUZZ_CHECK(Kelp5bitDecompressedSize(packed.data(), packedSize, &original));
   FUZZ_CHECK(original == size);
-  fuzz::ExactBuffer unpacked(size);
+  kelp::fuzz::ExactBuffer unpacked(size);
   unsigned long unpackedSize = size;
   FUZZ_CHECK(Kelp5bitDecompress(packed.data(), packedSize, unpacked.data(),
                                 &unpackedSize));
@@ -43,15 +43,15 @@ void CheckPageRoundTrip(const uint8_t* data, size_t size, unsigned long slack) {
 
   // One byte too little room must fail, not overflow.
   if (size > 0) {
-    fuzz::ExactBuffer small(size - 1);
+    kelp::fuzz::ExactBuffer small(size - 1);
     unsigned long smallSize = size - 1;
     FUZZ_CHECK(Kelp5bitDecompress(packed.data(), packedSize, small.data(),
                                   &smallSize) == 0);
   }
   // Cut streams fail.
   if (packedSize > 0) {
-    fuzz::ExactBuffer cut(packed.data(), packedSize - 1);
-    fuzz::ExactBuffer out(size);
+    kelp::fuzz::ExactBuffer cut(packed.data(), packedSize - 1);
+    kelp::fuzz::ExactBuffer out(size);
     unsigned long outSize = size;
     FUZZ_CHECK(Kelp5bitDecompress(cut.data(), cut.size(), out.data(),
                                   &outSize) == 0);
@@ -70,7 +70,7 @@ void CheckBitmapRoundTrip(const uint8_t* data, size_t size, unsigned long slack,
   size -= 2;
   const size_t rows = static_cast<size_t>(rowBytes) * height;
   const size_t total = 16 + rows + trailing;
-  fuzz::ExactBuffer bitmap(total);
+  kelp::fuzz::ExactBuffer bitmap(total);
   std::memset(bitmap.data(), 0, total);
   for (size_t i = 0; i < 16 && i < size; ++i) bitmap.data()[i] = data[i];
   bitmap.data()[2] = static_cast<uint8_t>(height >> 8);
@@ -84,7 +84,7 @@ void CheckBitmapRoundTrip(const uint8_t* data, size_t size, unsigned long slack,
   const unsigned long bound = Kelp5bitTernImgMaxCompressSize(rowBytes, height);
   const unsigned long capacity =
       trailing != 0 ? bound + trailing + 16 : (slack < bound ? bound - slack : 0);
-  fuzz::ExactBuffer packed(capacity);
+  kelp::fuzz::ExactBuffer packed(capacity);
   unsigned long packedSize = capacity;
   const int ok = Kelp5BitRawTernToCompressedBits(bitmap.data(), total,
                                                  packed.data(), &packedSize);
@@ -95,14 +95,14 @@ void CheckBitmapRoundTrip(const uint8_t* data, size_t size, unsigned long slack,
   unsigned long original = 0;
   FUZZ_CHECK(Kelp5BitCompressedBitsSize(packed.data(), packedSize, &original));
   FUZZ_CHECK(original == total);
-  fuzz::ExactBuffer unpacked(total);
+  kelp::fuzz::ExactBuffer unpacked(total);
   unsigned long unpackedSize = total;
   FUZZ_CHECK(Kelp5BitCompressedBitsToRawTern(packed.data(), packedSize,
                                              unpacked.data(), &unpackedSize));
   FUZZ_CHECK(unpackedSize == total);
   FUZZ_CHECK(std::memcmp(unpacked.data(), bitmap.data(), total) == 0);
 
-  fuzz::ExactBuffer small(total - 1);
+  kelp::fuzz::ExactBuffer small(total - 1);
   unsigned long smallSize = total - 1;
   FUZZ_CHECK(Kelp5BitCompressedBitsToRawTern(packed.data(), packedSize,
                                              small.data(), &smallSize) == 0);
@@ -116,7 +116,7 @@ void CheckDecompressors(const uint8_t* data, size_t size, unsigned long capacity
     capacity = declared;
   }
   {
-    fuzz::ExactBuffer out(capacity);
+    kelp::fuzz::ExactBuffer out(capacity);
     unsigned long outSize = capacity;
     if (Kelp5bitDecompress(data, size, out.data(), &outSize)) {
       FUZZ_CHECK(outSize <= capacity);
@@ -129,7 +129,7 @@ void CheckDecompressors(const uint8_t* data, size_t size, unsigned long capacity
     capacity = declared;
   }
   {
-    fuzz::ExactBuffer out(capacity);
+    kelp::fuzz::ExactBuffer out(capacity);
     unsigned long outSize = capacity;
     if (Kelp5BitCompressedBitsToRawTern(data, size, out.data(), &outSize)) {
       FUZZ_CHECK(outSize <= capacity);
@@ -139,7 +139,7 @@ void CheckDecompressors(const uint8_t* data, size_t size, unsigned long capacity
   }
   // An arbitrary bitmap (header from the input) with too little room.
   {
-    fuzz::ExactBuffer packed(capacityHint % 512);
+    kelp::fuzz::ExactBuffer packed(capacityHint % 512);
     unsigned long packedSize = packed.size();
     if (Kelp5BitRawTernToCompressedBits(data, size, packed.data(), &packedSize)) {
       FUZZ_CHECK(packedSize <= packed.size());
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const uint8_t mode = data[0];
   const unsigned long slack = data[1];
-  fuzz::ExactBuffer input(data + 2, size - 2);
+  kelp::fuzz::ExactBuffer input(data + 2, size - 2);
   switch (mode % 4) {
     case 0:
       CheckPageRoundTrip(input.data(), input.size(), 0);

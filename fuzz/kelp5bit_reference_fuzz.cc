@@ -24,17 +24,17 @@ using ReferenceDecoder = int (*)(const unsigned char*, unsigned long,
                                  unsigned long*);
 
 // The reference decoder unpacks a packed stream of original to exactly it.
-void CheckUnpacks(ReferenceDecoder decode, fuzz::ExactBuffer& stream,
+void CheckUnpacks(ReferenceDecoder decode, kelp::fuzz::ExactBuffer& stream,
                   unsigned long streamSize, const uint8_t* original,
                   size_t size) {
-  fuzz::ExactBuffer out(size);
+  kelp::fuzz::ExactBuffer out(size);
   unsigned long produced = 0;
   FUZZ_CHECK(decode(stream.data(), streamSize, out.data(), size, &produced) ==
              KELP5BIT_OK);
   FUZZ_CHECK(produced == size);
   FUZZ_CHECK(size == 0 || std::memcmp(out.data(), original, size) == 0);
   if (size > 0) {
-    fuzz::ExactBuffer small(size - 1);
+    kelp::fuzz::ExactBuffer small(size - 1);
     FUZZ_CHECK(decode(stream.data(), streamSize, small.data(), size - 1,
                       &produced) == KELP5BIT_NO_ROOM);
   }
@@ -42,7 +42,7 @@ void CheckUnpacks(ReferenceDecoder decode, fuzz::ExactBuffer& stream,
 
 void CheckPage(const uint8_t* data, size_t size) {
   const unsigned long bound = Kelp5BitMaxCompressBufsiz(size);
-  fuzz::ExactBuffer packed(bound);
+  kelp::fuzz::ExactBuffer packed(bound);
   unsigned long packedSize = bound;
   FUZZ_CHECK(Kelp5bitCompress(data, size, packed.data(), &packedSize));
   CheckUnpacks(kelp5bit_decode_page, packed, packedSize, data, size);
@@ -52,7 +52,7 @@ void CheckPage(const uint8_t* data, size_t size) {
 // width and height that fit the rest of the input.
 void CheckBitmap(const uint8_t* data, size_t size) {
   if (size < 17) return;
-  fuzz::ExactBuffer bitmap(data, size);
+  kelp::fuzz::ExactBuffer bitmap(data, size);
   const size_t body = size - 16;
   const unsigned rowBytes = 1 + data[4] % 48;
   const size_t height = body / rowBytes < 0xFFFF ? body / rowBytes : 0xFFFF;
@@ -61,7 +61,7 @@ void CheckBitmap(const uint8_t* data, size_t size) {
   bitmap.data()[4] = 0;
   bitmap.data()[5] = static_cast<uint8_t>(rowBytes);
   const unsigned long capacity = size + 5;
-  fuzz::ExactBuffer packed(capacity);
+  kelp::fuzz::ExactBuffer packed(capacity);
   unsigned long packedSize = capacity;
   FUZZ_CHECK(Kelp5BitRawTernToCompressedBits(bitmap.data(), size,
                                              packed.data(), &packedSize));
@@ -78,11 +78,11 @@ void CheckAgreement(LibraryDecoder library, ReferenceDecoder reference,
       declared <= kMaxCapacity && hint % 3 != 0) {
     capacity = declared;
   }
-  fuzz::ExactBuffer expected(capacity);
+  kelp::fuzz::ExactBuffer expected(capacity);
   unsigned long expectedSize = capacity;
   const bool libraryOk =
       library(data, size, expected.data(), &expectedSize) != 0;
-  fuzz::ExactBuffer out(capacity);
+  kelp::fuzz::ExactBuffer out(capacity);
   unsigned long produced = capacity;
   const int status = reference(data, size, out.data(), capacity, &produced);
   FUZZ_CHECK((status == KELP5BIT_OK) == libraryOk);
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const uint8_t mode = data[0];
   const unsigned long hint = data[1];
-  fuzz::ExactBuffer input(data + 2, size - 2);
+  kelp::fuzz::ExactBuffer input(data + 2, size - 2);
   switch (mode % 4) {
     case 0:
       CheckPage(input.data(), input.size());

@@ -52,7 +52,7 @@ void Exercise(const kelp::klb::KlbFile& file) {
       continue;
     }
     FUZZ_CHECK(bytes.size() == file.resources[i].uncompressedSize);
-    fuzz::ExactBuffer exact(bytes.data(), bytes.size());
+    kelp::fuzz::ExactBuffer exact(bytes.data(), bytes.size());
     std::span<const uint8_t> view(exact.data(), exact.size());
     if (file.resources[i].kind == kelp::klb::kKindPage) {
       kelp::klb::Page page;
@@ -100,7 +100,7 @@ void Exercise(const kelp::klb::KlbFile& file) {
 }
 
 void ReadOne(const std::vector<uint8_t>& bytes) {
-  fuzz::ExactBuffer exact(bytes.data(), bytes.size());
+  kelp::fuzz::ExactBuffer exact(bytes.data(), bytes.size());
   kelp::klb::KlbFile file;
   std::string error;
   if (kelp::klb::ReadKlb(std::span<const uint8_t>(exact.data(), exact.size()), &file,

@@ -134,7 +134,7 @@ void Encode(const std::string& label, const std::string& page, int mode,
       body = images.empty() ? std::string() : images[NameHash(name.c_str()) % images.size()];
     } else {
       type = "text/html";
-      body = kelp_corpus::MakePage(kelp_corpus::Shape::kMixed, NameHash(name.c_str()), 1500);
+      body = kelp::corpus::MakePage(kelp::corpus::Shape::kMixed, NameHash(name.c_str()), 1500);
     }
   }
   unsigned char* data = nullptr;
@@ -214,14 +214,14 @@ int main(int argc, char** argv) {
   }
   for (int i = 2; i < argc; ++i) EncodeAll(argv[i], files[i - 2]);
   uint64_t seed = 1;
-  for (auto shape : kelp_corpus::kAllShapes) {
+  for (auto shape : kelp::corpus::kAllShapes) {
     for (size_t size : {300, 3000, 30000}) {
-      const std::string page = kelp_corpus::MakePage(shape, seed++, size);
+      const std::string page = kelp::corpus::MakePage(shape, seed++, size);
       EncodeAll("gen", page);
       for (int m = 0; m < 40; ++m) EncodeAll("mut", Mutate(page, seed * 1000 + m));
     }
   }
-  const auto site = kelp_corpus::EncodeSite(kelp_corpus::MakeSite(24, 7, 4000), "page00000.html");
+  const auto site = kelp::corpus::EncodeSite(kelp::corpus::MakeSite(24, 7, 4000), "page00000.html");
   PutN(site.result);
   for (const auto& r : site.resources) {
     Put(r.name);

@@ -9,7 +9,7 @@
 
 #include "frame/KelpEncoder.h"
 
-namespace kelp_test {
+namespace kelp::test {
 
 struct Page {
   short code;
@@ -45,4 +45,4 @@ std::string B(const char (&s)[N]) {
 
 inline const std::string kEnd = "\x01\x71";
 
-}  // namespace kelp_test
+}  // namespace kelp::test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace acceptance {
+namespace kelp::acceptance {
 
 Bytes T(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -285,4 +285,4 @@ std::ostream& operator<<(std::ostream& os, const ExternalLink& l) {
   return os << "{" << l.url << ", " << l.hash << "}";
 }
 
-}  // namespace acceptance
+}  // namespace kelp::acceptance

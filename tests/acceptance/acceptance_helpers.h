@@ -17,7 +17,7 @@
 
 #include "frame/KelpEncoder.h"
 
-namespace acceptance {
+namespace kelp::acceptance {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -171,4 +171,4 @@ std::ostream& operator<<(std::ostream& os, const Field& f);
 std::ostream& operator<<(std::ostream& os, const Form& f);
 std::ostream& operator<<(std::ostream& os, const ExternalLink& l);
 
-}  // namespace acceptance
+}  // namespace kelp::acceptance

@@ -16,7 +16,7 @@
 #include "klb/Bitmap.h"
 #include "klb/StreamReader.h"
 
-namespace acceptance {
+namespace kelp::acceptance {
 namespace {
 
 struct TagSample {
@@ -290,4 +290,4 @@ TEST(EveryTag, EveryPageDecodesToItsEnd) {
 }
 
 }  // namespace
-}  // namespace acceptance
+}  // namespace kelp::acceptance

@@ -9,7 +9,7 @@
 
 #include "acceptance_helpers.h"
 
-namespace acceptance {
+namespace kelp::acceptance {
 namespace {
 
 constexpr const char* kPage = "http://server/d/a.htm";
@@ -356,4 +356,4 @@ TEST(FormPages, DateAndTimePickers) {
 }
 
 }  // namespace
-}  // namespace acceptance
+}  // namespace kelp::acceptance

@@ -5,7 +5,7 @@
 
 #include "acceptance_helpers.h"
 
-namespace acceptance {
+namespace kelp::acceptance {
 namespace {
 
 TEST(FormattingPages, BodyColoursInAttributeOrder) {
@@ -129,4 +129,4 @@ TEST(FormattingPages, CharacterStyles) {
 }
 
 }  // namespace
-}  // namespace acceptance
+}  // namespace kelp::acceptance

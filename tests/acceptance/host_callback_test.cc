@@ -7,7 +7,7 @@
 
 #include "acceptance_helpers.h"
 
-namespace acceptance {
+namespace kelp::acceptance {
 namespace {
 
 constexpr const char* kDeclared =
@@ -197,4 +197,4 @@ TEST(HostCallback, AResumedPageCallsBackWithItsOwnNameAndPointer) {
 }
 
 }  // namespace
-}  // namespace acceptance
+}  // namespace kelp::acceptance

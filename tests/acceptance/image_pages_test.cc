@@ -10,7 +10,7 @@
 #include "acceptance_helpers.h"
 #include "klb/StreamReader.h"
 
-namespace acceptance {
+namespace kelp::acceptance {
 namespace {
 
 constexpr const char* kDeclared =
@@ -175,4 +175,4 @@ TEST(ImagePages, LocalImageFailures) {
 }
 
 }  // namespace
-}  // namespace acceptance
+}  // namespace kelp::acceptance

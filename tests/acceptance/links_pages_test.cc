@@ -7,7 +7,7 @@
 
 #include "acceptance_helpers.h"
 
-namespace acceptance {
+namespace kelp::acceptance {
 namespace {
 
 TEST(LinkPages, FragmentOnlyLinkIsASelfLink) {
@@ -249,4 +249,4 @@ TEST(LinkPages, ThePageItselfIsResourceZeroAndLinksAreAskedForInOrder) {
 }
 
 }  // namespace
-}  // namespace acceptance
+}  // namespace kelp::acceptance

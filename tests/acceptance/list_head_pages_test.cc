@@ -7,7 +7,7 @@
 
 #include "acceptance_helpers.h"
 
-namespace acceptance {
+namespace kelp::acceptance {
 namespace {
 
 TEST(ListPages, OrderedLists) {
@@ -240,4 +240,4 @@ TEST(IgnoredContent, TitleOfTheBodyIsNotText) {
 }
 
 }  // namespace
-}  // namespace acceptance
+}  // namespace kelp::acceptance

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace kelp_corpus {
+namespace kelp::corpus {
 
 // The typical shapes of web pages the corpus is made of.
 enum class Shape { kText, kLinks, kTables, kForms, kMixed };
@@ -75,4 +75,4 @@ EncodedSite EncodeSite(const std::map<std::string, std::string>& files,
 // Content type by file name extension; null for other kinds.
 const char* ContentTypeFor(const std::string& name);
 
-}  // namespace kelp_corpus
+}  // namespace kelp::corpus

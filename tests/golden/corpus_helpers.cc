@@ -7,7 +7,7 @@
 
 #include "frame/KelpEncoder.h"
 
-namespace kelp_corpus {
+namespace kelp::corpus {
 namespace {
 
 // splitmix64: small, fast and the same everywhere.
@@ -657,4 +657,4 @@ EncodedSite EncodeSite(const std::map<std::string, std::string>& files,
   return site;
 }
 
-}  // namespace kelp_corpus
+}  // namespace kelp::corpus

@@ -23,7 +23,7 @@
 
 namespace {
 
-using kelp_corpus::Shape;
+using kelp::corpus::Shape;
 
 struct Golden {
   const char* label;
@@ -49,7 +49,7 @@ void Compare(const char* table, std::span<const Golden> expected,
     for (const Actual& a : actual) {
       std::printf("    {\"%s\", %zu, 0x%016llXull},\n", a.label.c_str(),
                   a.bytes.size(),
-                  static_cast<unsigned long long>(kelp_corpus::Fnv1a64(a.bytes)));
+                  static_cast<unsigned long long>(kelp::corpus::Fnv1a64(a.bytes)));
     }
   }
   ASSERT_EQ(actual.size(), expected.size()) << table;
@@ -57,7 +57,7 @@ void Compare(const char* table, std::span<const Golden> expected,
     const Actual& a = actual[i];
     EXPECT_EQ(a.label, expected[i].label) << table;
     EXPECT_EQ(a.bytes.size(), expected[i].length) << table << " " << a.label;
-    EXPECT_EQ(kelp_corpus::Fnv1a64(a.bytes), expected[i].digest)
+    EXPECT_EQ(kelp::corpus::Fnv1a64(a.bytes), expected[i].digest)
         << table << " " << a.label;
     if (a.page) {
       std::string why;
@@ -73,12 +73,12 @@ std::vector<Actual> EncodeShapes(std::span<const Shape> shapes) {
   std::vector<Actual> out;
   for (Shape shape : shapes) {
     for (size_t s = 0; s < std::size(kSizes); ++s) {
-      const std::string html = kelp_corpus::MakePage(shape, 17 + s, kSizes[s]);
+      const std::string html = kelp::corpus::MakePage(shape, 17 + s, kSizes[s]);
       const std::string url = "http://bench.example/pages/" +
-                              kelp_corpus::PageName(s);
-      kelp_corpus::EncodedPage page = kelp_corpus::EncodePage(url, html);
-      EXPECT_GE(page.result, 0) << kelp_corpus::ShapeName(shape) << " " << s;
-      out.push_back({std::string(kelp_corpus::ShapeName(shape)) + "-" +
+                              kelp::corpus::PageName(s);
+      kelp::corpus::EncodedPage page = kelp::corpus::EncodePage(url, html);
+      EXPECT_GE(page.result, 0) << kelp::corpus::ShapeName(shape) << " " << s;
+      out.push_back({std::string(kelp::corpus::ShapeName(shape)) + "-" +
                          std::to_string(kSizes[s]),
                      std::move(page.bytes)});
     }
@@ -86,7 +86,7 @@ std::vector<Actual> EncodeShapes(std::span<const Shape> shapes) {
   return out;
 }
 
-std::vector<Actual> SiteResources(const kelp_corpus::EncodedSite& site) {
+std::vector<Actual> SiteResources(const kelp::corpus::EncodedSite& site) {
   std::vector<Actual> out;
   for (const auto& r : site.resources) {
     out.push_back({r.name, r.bytes, r.storedKind == 4});
@@ -175,9 +175,9 @@ TEST(GoldenTest, PagesOfFormsAndMixedContent) {
 }
 
 TEST(GoldenTest, GeneratedSiteInLocalFileMode) {
-  const auto files = kelp_corpus::MakeSite(24, 5, 4000);
-  const kelp_corpus::EncodedSite site =
-      kelp_corpus::EncodeSite(files, kelp_corpus::PageName(0));
+  const auto files = kelp::corpus::MakeSite(24, 5, 4000);
+  const kelp::corpus::EncodedSite site =
+      kelp::corpus::EncodeSite(files, kelp::corpus::PageName(0));
   ASSERT_EQ(site.result, 0) << site.failedName;
   EXPECT_EQ(site.resources.size(), files.size());
   Compare("kGeneratedSite", kGeneratedSite, SiteResources(site));
@@ -191,14 +191,14 @@ TEST(GoldenTest, ExampleSiteInLocalFileMode) {
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
     const std::string rel = fs::relative(entry.path(), root).generic_string();
-    if (kelp_corpus::ContentTypeFor(rel) == nullptr) continue;
+    if (kelp::corpus::ContentTypeFor(rel) == nullptr) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     files.emplace(rel, bytes.str());
   }
-  const kelp_corpus::EncodedSite site =
-      kelp_corpus::EncodeSite(files, "index.html");
+  const kelp::corpus::EncodedSite site =
+      kelp::corpus::EncodeSite(files, "index.html");
   ASSERT_EQ(site.result, 0) << site.failedName;
   Compare("kExampleSite", kExampleSite, SiteResources(site));
 }

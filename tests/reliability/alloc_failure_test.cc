@@ -19,10 +19,10 @@
 
 namespace {
 
-using reliability::DataFile;
-using reliability::Outcome;
-using reliability::RunSite;
-using reliability::Site;
+using kelp::reliability::DataFile;
+using kelp::reliability::Outcome;
+using kelp::reliability::RunSite;
+using kelp::reliability::Site;
 
 Site EveryTagSite(bool localFiles, unsigned char compression) {
   Site site;

@@ -12,9 +12,9 @@
 
 namespace {
 
-using reliability::Outcome;
-using reliability::RunSite;
-using reliability::Site;
+using kelp::reliability::Outcome;
+using kelp::reliability::RunSite;
+using kelp::reliability::Site;
 
 Site Page(const std::string& html, bool localFiles) {
   Site site;

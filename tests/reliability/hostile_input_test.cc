@@ -22,10 +22,10 @@
 
 namespace {
 
-using reliability::DataFile;
-using reliability::Outcome;
-using reliability::RunSite;
-using reliability::Site;
+using kelp::reliability::DataFile;
+using kelp::reliability::Outcome;
+using kelp::reliability::RunSite;
+using kelp::reliability::Site;
 
 // The sanitizer build is several times slower: the largest inputs shrink
 // there, keeping their shape.

@@ -9,7 +9,7 @@
 #include "klb/Bitmap.h"
 #include "klb/StreamReader.h"
 
-namespace reliability {
+namespace kelp::reliability {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -199,4 +199,4 @@ Outcome RunSite(const Site& site, KelpScreenType* screen) {
   return out;
 }
 
-}  // namespace reliability
+}  // namespace kelp::reliability

@@ -12,7 +12,7 @@
 
 #include "frame/KelpEncoder.h"
 
-namespace reliability {
+namespace kelp::reliability {
 
 std::string ReadFile(const std::string& path);
 // A file of tests/data/reliability.
@@ -59,4 +59,4 @@ Outcome RunSite(const Site& site, KelpScreenType* screen = nullptr);
 // with the reason.
 bool PageDecodes(const std::vector<uint8_t>& page, std::string* why);
 
-}  // namespace reliability
+}  // namespace kelp::reliability

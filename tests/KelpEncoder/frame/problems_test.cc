@@ -16,8 +16,8 @@
 
 namespace {
 
-using bitmaptest::ReadFixture;
-using kelp_test::B;
+using kelp::bitmap_test::ReadFixture;
+using kelp::test::B;
 
 const std::string kDeclared =
     "<meta name=\"TernDadorizuzPlatform\" content=\"TRUE\"><title>T</title>";
@@ -28,7 +28,7 @@ std::string Lower(std::string s) {
 }
 
 std::string Gif(const char* name) {
-  const bitmaptest::Bytes b = ReadFixture(name);
+  const kelp::bitmap_test::Bytes b = ReadFixture(name);
   return std::string(b.begin(), b.end());
 }
 
@@ -175,7 +175,7 @@ TEST_F(ProblemsTest, PageProblemsAreToleratedAndReported) {
     ASSERT_EQ(table->entryCount, c.bitmap.empty() ? 1u : 2u);
     if (c.bitmap.empty()) continue;
     const auto* bitmap = reinterpret_cast<const unsigned char*>(data) + table->entries[1].dataOffset;
-    const bitmaptest::Header h = bitmaptest::BigEndianHeader(bitmap);
+    const kelp::bitmap_test::Header h = kelp::bitmap_test::BigEndianHeader(bitmap);
     EXPECT_EQ(std::to_string(h.width) + "x" + std::to_string(h.height), c.bitmap);
   }
 }
@@ -222,7 +222,7 @@ TEST_F(ProblemsTest, ClashingBaseNamesGetDistinctTableNames) {
             }));
   // Each record holds its own resource: the two sizes of a.gif.
   const auto width = [&](int i) {
-    return bitmaptest::BigEndianHeader(data + table->entries[i].dataOffset).width;
+    return kelp::bitmap_test::BigEndianHeader(data + table->entries[i].dataOffset).width;
   };
   EXPECT_EQ(width(7), 10);
   EXPECT_EQ(width(8), 20);

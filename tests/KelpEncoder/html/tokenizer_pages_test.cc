@@ -11,10 +11,10 @@
 
 namespace {
 
-using kelp_test::B;
-using kelp_test::EncodePage;
-using kelp_test::kEnd;
-using kelp_test::Page;
+using kelp::test::B;
+using kelp::test::EncodePage;
+using kelp::test::kEnd;
+using kelp::test::Page;
 
 TEST(TokenizerPages, CommentsDeclarationsAndOddTags) {
   const struct {

@@ -12,8 +12,8 @@
 
 namespace {
 
-using bitmaptest::Bytes;
-using bitmaptest::ReadFixture;
+using kelp::bitmap_test::Bytes;
+using kelp::bitmap_test::ReadFixture;
 
 constexpr const char* kDeclared =
     "<html><head><meta name=\"TernDadorizuzPlatform\" content=\"TRUE\">"

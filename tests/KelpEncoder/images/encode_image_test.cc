@@ -9,8 +9,8 @@
 
 namespace {
 
-using bitmaptest::Bytes;
-using bitmaptest::ReadFixture;
+using kelp::bitmap_test::Bytes;
+using kelp::bitmap_test::ReadFixture;
 
 struct Result {
   short error = 0;
@@ -35,8 +35,8 @@ Result Encode(KelpEncoder& e, Bytes input, unsigned short width = 0,
 }
 
 std::vector<std::string> Rows(const Result& r) {
-  return bitmaptest::Rows(r.bytes.data(),
-                          bitmaptest::BigEndianHeader(r.bytes.data()));
+  return kelp::bitmap_test::Rows(r.bytes.data(),
+                          kelp::bitmap_test::BigEndianHeader(r.bytes.data()));
 }
 
 TEST(EncodeImageTest, TooWideImageFailsUnlessScaledDown) {
@@ -48,7 +48,7 @@ TEST(EncodeImageTest, TooWideImageFailsUnlessScaledDown) {
 
   r = Encode(e, wide, 100);
   ASSERT_EQ(r.error, 0);
-  const bitmaptest::Header h = bitmaptest::BigEndianHeader(r.bytes.data());
+  const kelp::bitmap_test::Header h = kelp::bitmap_test::BigEndianHeader(r.bytes.data());
   EXPECT_EQ(h.width, 100);
   EXPECT_EQ(h.height, 5);  // 100 / 200 * 10
   EXPECT_EQ(h.rowBytes, 26);
@@ -138,7 +138,7 @@ TEST(EncodeImageTest, ScalingSizesAndRowBytes) {
     SCOPED_TRACE(c.w * 1000 + c.h);
     Result r = Encode(e, gif, c.w, c.h);
     ASSERT_EQ(r.error, 0);
-    const bitmaptest::Header h = bitmaptest::BigEndianHeader(r.bytes.data());
+    const kelp::bitmap_test::Header h = kelp::bitmap_test::BigEndianHeader(r.bytes.data());
     EXPECT_EQ(h.width, c.outW);
     EXPECT_EQ(h.height, c.outH);
     EXPECT_EQ(h.rowBytes, c.rowBytes);
@@ -203,7 +203,7 @@ TEST(EncodeImageTest, RequestedSizesBeyondTheLimits) {
       continue;
     }
     ASSERT_GE(r.bytes.size(), 16u);
-    const bitmaptest::Header h = bitmaptest::BigEndianHeader(r.bytes.data());
+    const kelp::bitmap_test::Header h = kelp::bitmap_test::BigEndianHeader(r.bytes.data());
     EXPECT_EQ(h.width, c.outWidth);
     EXPECT_EQ(h.height, c.outHeight);
   }
@@ -236,7 +236,7 @@ TEST(EncodeImageTest, JpegIsScaledLikeGif) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   Result r = Encode(e, ReadFixture("grey.jpg"), 8);  // 16 x 8 to 8 x 4
   ASSERT_EQ(r.error, 0);
-  const bitmaptest::Header h = bitmaptest::BigEndianHeader(r.bytes.data());
+  const kelp::bitmap_test::Header h = kelp::bitmap_test::BigEndianHeader(r.bytes.data());
   EXPECT_EQ(h.word10, 2);
   EXPECT_EQ(Rows(r), std::vector<std::string>(4, "33330000"));
 }

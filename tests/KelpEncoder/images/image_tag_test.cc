@@ -14,8 +14,8 @@
 
 namespace {
 
-using bitmaptest::Bytes;
-using bitmaptest::ReadFixture;
+using kelp::bitmap_test::Bytes;
+using kelp::bitmap_test::ReadFixture;
 
 Bytes Z(const std::string& s) {
   Bytes b(s.begin(), s.end());
@@ -343,7 +343,7 @@ TEST_F(EmbedImageTest, RequestedSizeScalesTheBitmap) {
   EXPECT_EQ(Embed(gif), 0);
   const Bytes bitmap = Bitmap(gif, 5, 8);
   EXPECT_EQ(Output(), Cat({{'A', 'B', 0x01, 0x34, 0x01}, bitmap}));
-  EXPECT_EQ(bitmaptest::BigEndianHeader(bitmap.data()).width, 5);
+  EXPECT_EQ(kelp::bitmap_test::BigEndianHeader(bitmap.data()).width, 5);
   ExpectResumed();
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace bitmaptest {
+namespace kelp::bitmap_test {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -82,4 +82,4 @@ inline double MeanLevel(const unsigned char* bitmap, const Header& h, int x0,
   return sum / (static_cast<double>(x1 - x0) * h.height);
 }
 
-}  // namespace bitmaptest
+}  // namespace kelp::bitmap_test

@@ -9,14 +9,14 @@
 
 namespace {
 
-using bitmaptest::Bytes;
-using bitmaptest::ReadFixture;
+using kelp::bitmap_test::Bytes;
+using kelp::bitmap_test::ReadFixture;
 
 struct Converted {
   bool ok = false;
   unsigned long size = 0;
   Bytes bitmap;
-  bitmaptest::Header header;
+  kelp::bitmap_test::Header header;
   std::vector<std::string> rows;
 };
 
@@ -30,8 +30,8 @@ Converted Convert(const Bytes& gif, int depth = 2) {
   c.size = size;
   c.ok = GifProcess(gif.data(), gif.size(), c.bitmap.data(), &c.size, depth);
   if (c.ok) {
-    c.header = bitmaptest::HostHeader(c.bitmap.data());
-    c.rows = bitmaptest::Rows(c.bitmap.data(), c.header);
+    c.header = kelp::bitmap_test::HostHeader(c.bitmap.data());
+    c.rows = kelp::bitmap_test::Rows(c.bitmap.data(), c.header);
   }
   return c;
 }

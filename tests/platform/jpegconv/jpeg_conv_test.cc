@@ -9,14 +9,14 @@
 
 namespace {
 
-using bitmaptest::Bytes;
-using bitmaptest::ReadFixture;
+using kelp::bitmap_test::Bytes;
+using kelp::bitmap_test::ReadFixture;
 
 struct Converted {
   bool ok = false;
   unsigned long size = 0;
   Bytes bitmap;
-  bitmaptest::Header header;
+  kelp::bitmap_test::Header header;
   std::vector<std::string> rows;
 };
 
@@ -29,8 +29,8 @@ Converted Convert(const Bytes& jpg, int depth = 2) {
   c.size = size;
   c.ok = JpgProcess(c.bitmap.data(), jpg.data(), jpg.size(), &c.size, depth);
   if (c.ok) {
-    c.header = bitmaptest::HostHeader(c.bitmap.data());
-    c.rows = bitmaptest::Rows(c.bitmap.data(), c.header);
+    c.header = kelp::bitmap_test::HostHeader(c.bitmap.data());
+    c.rows = kelp::bitmap_test::Rows(c.bitmap.data(), c.header);
   }
   return c;
 }
@@ -101,7 +101,7 @@ TEST(JpegConvTest, ColourIsShownByItsLuma) {
     EXPECT_EQ(row.substr(0, 16), "0000000033333333");
   }
   // Pure red has luma 76: ink (255 - 76) / 85 = 2.1 levels on average.
-  EXPECT_NEAR(bitmaptest::MeanLevel(c.bitmap.data(), c.header, 16, 24), 2.1,
+  EXPECT_NEAR(kelp::bitmap_test::MeanLevel(c.bitmap.data(), c.header, 16, 24), 2.1,
               0.25);
 }
 
@@ -119,7 +119,7 @@ TEST(JpegConvTest, GradientKeepsItsTonesAndCleanEnds) {
     for (int x = x0; x < x0 + 8; ++x) expected += x * 255.0 / 63 / 85;
     expected /= 8;
     const double mean =
-        bitmaptest::MeanLevel(c.bitmap.data(), c.header, x0, x0 + 8);
+        kelp::bitmap_test::MeanLevel(c.bitmap.data(), c.header, x0, x0 + 8);
     EXPECT_NEAR(mean, expected, 0.3) << "columns " << x0;
     EXPECT_GT(mean, previous);
     previous = mean;
