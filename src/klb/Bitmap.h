@@ -13,7 +13,7 @@
 
 namespace kelp::klb {
 
-inline constexpr size_t kBitmapHeaderSize = kelp::format::kBitmapHeaderSize;
+inline constexpr size_t kBitmapHeaderSize = format::kBitmapHeaderSize;
 
 struct Bitmap {
   uint16_t width = 0;

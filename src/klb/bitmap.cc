@@ -24,10 +24,10 @@ bool ParseBitmap(std::span<const uint8_t> in, Bitmap* out, size_t* consumed,
     return static_cast<uint16_t>(in[at] << 8 | in[at + 1]);
   };
   Bitmap b;
-  b.width = word(kelp::format::kBitmapWidthAt);
-  b.height = word(kelp::format::kBitmapHeightAt);
-  b.rowBytes = word(kelp::format::kBitmapRowBytesAt);
-  b.bitsPerPixel = in[kelp::format::kBitmapDepthAt];
+  b.width = word(format::kBitmapWidthAt);
+  b.height = word(format::kBitmapHeightAt);
+  b.rowBytes = word(format::kBitmapRowBytesAt);
+  b.bitsPerPixel = in[format::kBitmapDepthAt];
   if (b.bitsPerPixel != 1 && b.bitsPerPixel != 2) {
     *error = "bitmap has " + std::to_string(b.bitsPerPixel) +
              " bits per pixel (1 or 2 expected)";

@@ -6,10 +6,10 @@
 namespace kelp::klb {
 namespace {
 
-using kelp::format::kElementEnd;
-using kelp::format::kLineBreak;
-using kelp::format::kParagraphBreak;
-using kelp::format::kTagRecord;
+using format::kElementEnd;
+using format::kLineBreak;
+using format::kParagraphBreak;
+using format::kTagRecord;
 
 bool IsTextByte(uint8_t b) {
   return b != kTagRecord && b != kElementEnd && b != kParagraphBreak &&
@@ -55,7 +55,7 @@ bool StreamReader::ReadTag(Item* item) {
   if (!c_.U8(&code)) {
     return Fail(start, "page ends after a 0x01 escape, without a tag code");
   }
-  item->kind = code == kelp::format::kEndOfPage ? ItemKind::kEndOfPage : ItemKind::kTag;
+  item->kind = code == format::kEndOfPage ? ItemKind::kEndOfPage : ItemKind::kTag;
   item->code = code;
   std::string why;
   if (!DecodeTagData(code, c_, item, &why)) {

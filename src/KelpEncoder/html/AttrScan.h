@@ -28,7 +28,7 @@ enum : unsigned char {
 constexpr std::array<unsigned char, 256> MakeClasses() {
   std::array<unsigned char, 256> classes{};
   for (size_t c = 0; c < 256; ++c) {
-    if (kelp::ascii::IsSpace(static_cast<unsigned char>(c))) classes[c] = kSpace | kEndsName | kEndsValue;
+    if (ascii::IsSpace(static_cast<unsigned char>(c))) classes[c] = kSpace | kEndsName | kEndsValue;
   }
   classes[0] = kEndsName | kEndsValue;
   classes['<'] = kEndsName | kEndsValue;

@@ -19,7 +19,7 @@
 
 namespace kelp::device_bitmap {
 
-inline constexpr uint32_t kHeaderSize = kelp::format::kBitmapHeaderSize;
+inline constexpr uint32_t kHeaderSize = format::kBitmapHeaderSize;
 // Largest side and pixel count the converters accept. A larger image fails
 // before anything is decoded; the largest bitmap is therefore about 1 MiB
 // at 2 bits per pixel and the largest decoding raster 4 MiB.
@@ -62,13 +62,13 @@ inline void WriteHeader(unsigned char* out, uint16_t width, uint16_t height,
   const auto word = [out](uint32_t at, uint16_t value) {
     std::memcpy(out + at, &value, sizeof value);
   };
-  word(kelp::format::kBitmapWidthAt, width);
-  word(kelp::format::kBitmapHeightAt, height);
-  word(kelp::format::kBitmapRowBytesAt,
+  word(format::kBitmapWidthAt, width);
+  word(format::kBitmapHeightAt, height);
+  word(format::kBitmapRowBytesAt,
        static_cast<uint16_t>(RowBytes(width, depth)));
-  word(kelp::format::kBitmapSourceAt, source);
-  out[kelp::format::kBitmapDepthAt] = static_cast<unsigned char>(depth);
-  out[kelp::format::kBitmapVersionAt] = kFormatVersion;
+  word(format::kBitmapSourceAt, source);
+  out[format::kBitmapDepthAt] = static_cast<unsigned char>(depth);
+  out[format::kBitmapVersionAt] = kFormatVersion;
 }
 
 // Luma of an sRGB colour (Rec. 601 weights), 0 black to 255 white.
