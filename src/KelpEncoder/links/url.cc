@@ -286,7 +286,8 @@ bool SetBaseFrom(KelpEncoder& encoder, char* result, size_t length) {
     appendSlash = newPath.size() > 1 && !newPath.ends_with('/');
     newServer = resolved.substr(0, colon + 1);
     split = true;
-  } else if (kelp::ascii::StartsWithNoCase(resolved, kFileDouble) || kelp::ascii::StartsWithNoCase(resolved, kHttp) ||
+  } else if (kelp::ascii::StartsWithNoCase(resolved, kFileDouble) ||
+             kelp::ascii::StartsWithNoCase(resolved, kHttp) ||
              kelp::ascii::StartsWithNoCase(resolved, kHttps)) {
     size_t third = std::string_view::npos;
     size_t seen = 0;
