@@ -230,7 +230,37 @@ class KelpEncoder {
   long MakeSkiffTimeFromDay(unsigned long year, unsigned long month,
                             unsigned long day, unsigned long* out);
 
-  // ---- Fields, in declaration order ----------------------------------------
+  // ---- Fields ---------------------------------------------------------------
+  //
+  // State that serves one purpose is grouped in a member struct, whose
+  // fields drop the words the member's name already says (savedSource is
+  // suspended.source). The code uses the grouped members; each grouped
+  // field's long name stays as an inline const accessor of that name,
+  // returning the field's value (savedSource() is suspended.source).
+
+  // A page set aside while the host fetches an image it embeds: set when
+  // the IMG translator asks for the image, used and cleared when the image
+  // arrives or the page is abandoned.
+  struct SuspendedPageType {
+    uint8_t awaiting = 0;  // the next call must carry the image's bytes
+    uint8_t resume = 0;    // the image is embedded; the next pass goes on
+    char* imageName = nullptr;      // the image asked for
+    void* userData = nullptr;       // the page's currentUserData; borrowed
+    char* source = nullptr;         // unread rest of the source, NUL included
+    uint32_t sourceLength = 0;      // bytes in source
+    uint16_t lineNumber = 1;        // the page's lineNumber
+    CTag* imageTag = nullptr;       // the IMG translator waiting for the image
+  };
+
+  uint8_t awaitingEmbeddedImage() const { return suspended.awaiting; }
+  uint8_t resumeAfterEmbeddedImage() const { return suspended.resume; }
+  char* embeddedImageName() const { return suspended.imageName; }
+  void* savedUserData() const { return suspended.userData; }
+  char* savedSource() const { return suspended.source; }
+  uint32_t savedSourceLength() const { return suspended.sourceLength; }
+  uint16_t savedLineNumber() const { return suspended.lineNumber; }
+  CTag* pendingImageTag() const { return suspended.imageTag; }
+
 
   KelpScreenType screen;
   KelpHostCallback hostCallback;
@@ -257,13 +287,7 @@ class KelpEncoder {
   uint8_t allLinksRemote;
   char* currentResourceName;
   void* currentUserData;  // borrowed
-  uint8_t awaitingEmbeddedImage;
-  uint8_t resumeAfterEmbeddedImage;
-  char* embeddedImageName;
-  void* savedUserData;  // borrowed
-  char* savedSource;
-  uint32_t savedSourceLength;
-  CTag* pendingImageTag;
+  SuspendedPageType suspended;
   CInternalLinkList* internalList;
   uint8_t ignoreImages;
   int16_t lastError;
@@ -291,7 +315,6 @@ class KelpEncoder {
   KelpAlignEnum alignStack[kAlignStackSize];
   int8_t alignStackTop;
   uint16_t lineNumber;
-  uint16_t savedLineNumber;
   char* errorText;
 
   // Set when an allocation failed in a place that cannot return an error

@@ -31,13 +31,6 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       allLinksRemote(allLinksRemoteFlag),
       currentResourceName(nullptr),
       currentUserData(nullptr),
-      awaitingEmbeddedImage(0),
-      resumeAfterEmbeddedImage(0),
-      embeddedImageName(nullptr),
-      savedUserData(nullptr),
-      savedSource(nullptr),
-      savedSourceLength(0),
-      pendingImageTag(nullptr),
       internalList(nullptr),
       ignoreImages(ignoreImagesFlag),
       lastError(0),
@@ -65,7 +58,6 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       alignStack{},
       alignStackTop(0),
       lineNumber(1),
-      savedLineNumber(1),
       errorText(nullptr),
       allocationFailed(0),
       baseUrlFailed(0) {
@@ -87,13 +79,13 @@ KelpEncoder::~KelpEncoder() {
   delete formList;
   PrvFreeTables();
   KelpFree(currentSelectName);
-  delete pendingImageTag;
-  KelpFree(embeddedImageName);
+  delete suspended.imageTag;
+  KelpFree(suspended.imageName);
   KelpFree(errorText);
   KelpFree(currentResourceName);
   KelpFree(basePath);
   KelpFree(baseServer);
-  KelpFree(savedSource);
+  KelpFree(suspended.source);
 }
 
 unsigned short KelpEncoder::KelpGetEncoderVersion() { return encoderVersion; }
@@ -133,6 +125,6 @@ unsigned long KelpEncoder::KelpGetResourceCount() const {
   return internalList != nullptr ? static_cast<unsigned long>(internalList->count) : 0;
 }
 
-bool KelpEncoder::KelpAwaitsEmbeddedImage() const { return awaitingEmbeddedImage != 0; }
+bool KelpEncoder::KelpAwaitsEmbeddedImage() const { return suspended.awaiting != 0; }
 
 unsigned long KelpEncoder::KelpGetEncodedLength() const { return encodedLength; }

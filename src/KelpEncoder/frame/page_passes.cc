@@ -30,7 +30,7 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
         !CheckAndResizeStorage(0)) {
       return kelpErrMemory;
     }
-    if (awaitingEmbeddedImage) {
+    if (suspended.awaiting) {
       // Keep the unread rest of the source, terminating NUL included, and
       // ask the host for the image.
       uint32_t consumed = static_cast<uint32_t>(parseCursor - sourceBuffer);
@@ -38,15 +38,15 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
       char* rest = static_cast<char*>(KelpMalloc(remaining));
       if (rest == nullptr) return kelpErrMemory;
       std::memcpy(rest, parseCursor, remaining);
-      KelpFree(savedSource);
-      savedSource = rest;
-      savedSourceLength = remaining;
-      savedUserData = currentUserData;
-      savedLineNumber = lineNumber;
+      KelpFree(suspended.source);
+      suspended.source = rest;
+      suspended.sourceLength = remaining;
+      suspended.userData = currentUserData;
+      suspended.lineNumber = lineNumber;
       KelpFree(sourceBuffer);
       sourceBuffer = nullptr;
       parseCursor = nullptr;
-      *next = embeddedImageName;
+      *next = suspended.imageName;
       return 1;
     }
   }
@@ -56,8 +56,8 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
 short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
                                      unsigned long length, char** next) {
   contentKind = kKelpStoredPage;
-  if (resumeAfterEmbeddedImage) {
-    resumeAfterEmbeddedImage = 0;
+  if (suspended.resume) {
+    suspended.resume = 0;
   } else {
     // The base is set from our own copy of the name: the host's string is
     // only read. In local file mode the copy is normalised (lower case,

@@ -62,7 +62,7 @@ short KelpEncoder::KelpEncodeResource(char* name, void* userData,
     result = kelpErrMemory;  // the encoder could not be fully constructed
   } else if (contentEncoding != nullptr && contentEncoding[0] != '\0') {
     result = kelpErrUnsupportedEncoding;
-  } else if (awaitingEmbeddedImage) {
+  } else if (suspended.awaiting) {
     // This call carries the bytes of the image a suspended page waits for.
     result = PrvEmbedImage(bytes, length);
     if (result >= 0) result = PrvEncodeHtmlPage(name, bytes, length, next);
@@ -114,13 +114,13 @@ void KelpEncoder::PrvAbandonResource() {
   // Whatever failed, nothing of this resource waits for the next call: a
   // page suspended (or about to be) for an image is given up, so the next
   // call starts a resource of its own.
-  awaitingEmbeddedImage = 0;
-  resumeAfterEmbeddedImage = 0;
-  delete pendingImageTag;
-  pendingImageTag = nullptr;
-  KelpFree(savedSource);
-  savedSource = nullptr;
-  savedSourceLength = 0;
+  suspended.awaiting = 0;
+  suspended.resume = 0;
+  delete suspended.imageTag;
+  suspended.imageTag = nullptr;
+  KelpFree(suspended.source);
+  suspended.source = nullptr;
+  suspended.sourceLength = 0;
 }
 
 void KelpEncoder::EncodeText(char* text, unsigned long length) {

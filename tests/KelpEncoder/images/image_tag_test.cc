@@ -101,7 +101,7 @@ class ImageTagTest : public ::testing::Test {
   }
 
   CImageTag* Pending() const {
-    return static_cast<CImageTag*>(e->pendingImageTag);
+    return static_cast<CImageTag*>(e->pendingImageTag());
   }
 };
 
@@ -112,7 +112,7 @@ TEST_F(ImageTagTest, PageNotDeclaredForTheDeviceGetsAltOnly) {
   e->outputLength = 0;
   EXPECT_EQ(Img(" SRC=\"a.gif\""), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x34, 0x00}));
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
   EXPECT_EQ(e->internalList, nullptr);
 }
 
@@ -126,14 +126,14 @@ TEST_F(ImageTagTest, AltOnlyWhenTooWideOrWithoutSource) {
   // A bare SRC has no value and counts as no source.
   EXPECT_EQ(Img(" SRC"), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x34, 0x00}));
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
 }
 
 TEST_F(ImageTagTest, IgnoreImagesWritesNothing) {
   Make("http://server/d/a.htm", true, false, true, 1);
   EXPECT_EQ(Img(" SRC=a.gif ALT=x"), 1);
   EXPECT_TRUE(Output().empty());
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
 }
 
 TEST_F(ImageTagTest, FileUrlRecordWithEveryItem) {
@@ -143,7 +143,7 @@ TEST_F(ImageTagTest, FileUrlRecordWithEveryItem) {
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0x7E, 0x04, 0x00, 0x02, 0xFF},
                            Z("file:///pics/x.gif"),
                            Z("Logo")}));
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
 }
 
 TEST_F(ImageTagTest, AttributeValues) {
@@ -186,9 +186,9 @@ TEST_F(ImageTagTest, OtherUrlIsEmbeddedLater) {
                 " BORDER=2 HSPACE=3 VSPACE=4 ALT=Hi"),
             1);
   EXPECT_TRUE(Output().empty());
-  EXPECT_EQ(e->awaitingEmbeddedImage, 1);
-  ASSERT_NE(e->embeddedImageName, nullptr);
-  EXPECT_STREQ(e->embeddedImageName, "http://server/d/pics/a.gif");
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 1);
+  ASSERT_NE(e->embeddedImageName(), nullptr);
+  EXPECT_STREQ(e->embeddedImageName(), "http://server/d/pics/a.gif");
   CImageTag* pending = Pending();
   ASSERT_NE(pending, nullptr);
   EXPECT_EQ(pending->htmlTag, IMG);
@@ -219,7 +219,7 @@ TEST_F(ImageTagTest, LocalFileModeRegistersTheImage) {
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0xC2, 0x00, 0x01, 0x03}, Z("B")}));
   EXPECT_EQ(host.asked, std::vector<std::string>{"c:/web/img/b.gif"});
   EXPECT_EQ(host.flagSize, 4u);
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
   InternalLinkType* record = e->internalList->GetEntry(1);
   ASSERT_NE(record, nullptr);
   EXPECT_STREQ(record->url, "c:/web/img/b.gif");
@@ -283,11 +283,11 @@ class EmbedImageTest : public ImageTagTest {
     e->StoreDataChar('A');
     e->StoreDataChar('B');
     ASSERT_EQ(Img(attrs), 1);
-    ASSERT_EQ(e->awaitingEmbeddedImage, 1);
-    e->savedSource = KelpStrDup("C</p>");
-    e->savedSourceLength = 6;
-    e->savedLineNumber = 7;
-    e->savedUserData = &savedHost;
+    ASSERT_EQ(e->awaitingEmbeddedImage(), 1);
+    e->suspended.source = KelpStrDup("C</p>");
+    e->suspended.sourceLength = 6;
+    e->suspended.lineNumber = 7;
+    e->suspended.userData = &savedHost;
     e->currentUserData = nullptr;
     KelpFree(e->sourceBuffer);
     e->sourceBuffer = nullptr;
@@ -300,10 +300,10 @@ class EmbedImageTest : public ImageTagTest {
   }
 
   void ExpectResumed() {
-    EXPECT_EQ(e->awaitingEmbeddedImage, 0);
-    EXPECT_EQ(e->resumeAfterEmbeddedImage, 1);
-    EXPECT_EQ(e->pendingImageTag, nullptr);
-    EXPECT_EQ(e->savedSource, nullptr);
+    EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
+    EXPECT_EQ(e->resumeAfterEmbeddedImage(), 1);
+    EXPECT_EQ(e->pendingImageTag(), nullptr);
+    EXPECT_EQ(e->savedSource(), nullptr);
     ASSERT_NE(e->sourceBuffer, nullptr);
     EXPECT_STREQ(e->sourceBuffer, "C</p>");
     EXPECT_EQ(e->parseCursor, e->sourceBuffer);
@@ -380,17 +380,17 @@ TEST_F(EmbedImageTest, AllocationFailureAbandonsThePage) {
       ExpectResumed();
     } else {
       EXPECT_EQ(result, kelpErrMemory);
-      EXPECT_EQ(e->awaitingEmbeddedImage, 0);
-      EXPECT_EQ(e->pendingImageTag, nullptr);
-      EXPECT_EQ(e->savedSource, nullptr);
+      EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
+      EXPECT_EQ(e->pendingImageTag(), nullptr);
+      EXPECT_EQ(e->savedSource(), nullptr);
     }
   }
 }
 
 TEST_F(EmbedImageTest, NothingPendingIsAnInternalError) {
-  e->awaitingEmbeddedImage = 1;
+  e->suspended.awaiting = 1;
   EXPECT_EQ(Embed(ReadFixture("two_colour.gif")), kelpErrInternalEncoder);
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
 }
 
 }  // namespace
