@@ -540,7 +540,7 @@ EncodedPage EncodePage(const std::string& url, const std::string& html,
                                      compression, const_cast<char*>(html.data()),
                                      html.size(), &next);
   if (page.result >= 0) {
-    page.bytes.assign(e.encodedData, e.encodedData + e.encodedLength);
+    page.bytes.assign(e.encodedData(), e.encodedData() + e.encodedLength());
   }
   return page;
 }

@@ -261,6 +261,21 @@ class KelpEncoder {
   uint16_t savedLineNumber() const { return suspended.lineNumber; }
   CTag* pendingImageTag() const { return suspended.imageTag; }
 
+  // A growing byte buffer: `output` holds the resource being encoded (the
+  // record writers append to it), `encoded` the data block of every
+  // resource filed so far.
+  struct ByteBufferType {
+    uint8_t* buffer = nullptr;
+    uint32_t capacity = 0;  // bytes allocated in buffer
+    uint32_t length = 0;    // bytes used in buffer
+  };
+
+  uint8_t* outputBuffer() const { return output.buffer; }
+  uint32_t outputCapacity() const { return output.capacity; }
+  uint32_t outputLength() const { return output.length; }
+  uint8_t* encodedData() const { return encoded.buffer; }
+  uint32_t encodedCapacity() const { return encoded.capacity; }
+  uint32_t encodedLength() const { return encoded.length; }
 
   KelpScreenType screen;
   KelpHostCallback hostCallback;
@@ -300,12 +315,8 @@ class KelpEncoder {
   uint8_t endOfSource;
   _HTMLTag ignoredContentTag;
   char* parseCursor;
-  uint8_t* outputBuffer;
-  uint32_t outputCapacity;
-  uint32_t outputLength;
-  uint8_t* encodedData;
-  uint32_t encodedCapacity;
-  uint32_t encodedLength;
+  ByteBufferType output;
+  ByteBufferType encoded;
   CExternalLinkList* externalList;
   CFormList* formList;
   KelpTableHdrType* tableHeader;
@@ -361,19 +372,19 @@ class KelpEncoder {
 // room already there is inline, growth goes through PrvEnsureOutputRoom.
 inline void KelpEncoder::StoreDataChar(unsigned char c) {
   lastByteIsText = 0;
-  if (outputLength < outputCapacity) [[likely]] {
-    outputBuffer[outputLength++] = c;
+  if (output.length < output.capacity) [[likely]] {
+    output.buffer[output.length++] = c;
     return;
   }
   PrvStoreDataCharSlow(c);
 }
 
 inline void KelpEncoder::StoreDataWord(unsigned short w) {
-  if (outputCapacity >= 2 && outputLength <= outputCapacity - 2) {
+  if (output.capacity >= 2 && output.length <= output.capacity - 2) {
     lastByteIsText = 0;
-    outputBuffer[outputLength] = static_cast<uint8_t>(w >> 8);
-    outputBuffer[outputLength + 1] = static_cast<uint8_t>(w & 0xFF);
-    outputLength += 2;
+    output.buffer[output.length] = static_cast<uint8_t>(w >> 8);
+    output.buffer[output.length + 1] = static_cast<uint8_t>(w & 0xFF);
+    output.length += 2;
     return;
   }
   StoreDataChar(static_cast<unsigned char>(w >> 8));

@@ -43,12 +43,6 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       endOfSource(0),
       ignoredContentTag(A),
       parseCursor(nullptr),
-      outputBuffer(nullptr),
-      outputCapacity(0),
-      outputLength(0),
-      encodedData(nullptr),
-      encodedCapacity(0),
-      encodedLength(0),
       externalList(nullptr),
       formList(nullptr),
       tableHeader(nullptr),
@@ -72,8 +66,8 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
 KelpEncoder::~KelpEncoder() {
   delete stateStack;
   KelpFree(sourceBuffer);
-  KelpFree(outputBuffer);
-  KelpFree(encodedData);
+  KelpFree(output.buffer);
+  KelpFree(encoded.buffer);
   delete internalList;
   delete externalList;
   delete formList;
@@ -106,7 +100,7 @@ void KelpEncoder::KelpGetScreen(KelpScreenType* out) {
 }
 
 unsigned long KelpEncoder::KelpGetCurrentUncompressedDataLength() {
-  return outputLength;
+  return output.length;
 }
 
 unsigned char KelpEncoder::KelpGetTernDadorizuzPlatformState() {
@@ -127,4 +121,4 @@ unsigned long KelpEncoder::KelpGetResourceCount() const {
 
 bool KelpEncoder::KelpAwaitsEmbeddedImage() const { return suspended.awaiting != 0; }
 
-unsigned long KelpEncoder::KelpGetEncodedLength() const { return encodedLength; }
+unsigned long KelpEncoder::KelpGetEncodedLength() const { return encoded.length; }

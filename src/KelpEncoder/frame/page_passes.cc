@@ -25,8 +25,8 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
     if (!mainPass) continue;
     // Keep 1024 bytes of room for the next step (CheckAndResizeStorage
     // returns at once while there is more).
-    if (static_cast<int64_t>(outputLength) >=
-            static_cast<int64_t>(outputCapacity) - 1024 &&
+    if (static_cast<int64_t>(output.length) >=
+            static_cast<int64_t>(output.capacity) - 1024 &&
         !CheckAndResizeStorage(0)) {
       return kelpErrMemory;
     }
@@ -97,12 +97,12 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
       KelpFree(work);
       return kelpErrMemory;
     }
-    outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
-    if (outputBuffer == nullptr) {
+    output.buffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+    if (output.buffer == nullptr) {
       KelpFree(work);
       return kelpErrMemory;
     }
-    outputCapacity = capacity;
+    output.capacity = capacity;
 
     short index = AddToInternalList(work, 0, kLinkKindPage, 0, 0);
     KelpFree(work);

@@ -147,10 +147,10 @@ void KelpEncoder::PrvStoreTextCharIn(unsigned char c, unsigned char isControl,
   if (isControl != 0) {
     // A paragraph break absorbs a directly preceding line break and is not
     // doubled; line breaks are never merged.
-    if (c == kParagraphBreak && lastByteIsText != 0 && outputLength > 0) {
-      const unsigned char previous = outputBuffer[outputLength - 1];
+    if (c == kParagraphBreak && lastByteIsText != 0 && output.length > 0) {
+      const unsigned char previous = output.buffer[output.length - 1];
       if (previous == kParagraphBreak) return;
-      if (previous == kLineBreak) --outputLength;
+      if (previous == kLineBreak) --output.length;
     }
   } else {
     if (IsValidChar(c) == 0) return;
@@ -172,19 +172,19 @@ void KelpEncoder::PrvStoreTextCharIn(unsigned char c, unsigned char isControl,
     }
   }
 
-  if (outputLength >= outputCapacity && !PrvEnsureOutputRoom(1)) return;
-  outputBuffer[outputLength++] = c;
+  if (output.length >= output.capacity && !PrvEnsureOutputRoom(1)) return;
+  output.buffer[output.length++] = c;
   lastTextChar = c;
   lastByteIsText = 1;
 }
 
 void KelpEncoder::DeleteLastWhitespaceChar() {
-  if (lastByteIsText == 0 || outputLength == 0) return;
+  if (lastByteIsText == 0 || output.length == 0) return;
   if (!IsSpace(lastTextChar) || lastTextChar == kParagraphBreak ||
       lastTextChar == kLineBreak) {
     return;
   }
-  --outputLength;
+  --output.length;
   lastTextChar = 0;
   lastByteIsText = 0;
 }
@@ -222,11 +222,11 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
     // after a space.
     // This is StoreTextChar's rule for exactly these bytes and flags.
     if ((kPlainBytes[c] || (folds && IsFoldingSpace(c))) && atDocumentStart == 0 &&
-        dropLeadingSpace == 0 && !opensBody && outputLength < outputCapacity) {
+        dropLeadingSpace == 0 && !opensBody && output.length < output.capacity) {
       const char* p = cursor;
-      uint32_t length = outputLength;
-      const uint32_t capacity = outputCapacity;
-      uint8_t* const out = outputBuffer;
+      uint32_t length = output.length;
+      const uint32_t capacity = output.capacity;
+      uint8_t* const out = output.buffer;
       unsigned char last = lastTextChar;
       unsigned lines = lineNumber;
       const uint32_t first = length;
@@ -276,7 +276,7 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
         ++p;
         c = ByteAt(p, limit);
       } while (length < capacity);
-      outputLength = length;
+      output.length = length;
       lineNumber = static_cast<uint16_t>(lines);
       if (length != first) {
         lastTextChar = last;
@@ -349,15 +349,15 @@ void KelpEncoder::StoreText(char* text, unsigned char asPreformatted) {
     // A run of plain bytes is stored as it is in any state that keeps
     // text: StoreTextChar would clear the leading-space flags at the first
     // of them and store each unchanged.
-    if (kPlainBytes[c] && textState != kelpTextIgnore && outputLength < outputCapacity) {
+    if (kPlainBytes[c] && textState != kelpTextIgnore && output.length < output.capacity) {
       const char* p = cursor;
-      uint32_t length = outputLength;
-      const uint32_t capacity = outputCapacity;
-      uint8_t* const out = outputBuffer;
+      uint32_t length = output.length;
+      const uint32_t capacity = output.capacity;
+      uint8_t* const out = output.buffer;
       do {
         out[length++] = static_cast<uint8_t>(*p++);
       } while (length < capacity && kPlainBytes[static_cast<unsigned char>(*p)]);
-      outputLength = length;
+      output.length = length;
       atDocumentStart = 0;
       dropLeadingSpace = 0;
       lastTextChar = static_cast<uint8_t>(p[-1]);

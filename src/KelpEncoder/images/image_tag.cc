@@ -304,19 +304,19 @@ short KelpEncoder::PrvEmbedImage(char* bytes, unsigned long length) {
                          &error, 0);
   }
   if (bitmap != nullptr) {
-    if (size > UINT32_MAX - outputLength || !CheckAndResizeStorage(size)) {
+    if (size > UINT32_MAX - output.length || !CheckAndResizeStorage(size)) {
       KelpFree(bitmap);
       return abandon(kelpErrMemory);
     }
     tag->PackEmbeddedRecord();
     // The record is written by self-growing writers; the bitmap is copied
     // only where room is certain.
-    if (allocationFailed || outputCapacity - outputLength < size) {
+    if (allocationFailed || output.capacity - output.length < size) {
       KelpFree(bitmap);
       return abandon(kelpErrMemory);
     }
-    std::memcpy(outputBuffer + outputLength, bitmap, size);
-    outputLength += static_cast<uint32_t>(size);
+    std::memcpy(output.buffer + output.length, bitmap, size);
+    output.length += static_cast<uint32_t>(size);
     lastByteIsText = 0;
     KelpFree(bitmap);
   } else {

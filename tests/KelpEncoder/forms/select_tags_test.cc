@@ -73,7 +73,7 @@ TEST_F(SelectTagsTest, TextAreaWithoutNameIsRefusedAndWritesNothing) {
   EXPECT_EQ(ValidWith(tag, " name"), 0);
   EXPECT_EQ(ValidWith(tag, " NAME=n"), 1);
   EXPECT_EQ(TextArea(" rows=3 name"), 0);
-  EXPECT_EQ(e.outputLength, 0u);
+  EXPECT_EQ(e.outputLength(), 0u);
   EXPECT_EQ(e.dropLeadingSpace, 0);
   EXPECT_EQ(FieldCount(), 0);
   EXPECT_EQ(tag.GetFirstKelpState(nullptr), kelpStateTextArea);
@@ -105,7 +105,7 @@ TEST_F(SelectTagsTest, SelectWithoutNameKeepsThePreviousName) {
   CSelectTag tag(SELECT, kelpTagSelect, &e);
   EXPECT_EQ(ValidWith(tag, " size=2"), 0);
   EXPECT_EQ(Select(" size=2 multiple"), 0);
-  EXPECT_EQ(e.outputLength, 0u);
+  EXPECT_EQ(e.outputLength(), 0u);
   EXPECT_STREQ(e.currentSelectName, "first");
   EXPECT_EQ(tag.GetFirstKelpState(nullptr), kelpStateSelect);
 }
@@ -168,7 +168,7 @@ TEST_F(SelectTagsTest, ControlsBeforeAnyFormFailAndWriteNothing) {
   e.formList = nullptr;
   EXPECT_EQ(TextArea(" name=t"), kelpErrInternalEncoder);
   EXPECT_EQ(Option(" value=a selected", 1), kelpErrInternalEncoder);
-  EXPECT_EQ(e.outputLength, 0u);
+  EXPECT_EQ(e.outputLength(), 0u);
   EXPECT_EQ(e.dropLeadingSpace, 0);
   // An option without value and SELECT register nothing, so they still work.
   EXPECT_EQ(Option(" selected", 0), 1);

@@ -31,14 +31,14 @@ class TextWriterTest : public ::testing::Test {
   }
 
   void Reset(KelpStateEnum state, uint32_t capacity = 256) {
-    KelpFree(encoder.outputBuffer);
-    encoder.outputBuffer = nullptr;
+    KelpFree(encoder.outputBuffer());
+    encoder.output.buffer = nullptr;
     if (capacity > 0) {
-      encoder.outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
-      ASSERT_NE(encoder.outputBuffer, nullptr);
+      encoder.output.buffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+      ASSERT_NE(encoder.outputBuffer(), nullptr);
     }
-    encoder.outputCapacity = capacity;
-    encoder.outputLength = 0;
+    encoder.output.capacity = capacity;
+    encoder.output.length = 0;
     encoder.allocationFailed = 0;
     encoder.lastTextChar = 0;
     encoder.lastByteIsText = 0;
@@ -73,8 +73,8 @@ class TextWriterTest : public ::testing::Test {
   void Control(unsigned char c) { encoder.StoreTextChar(c, 1); }
 
   std::string Out() const {
-    return std::string(reinterpret_cast<const char*>(encoder.outputBuffer),
-                       encoder.outputLength);
+    return std::string(reinterpret_cast<const char*>(encoder.outputBuffer()),
+                       encoder.outputLength());
   }
 
   KelpEncoder encoder{nullptr, 0, nullptr, 0};
@@ -440,7 +440,7 @@ TEST_F(TextWriterTest, DeleteLastWhitespaceChar) {
   encoder.lastByteIsText = 1;
   encoder.lastTextChar = ' ';
   encoder.DeleteLastWhitespaceChar();
-  EXPECT_EQ(encoder.outputLength, 0u);
+  EXPECT_EQ(encoder.outputLength(), 0u);
 }
 
 TEST_F(TextWriterTest, StoreTextDecodesReferencesAndIgnoresTags) {
@@ -498,7 +498,7 @@ TEST_F(TextWriterTest, LongTextGrowsATinyBuffer) {
     std::string expected;
     for (int i = 0; i < 20000; ++i) expected += "word &";
     EXPECT_EQ(Out(), expected);
-    EXPECT_LE(encoder.outputLength, encoder.outputCapacity);
+    EXPECT_LE(encoder.outputLength(), encoder.outputCapacity());
     EXPECT_EQ(encoder.allocationFailed, 0);
 
     Reset(kelpStatePreformatted, capacity);
@@ -507,7 +507,7 @@ TEST_F(TextWriterTest, LongTextGrowsATinyBuffer) {
     char z[] = "zz";
     encoder.StoreTextZ(z);
     EXPECT_EQ(Out(), pre + std::string("zz\0", 3));
-    EXPECT_LE(encoder.outputLength, encoder.outputCapacity);
+    EXPECT_LE(encoder.outputLength(), encoder.outputCapacity());
   }
 }
 
@@ -541,7 +541,7 @@ TEST_F(TextWriterTest, BlockRunsMatchTheByteRule) {
     r.lines = encoder.lineNumber;
     r.last = encoder.lastTextChar;
     r.isText = encoder.lastByteIsText;
-    r.capacityOk = encoder.outputLength <= encoder.outputCapacity;
+    r.capacityOk = encoder.outputLength() <= encoder.outputCapacity();
     return r;
   };
   for (int round = 0; round < 600; ++round) {
@@ -629,7 +629,7 @@ TEST_F(TextWriterTest, FailedGrowthDropsTheByte) {
   KelpSetAllocFailAt(0);
   EXPECT_EQ(Out(), "abcd");
   EXPECT_EQ(encoder.allocationFailed, 1);
-  EXPECT_EQ(encoder.outputCapacity, 4u);
+  EXPECT_EQ(encoder.outputCapacity(), 4u);
   EXPECT_EQ(encoder.lastTextChar, 'd');
 }
 

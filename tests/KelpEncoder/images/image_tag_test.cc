@@ -81,13 +81,13 @@ class ImageTagTest : public ::testing::Test {
     e->currentResourceName = KelpStrDup(name.c_str());
     e->ternDadorizuzPlatform = declared ? 1 : 0;
     e->stateStack->InitStateStack(kelpStateBody);
-    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(16));
-    e->outputCapacity = 16;
-    e->outputLength = 0;
+    e->output.buffer = static_cast<uint8_t*>(KelpMalloc(16));
+    e->output.capacity = 16;
+    e->output.length = 0;
   }
 
   Bytes Output() const {
-    return {e->outputBuffer, e->outputBuffer + e->outputLength};
+    return {e->outputBuffer(), e->outputBuffer() + e->outputLength()};
   }
 
   short Img(const std::string& attrs) {
@@ -109,7 +109,7 @@ TEST_F(ImageTagTest, PageNotDeclaredForTheDeviceGetsAltOnly) {
   Make("http://server/d/a.htm", false);
   EXPECT_EQ(Img(" SRC=\"a.gif\" ALT=\"Logo\""), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0x40}, Z("Logo")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Img(" SRC=\"a.gif\""), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x34, 0x00}));
   EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
@@ -119,10 +119,10 @@ TEST_F(ImageTagTest, PageNotDeclaredForTheDeviceGetsAltOnly) {
 TEST_F(ImageTagTest, AltOnlyWhenTooWideOrWithoutSource) {
   EXPECT_EQ(Img(" SRC=a.gif WIDTH=200 ALT=Wide"), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0x40}, Z("Wide")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Img(" ALT=\"No source\" WIDTH=10"), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0x40}, Z("No source")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   // A bare SRC has no value and counts as no source.
   EXPECT_EQ(Img(" SRC"), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x34, 0x00}));
@@ -167,7 +167,7 @@ TEST_F(ImageTagTest, AttributeValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
-    e->outputLength = 0;
+    e->output.length = 0;
     EXPECT_EQ(Img(std::string(" SRC=file:///x.gif") + c.attrs), 1);
     EXPECT_EQ(Output(), Cat({{0x01, 0x34}, c.record, Z("file:///x.gif")}));
   }
@@ -230,7 +230,7 @@ TEST_F(ImageTagTest, LocalFileModeRegistersTheImage) {
 
   // The same image at the same size is the same resource; at another size
   // its base name clashes.
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Img(" SRC=img/b.gif WIDTH=20 HEIGHT=10"), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x34, 0x80, 0x00, 0x01}));
   EXPECT_EQ(Img(" SRC=img/b.gif WIDTH=30"), kelpErrDuplicateBaseName);
@@ -266,7 +266,7 @@ TEST_F(ImageTagTest, PackEmbeddedRecordByteForByte) {
   EXPECT_EQ(Output(),
             Cat({{0x01, 0x34, 0x5F, 0x04, 0x00, 0x02, 0x05}, Z("Pic")}));
 
-  e->outputLength = 0;
+  e->output.length = 0;
   CImageTag bare(IMG, kelpTagImage, e);
   bare.hasEmbeddedBitmap = 1;
   EXPECT_EQ(bare.PackEmbeddedRecord(), 1);

@@ -38,7 +38,7 @@ class PassDriver {
     enc.InitAlignStack();
     enc.currentAlign = kelpAlignLeft;
     enc.emittedAlign = kelpAlignLeft;
-    enc.outputLength = 0;
+    enc.output.length = 0;
     steps = 0;
     results.clear();
   }
@@ -68,9 +68,9 @@ class PassDriver {
 
   // The bytes written so far, as a byte string.
   std::string Output() const {
-    if (enc.outputBuffer == nullptr) return std::string();
-    return std::string(reinterpret_cast<const char*>(enc.outputBuffer),
-                       enc.outputLength);
+    if (enc.outputBuffer() == nullptr) return std::string();
+    return std::string(reinterpret_cast<const char*>(enc.outputBuffer()),
+                       enc.outputLength());
   }
 
   std::vector<KelpStateEnum> Stack() const {
