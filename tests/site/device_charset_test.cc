@@ -209,10 +209,10 @@ class ConvertedTextTest : public ::testing::Test {
     encoder.output.buffer = static_cast<uint8_t*>(KelpMalloc(capacity));
     encoder.output.capacity = capacity;
     encoder.output.length = 0;
-    encoder.lastTextChar = 0;
-    encoder.lastByteIsText = 0;
-    encoder.dropLeadingSpace = 0;
-    encoder.atDocumentStart = 0;
+    encoder.textFlags.lastChar = 0;
+    encoder.textFlags.lastByteIsText = 0;
+    encoder.textFlags.dropLeadingSpace = 0;
+    encoder.textFlags.atDocumentStart = 0;
     encoder.stateStack->InitStateStack(kelpStateBody);
     KelpFree(encoder.sourceBuffer);
     encoder.sourceBuffer = KelpStrNDup(text.data(), text.size());

@@ -277,6 +277,24 @@ class KelpEncoder {
   uint32_t encodedCapacity() const { return encoded.capacity; }
   uint32_t encodedLength() const { return encoded.length; }
 
+  // How the text writer folds whitespace at the end of the output: what the
+  // last byte written was, and whether leading whitespace is dropped.
+  struct TextFlagsType {
+    // While set, ordinary whitespace is not stored; the first ordinary
+    // character stored clears it, and state changes set or clear it.
+    uint8_t dropLeadingSpace = 0;
+    // While set, every whitespace character, breaks included, is dropped;
+    // the first other character clears it.
+    uint8_t atDocumentStart = 0;
+    uint8_t lastChar = 0;        // last text character stored; 0 once removed
+    uint8_t lastByteIsText = 0;  // cleared by every data byte written
+  };
+
+  uint8_t dropLeadingSpace() const { return textFlags.dropLeadingSpace; }
+  uint8_t atDocumentStart() const { return textFlags.atDocumentStart; }
+  uint8_t lastTextChar() const { return textFlags.lastChar; }
+  uint8_t lastByteIsText() const { return textFlags.lastByteIsText; }
+
   KelpScreenType screen;
   KelpHostCallback hostCallback;
   char* sourceBuffer;
@@ -293,10 +311,7 @@ class KelpEncoder {
   uint8_t compressionType;
   KelpAlignEnum currentAlign;
   KelpAlignEnum emittedAlign;
-  uint8_t dropLeadingSpace;
-  uint8_t atDocumentStart;
-  uint8_t lastTextChar;
-  uint8_t lastByteIsText;
+  TextFlagsType textFlags;
   uint8_t ternDadorizuzPlatform;
   uint8_t formIsRemote;
   uint8_t allLinksRemote;
@@ -371,7 +386,7 @@ class KelpEncoder {
 // The record writers run for every byte of every record: the write into
 // room already there is inline, growth goes through PrvEnsureOutputRoom.
 inline void KelpEncoder::StoreDataChar(unsigned char c) {
-  lastByteIsText = 0;
+  textFlags.lastByteIsText = 0;
   if (output.length < output.capacity) [[likely]] {
     output.buffer[output.length++] = c;
     return;
@@ -381,7 +396,7 @@ inline void KelpEncoder::StoreDataChar(unsigned char c) {
 
 inline void KelpEncoder::StoreDataWord(unsigned short w) {
   if (output.capacity >= 2 && output.length <= output.capacity - 2) {
-    lastByteIsText = 0;
+    textFlags.lastByteIsText = 0;
     output.buffer[output.length] = static_cast<uint8_t>(w >> 8);
     output.buffer[output.length + 1] = static_cast<uint8_t>(w & 0xFF);
     output.length += 2;

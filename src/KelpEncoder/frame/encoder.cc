@@ -22,10 +22,6 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       compressionType(0),
       currentAlign(kelpAlignLeft),
       emittedAlign(kelpAlignLeft),
-      dropLeadingSpace(0),
-      atDocumentStart(0),
-      lastTextChar(0),
-      lastByteIsText(0),
       ternDadorizuzPlatform(0),
       formIsRemote(0),  // a copy of localFileMode, which starts clear
       allLinksRemote(allLinksRemoteFlag),

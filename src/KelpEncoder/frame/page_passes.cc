@@ -116,8 +116,8 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
 
     // Title pre-scan: only TITLE is accepted; the title and its end byte
     // are all this pass writes.
-    dropLeadingSpace = 1;
-    atDocumentStart = 1;
+    textFlags.dropLeadingSpace = 1;
+    textFlags.atDocumentStart = 1;
     stateStack->InitStateStack(kelpStateTitleScan);
     short result = PrvRunPass(false, next);
     if (result < 0) return result;
@@ -129,8 +129,8 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
     parseCursor = sourceBuffer;
     endOfSource = 0;
     stateStack->InitStateStack(kelpStateHtml);
-    dropLeadingSpace = 1;
-    atDocumentStart = 1;
+    textFlags.dropLeadingSpace = 1;
+    textFlags.atDocumentStart = 1;
   }
 
   short result = PrvRunPass(true, next);

@@ -78,8 +78,8 @@ short KelpEncoder::KelpEncodeResource(char* name, void* userData,
     compressionType = compression;
     ternDadorizuzPlatform = 0;
     allocationFailed = 0;
-    lastTextChar = 0;
-    lastByteIsText = 0;
+    textFlags.lastChar = 0;
+    textFlags.lastByteIsText = 0;
     int kind = ContentKindOf(contentType);
     if (kind < 0) {
       result = kelpErrUnsupportedContentType;
@@ -142,8 +142,8 @@ short KelpEncoder::PrvStartPlainText(char* name, char* bytes,
   KelpFree(currentResourceName);
   currentResourceName = work;
   stateStack->InitStateStack(kelpStatePreformatted);
-  dropLeadingSpace = 0;
-  atDocumentStart = 0;
+  textFlags.dropLeadingSpace = 0;
+  textFlags.atDocumentStart = 0;
 
   const uint32_t capacity = KelpStartingCapacity(length);
   if (capacity == 0) return kelpErrMemory;

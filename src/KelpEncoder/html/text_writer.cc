@@ -139,54 +139,54 @@ void KelpEncoder::PrvStoreTextCharIn(unsigned char c, unsigned char isControl,
                                      KelpTextInputEnum textState) {
   if (textState == kelpTextIgnore) return;
 
-  if (atDocumentStart != 0) {
+  if (textFlags.atDocumentStart != 0) {
     if (IsSpace(c)) return;
-    atDocumentStart = 0;
+    textFlags.atDocumentStart = 0;
   }
 
   if (isControl != 0) {
     // A paragraph break absorbs a directly preceding line break and is not
     // doubled; line breaks are never merged.
-    if (c == kParagraphBreak && lastByteIsText != 0 && output.length > 0) {
+    if (c == kParagraphBreak && textFlags.lastByteIsText != 0 && output.length > 0) {
       const unsigned char previous = output.buffer[output.length - 1];
       if (previous == kParagraphBreak) return;
       if (previous == kLineBreak) --output.length;
     }
   } else {
     if (IsValidChar(c) == 0) return;
-    if (dropLeadingSpace != 0) {
+    if (textFlags.dropLeadingSpace != 0) {
       if (IsSpace(c)) return;
-      dropLeadingSpace = 0;
+      textFlags.dropLeadingSpace = 0;
     }
     // Before the body opens, whitespace between tags is not content.
     if (textState == kelpTextOpensBody && IsSpace(c)) return;
     // A CR LF pair yields one character; any other line feed is a space.
     if (c == kLineFeed) {
-      if (lastTextChar == kLineBreak) return;
+      if (textFlags.lastChar == kLineBreak) return;
       c = ' ';
     }
     // Elsewhere a whitespace run is one space, tabs included.
     if (textState != kelpTextPreformatted) {
-      if (IsSpace(c) && IsSpace(lastTextChar)) return;
+      if (IsSpace(c) && IsSpace(textFlags.lastChar)) return;
       if (c == kCarriageReturn || c == kTab) c = ' ';
     }
   }
 
   if (output.length >= output.capacity && !PrvEnsureOutputRoom(1)) return;
   output.buffer[output.length++] = c;
-  lastTextChar = c;
-  lastByteIsText = 1;
+  textFlags.lastChar = c;
+  textFlags.lastByteIsText = 1;
 }
 
 void KelpEncoder::DeleteLastWhitespaceChar() {
-  if (lastByteIsText == 0 || output.length == 0) return;
-  if (!IsSpace(lastTextChar) || lastTextChar == kParagraphBreak ||
-      lastTextChar == kLineBreak) {
+  if (textFlags.lastByteIsText == 0 || output.length == 0) return;
+  if (!IsSpace(textFlags.lastChar) || textFlags.lastChar == kParagraphBreak ||
+      textFlags.lastChar == kLineBreak) {
     return;
   }
   --output.length;
-  lastTextChar = 0;
-  lastByteIsText = 0;
+  textFlags.lastChar = 0;
+  textFlags.lastByteIsText = 0;
 }
 
 StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
@@ -221,13 +221,13 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
     // folds, whitespace after a stored non-space as one space and dropped
     // after a space.
     // This is StoreTextChar's rule for exactly these bytes and flags.
-    if ((kPlainBytes[c] || (folds && IsFoldingSpace(c))) && atDocumentStart == 0 &&
-        dropLeadingSpace == 0 && !opensBody && output.length < output.capacity) {
+    if ((kPlainBytes[c] || (folds && IsFoldingSpace(c))) && textFlags.atDocumentStart == 0 &&
+        textFlags.dropLeadingSpace == 0 && !opensBody && output.length < output.capacity) {
       const char* p = cursor;
       uint32_t length = output.length;
       const uint32_t capacity = output.capacity;
       uint8_t* const out = output.buffer;
-      unsigned char last = lastTextChar;
+      unsigned char last = textFlags.lastChar;
       unsigned lines = lineNumber;
       const uint32_t first = length;
       do {
@@ -279,8 +279,8 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
       output.length = length;
       lineNumber = static_cast<uint16_t>(lines);
       if (length != first) {
-        lastTextChar = last;
-        lastByteIsText = 1;
+        textFlags.lastChar = last;
+        textFlags.lastByteIsText = 1;
       }
       cursor += p - cursor;
       continue;
@@ -358,10 +358,10 @@ void KelpEncoder::StoreText(char* text, unsigned char asPreformatted) {
         out[length++] = static_cast<uint8_t>(*p++);
       } while (length < capacity && kPlainBytes[static_cast<unsigned char>(*p)]);
       output.length = length;
-      atDocumentStart = 0;
-      dropLeadingSpace = 0;
-      lastTextChar = static_cast<uint8_t>(p[-1]);
-      lastByteIsText = 1;
+      textFlags.atDocumentStart = 0;
+      textFlags.dropLeadingSpace = 0;
+      textFlags.lastChar = static_cast<uint8_t>(p[-1]);
+      textFlags.lastByteIsText = 1;
       cursor += p - cursor;
       continue;
     }

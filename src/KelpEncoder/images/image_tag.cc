@@ -317,7 +317,7 @@ short KelpEncoder::PrvEmbedImage(char* bytes, unsigned long length) {
     }
     std::memcpy(output.buffer + output.length, bitmap, size);
     output.length += static_cast<uint32_t>(size);
-    lastByteIsText = 0;
+    textFlags.lastByteIsText = 0;
     KelpFree(bitmap);
   } else {
     tag->hasEmbeddedBitmap = 0;

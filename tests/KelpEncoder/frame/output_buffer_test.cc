@@ -23,12 +23,12 @@ void SetBuffer(KelpEncoder& e, uint32_t capacity, uint32_t length) {
 TEST(OutputBufferTest, WritersAreBigEndian) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   SetBuffer(e, 16, 0);
-  e.lastByteIsText = 1;
+  e.textFlags.lastByteIsText = 1;
   e.StoreDataWord(0x1234);
   e.StoreDataUInt32(0x01020304);
   e.StoreDataChar(0xFF);
   EXPECT_EQ(Output(e), (std::vector<uint8_t>{0x12, 0x34, 1, 2, 3, 4, 0xFF}));
-  EXPECT_EQ(e.lastByteIsText, 0);
+  EXPECT_EQ(e.lastByteIsText(), 0);
 }
 
 struct GrowthCase {

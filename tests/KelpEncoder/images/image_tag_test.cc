@@ -333,7 +333,7 @@ TEST_F(EmbedImageTest, BitmapFollowsItsRecord) {
   EXPECT_EQ(Embed(gif), 0);
   EXPECT_EQ(Output(),
             Cat({{'A', 'B', 0x01, 0x34, 0x43, 0x02}, Z("Hi"), Bitmap(gif)}));
-  EXPECT_EQ(e->lastByteIsText, 0);
+  EXPECT_EQ(e->lastByteIsText(), 0);
   ExpectResumed();
 }
 

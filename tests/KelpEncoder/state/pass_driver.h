@@ -29,10 +29,10 @@ class PassDriver {
     enc.lineNumber = 1;
     enc.endOfSource = 0;
     enc.stateStack->InitStateStack(bottom);
-    enc.dropLeadingSpace = 1;
-    enc.atDocumentStart = 1;
-    enc.lastTextChar = 0;
-    enc.lastByteIsText = 0;
+    enc.textFlags.dropLeadingSpace = 1;
+    enc.textFlags.atDocumentStart = 1;
+    enc.textFlags.lastChar = 0;
+    enc.textFlags.lastByteIsText = 0;
     enc.baseFontSize = 3;
     enc.InitFontStack();
     enc.InitAlignStack();

@@ -35,8 +35,8 @@ TagTest::TagTest() {
   e.output.buffer = static_cast<uint8_t*>(KelpMalloc(e.outputCapacity()));
   e.output.length = 0;
   e.stateStack->InitStateStack(kelpStateBody);
-  e.atDocumentStart = 0;
-  e.dropLeadingSpace = 0;
+  e.textFlags.atDocumentStart = 0;
+  e.textFlags.dropLeadingSpace = 0;
 }
 
 TagTest::~TagTest() {
@@ -50,8 +50,8 @@ Bytes TagTest::Out() const {
 
 void TagTest::ClearOutput() {
   e.output.length = 0;
-  e.lastByteIsText = 0;
-  e.lastTextChar = 0;
+  e.textFlags.lastByteIsText = 0;
+  e.textFlags.lastChar = 0;
 }
 
 short TagTest::Pack(CTag& tag, const char* attrs) {
