@@ -295,6 +295,36 @@ class KelpEncoder {
   uint8_t lastTextChar() const { return textFlags.lastChar; }
   uint8_t lastByteIsText() const { return textFlags.lastByteIsText; }
 
+  // The base relative URLs are resolved against: server + path, owned
+  // strings, empty (never null) once constructed.
+  struct BaseUrlType {
+    char* path = nullptr;
+    char* server = nullptr;
+    // Set by SetBaseUrl and SetBaseUrlFromFilename when memory ran out and
+    // the previous base was kept; cleared by each of their calls. Callers
+    // that must not resolve against a stale base report kelpErrMemory.
+    uint8_t failed = 0;
+  };
+
+  char* basePath() const { return baseUrl.path; }
+  char* baseServer() const { return baseUrl.server; }
+  uint8_t baseUrlFailed() const { return baseUrl.failed; }
+
+  // The font and alignment stacks: entry 0 holds the page default, an open
+  // element that sets a font or an alignment adds an entry above it; each
+  // top indexes its stack's current entry.
+  struct StacksType {
+    FontStateType font[kFontStackSize] = {};
+    int8_t fontTop = 0;
+    KelpAlignEnum align[kAlignStackSize] = {};
+    int8_t alignTop = 0;
+  };
+
+  const auto& fontStack() const { return stacks.font; }
+  int8_t fontStackTop() const { return stacks.fontTop; }
+  const auto& alignStack() const { return stacks.align; }
+  int8_t alignStackTop() const { return stacks.alignTop; }
+
   KelpScreenType screen;
   KelpHostCallback hostCallback;
   char* sourceBuffer;
@@ -322,8 +352,7 @@ class KelpEncoder {
   uint8_t ignoreImages;
   int16_t lastError;
   char launcherRevision[128];
-  char* basePath;
-  char* baseServer;
+  BaseUrlType baseUrl;
   uint8_t baseFontSize;
   uint16_t encoderVersion;
   CKelpStateStack* stateStack;
@@ -336,10 +365,7 @@ class KelpEncoder {
   CFormList* formList;
   KelpTableHdrType* tableHeader;
   KelpTableEntryType* tableEntries;
-  FontStateType fontStack[kFontStackSize];
-  int8_t fontStackTop;
-  KelpAlignEnum alignStack[kAlignStackSize];
-  int8_t alignStackTop;
+  StacksType stacks;
   uint16_t lineNumber;
   char* errorText;
 
@@ -349,10 +375,6 @@ class KelpEncoder {
   // with kelpErrMemory after the step, whatever else the step reported.
   // Cleared when a resource starts.
   uint8_t allocationFailed;
-  // Set by SetBaseUrl and SetBaseUrlFromFilename when memory ran out and the
-  // previous base was kept; cleared by each of their calls. Callers that must
-  // not resolve against a stale base report kelpErrMemory.
-  uint8_t baseUrlFailed;
 
  private:
   short HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag);

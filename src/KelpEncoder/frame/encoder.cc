@@ -31,8 +31,6 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       ignoreImages(ignoreImagesFlag),
       lastError(0),
       launcherRevision{},
-      basePath(nullptr),
-      baseServer(nullptr),
       baseFontSize(3),
       encoderVersion(kKelpEncoderVersion),
       stateStack(nullptr),
@@ -43,14 +41,9 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       formList(nullptr),
       tableHeader(nullptr),
       tableEntries(nullptr),
-      fontStack{},
-      fontStackTop(0),
-      alignStack{},
-      alignStackTop(0),
       lineNumber(1),
       errorText(nullptr),
-      allocationFailed(0),
-      baseUrlFailed(0) {
+      allocationFailed(0) {
   char empty[] = "";
   SetBasePath(empty);
   SetBaseServer(empty);
@@ -73,8 +66,8 @@ KelpEncoder::~KelpEncoder() {
   KelpFree(suspended.imageName);
   KelpFree(errorText);
   KelpFree(currentResourceName);
-  KelpFree(basePath);
-  KelpFree(baseServer);
+  KelpFree(baseUrl.path);
+  KelpFree(baseUrl.server);
   KelpFree(suspended.source);
 }
 

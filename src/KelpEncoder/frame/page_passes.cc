@@ -71,7 +71,7 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
     } else {
       SetBaseUrl(work);
     }
-    if (baseUrlFailed) {
+    if (baseUrl.failed) {
       KelpFree(work);
       return kelpErrMemory;
     }

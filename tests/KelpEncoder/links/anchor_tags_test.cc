@@ -338,17 +338,17 @@ TEST_F(AnchorTagsTest, NamedAnchors) {
 TEST_F(AnchorTagsTest, BaseNamesADirectory) {
   EXPECT_EQ(Base(" HREF=\"http://server/other\""), 1);
   EXPECT_EQ(Output(), Bytes{});
-  EXPECT_STREQ(e->baseServer, "http://server");
-  EXPECT_STREQ(e->basePath, "/other/");
+  EXPECT_STREQ(e->baseServer(), "http://server");
+  EXPECT_STREQ(e->basePath(), "/other/");
   EXPECT_EQ(Link(" HREF=a.htm"), 1);
   EXPECT_EQ(External(0), "http://server/other/a.htm");
 
   EXPECT_EQ(Base(" HREF=page.htm"), 1);
-  EXPECT_STREQ(e->basePath, "/other/page.htm/");
+  EXPECT_STREQ(e->basePath(), "/other/page.htm/");
   EXPECT_EQ(Base(" HREF=\"../x/\""), 1);
-  EXPECT_STREQ(e->basePath, "/other/x/");
+  EXPECT_STREQ(e->basePath(), "/other/x/");
   EXPECT_EQ(Base(" HREF TARGET=_top"), 1);  // no value: unchanged
-  EXPECT_STREQ(e->basePath, "/other/x/");
+  EXPECT_STREQ(e->basePath(), "/other/x/");
 }
 
 TEST_F(AnchorTagsTest, AllocationFailuresWriteNothing) {
@@ -395,7 +395,7 @@ TEST_F(AnchorTagsTest, LongTextsBeyondTheStackBuffers) {
   EXPECT_EQ(Output(), Cat({{0x01, 0x00}, Z(title)}));
 
   EXPECT_EQ(Base(" HREF=\"http://server/" + dir + "\""), 1);
-  EXPECT_EQ(std::string(e->basePath), "/" + dir + "/");
+  EXPECT_EQ(std::string(e->basePath()), "/" + dir + "/");
 
   // A long page name serves fragment-only links the same way.
   Make(0, ("http://server/" + dir + ".htm").c_str());
@@ -427,7 +427,7 @@ TEST_F(AnchorTagsTest, LongTextAllocationFailuresWriteNothing) {
   EXPECT_EQ(Base(" HREF=\"http://server/" + dir + "\""), kelpErrMemory);
   KelpSetAllocFailAt(0);
   EXPECT_EQ(e->allocationFailed, 1);
-  EXPECT_STREQ(e->basePath, "/d/");  // the old base stays whole
+  EXPECT_STREQ(e->basePath(), "/d/");  // the old base stays whole
 }
 
 TEST_F(AnchorTagsTest, PackingAfterTheValidityCheck) {
