@@ -232,24 +232,27 @@ class KelpEncoder {
 
   // ---- Fields ---------------------------------------------------------------
   //
-  // State that serves one purpose is grouped in a member struct, whose
-  // fields drop the words the member's name already says (savedSource is
-  // suspended.source). The code uses the grouped members; each grouped
-  // field's long name stays as an inline const accessor of that name,
-  // returning the field's value (savedSource() is suspended.source).
+  // State that serves one purpose is grouped in a member struct (suspended,
+  // output and encoded, textFlags, baseUrl, stacks) whose fields are named
+  // for their role in it: savedSource is suspended.source, outputLength is
+  // output.length, lastTextChar is textFlags.lastChar. The code reads and
+  // writes the grouped members. Each grouped field's long name stays as an
+  // inline const accessor of that name returning the field's value
+  // (savedSource() is suspended.source), for reading only. Widths and types
+  // are those of the long-named fields.
 
   // A page set aside while the host fetches an image it embeds: set when
   // the IMG translator asks for the image, used and cleared when the image
   // arrives or the page is abandoned.
   struct SuspendedPageType {
-    uint8_t awaiting = 0;  // the next call must carry the image's bytes
-    uint8_t resume = 0;    // the image is embedded; the next pass goes on
-    char* imageName = nullptr;      // the image asked for
-    void* userData = nullptr;       // the page's currentUserData; borrowed
-    char* source = nullptr;         // unread rest of the source, NUL included
-    uint32_t sourceLength = 0;      // bytes in source
-    uint16_t lineNumber = 1;        // the page's lineNumber
-    CTag* imageTag = nullptr;       // the IMG translator waiting for the image
+    uint8_t awaiting = 0;       // the next call must carry the image's bytes
+    uint8_t resume = 0;         // the image is embedded; the next pass goes on
+    char* imageName = nullptr;  // the image asked for
+    void* userData = nullptr;   // the page's currentUserData; borrowed
+    char* source = nullptr;     // unread rest of the source, NUL included
+    uint32_t sourceLength = 0;  // bytes in source
+    uint16_t lineNumber = 1;    // the page's lineNumber
+    CTag* imageTag = nullptr;   // the IMG translator waiting for the image
   };
 
   uint8_t awaitingEmbeddedImage() const { return suspended.awaiting; }
