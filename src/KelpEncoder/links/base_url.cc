@@ -1,5 +1,5 @@
-// The base URL members: baseUrl.server and baseUrl.path, owned strings that are
-// never null after construction.
+// The base URL members: baseUrl.server and baseUrl.path, owned strings that
+// are never null after construction.
 #include <cstring>
 
 #include "frame/KelpEncoder.h"

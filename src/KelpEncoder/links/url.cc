@@ -1,8 +1,8 @@
 // URL classification, resolution against the base URL, local file name
 // normalisation, percent-decoding and comparison.
 //
-// The base URL is baseUrl.server + baseUrl.path (links/base_url.cc holds the plain
-// setters). Resolution is textual: nothing is fetched or checked.
+// The base URL is baseUrl.server + baseUrl.path (links/base_url.cc holds the
+// plain setters). Resolution is textual: nothing is fetched or checked.
 #include <array>
 #include <cstring>
 #include <string_view>
