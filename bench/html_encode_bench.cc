@@ -48,7 +48,7 @@ void KelpEncode(benchmark::State& state, const Corpus* corpus,
         state.SkipWithError(("encoding failed: " + page.name).c_str());
         return;
       }
-      benchmark::DoNotOptimize(e.encodedLength);
+      benchmark::DoNotOptimize(e.encoded.length);
     }
   }
   state.counters["bytes"] = static_cast<double>(kelp::bench::CorpusBytes(*corpus));

@@ -68,7 +68,7 @@ void EncodeLargePage(benchmark::State& state) {
       state.SkipWithError(("encoding failed: " + std::to_string(r)).c_str());
       return;
     }
-    benchmark::DoNotOptimize(e.encodedLength);
+    benchmark::DoNotOptimize(e.encoded.length);
   }
   state.counters["bytes"] = static_cast<double>(html.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

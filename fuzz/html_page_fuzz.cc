@@ -111,11 +111,11 @@ const char* TypeFor(uint8_t selector, std::string_view name) {
   return "text/html";
 }
 
-// The resource just filed occupies encodedData[from, encodedLength).
+// The resource just filed occupies encoded.buffer[from, encoded.length).
 void CheckFiled(KelpEncoder& e, uint32_t from) {
-  FUZZ_CHECK(e.encodedLength >= from);
-  const uint32_t stored = e.encodedLength - from;
-  kelp::fuzz::ExactBuffer bytes(e.encodedData + from, stored);
+  FUZZ_CHECK(e.encoded.length >= from);
+  const uint32_t stored = e.encoded.length - from;
+  kelp::fuzz::ExactBuffer bytes(e.encoded.buffer + from, stored);
   std::vector<uint8_t> plain;
   if (e.compressionType == 1) {
     unsigned long size = 0;
@@ -258,15 +258,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char encoding[1] = {'\0'};
     kelp::fuzz::ExactBuffer bytes(reinterpret_cast<const uint8_t*>(page.data()),
                             page.size());
-    const uint32_t before = e.encodedLength;
+    const uint32_t before = e.encoded.length;
     char* next = nullptr;
     r = e.KelpEncodeResource(nameCopy.data(), &host, typeCopy.data(), encoding,
                              compression, bytes.chars(), bytes.size(), &next);
     CheckResult(e, r);
     // A failed resource is not filed: nothing half-written in the block.
-    if (r < 0) FUZZ_CHECK(e.encodedLength == before);
+    if (r < 0) FUZZ_CHECK(e.encoded.length == before);
     if (r < 0) break;
-    if (e.encodedLength != before) CheckFiled(e, before);
+    if (e.encoded.length != before) CheckFiled(e, before);
     QueryPage(e);
     if (r == 0) {
       FUZZ_CHECK(next == nullptr);

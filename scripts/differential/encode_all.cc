@@ -119,7 +119,7 @@ void Encode(const std::string& label, const std::string& page, int mode,
                                          bytes.data(), bytes.size(), &next);
     PutN(r);
     PutN(e.lastError);
-    PutN(e.encodedLength);
+    PutN(static_cast<long long>(e.KelpGetEncodedLength()));
     PutN(static_cast<long long>(e.KelpGetCurrentUncompressedDataLength()));
     if (r < 0) {
       const char* s = e.KelpGetErrorStr(r);

@@ -171,7 +171,7 @@ short Session::EncodeSite(const std::map<std::string, std::string>& files,
     const auto* file = FindFile(files, asked);
     if (file == nullptr) {
       // Only an embedded image may be missing: it is served empty.
-      EXPECT_EQ(encoder_->awaitingEmbeddedImage, 1) << asked;
+      EXPECT_EQ(encoder_->awaitingEmbeddedImage(), 1) << asked;
       result = Encode(asked, "", "image/gif");
     } else {
       result = Encode(asked, file->second, ContentTypeOf(file->first));

@@ -528,23 +528,6 @@ const char* ContentTypeFor(const std::string& name) {
   return nullptr;
 }
 
-EncodedPage EncodePage(const std::string& url, const std::string& html,
-                       unsigned char compression) {
-  EncodedPage page;
-  KelpEncoder e(nullptr, 0, nullptr, 0);
-  std::string name = url;
-  char type[] = "text/html";
-  char encoding[] = "";
-  char* next = nullptr;
-  page.result = e.KelpEncodeResource(name.data(), nullptr, type, encoding,
-                                     compression, const_cast<char*>(html.data()),
-                                     html.size(), &next);
-  if (page.result >= 0) {
-    page.bytes.assign(e.encodedData, e.encodedData + e.encodedLength);
-  }
-  return page;
-}
-
 namespace {
 
 constexpr const char kSiteRoot[] = "/site/";

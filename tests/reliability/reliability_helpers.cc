@@ -82,8 +82,8 @@ const Resource* Find(const Site& site, const std::string& name) {
 
 // Checks the resource just filed: encodedData[from, encodedLength).
 void CheckFiled(KelpEncoder& e, uint32_t from, Outcome* out) {
-  std::vector<uint8_t> stored(e.encodedData + from,
-                              e.encodedData + e.encodedLength);
+  std::vector<uint8_t> stored(e.encodedData() + from,
+                              e.encodedData() + e.encodedLength());
   std::vector<uint8_t> plain;
   const bool page = e.contentKind == kKelpStoredPage;
   if (e.compressionType == 1) {
@@ -136,7 +136,7 @@ Outcome RunSite(const Site& site, KelpScreenType* screen) {
     std::string nameCopy = name, type = resource.type, bytes = resource.bytes;
     char encoding[1] = {'\0'};
     char* next = nullptr;
-    const uint32_t before = e.encodedLength;
+    const uint32_t before = e.encodedLength();
     ++out.calls;
     const short r = e.KelpEncodeResource(
         nameCopy.data(), &host, type.data(), encoding, site.compression,
@@ -144,7 +144,7 @@ Outcome RunSite(const Site& site, KelpScreenType* screen) {
     out.code = r;
     if (r < 0) {
       if (e.lastError != r) out.faults.push_back("lastError not recorded");
-      if (e.encodedLength != before) {
+      if (e.encodedLength() != before) {
         out.faults.push_back("a failed resource changed the data block");
       }
       const char* text = e.KelpGetErrorStr(r);
@@ -159,7 +159,7 @@ Outcome RunSite(const Site& site, KelpScreenType* screen) {
       out.faults.push_back("result " + std::to_string(r));
       break;
     }
-    if (e.encodedLength != before) CheckFiled(e, before, &out);
+    if (e.encodedLength() != before) CheckFiled(e, before, &out);
     // The page queries must answer or refuse cleanly.
     for (short i = 0; i < 1000; ++i) {
       unsigned long hash = 0;

@@ -199,27 +199,27 @@ class ConvertedTextTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(encoder.stateStack, nullptr); }
   void TearDown() override {
-    KelpFree(encoder.outputBuffer);
-    encoder.outputBuffer = nullptr;
+    KelpFree(encoder.outputBuffer());
+    encoder.output.buffer = nullptr;
   }
 
   std::string Stored(const std::string& text) {
-    KelpFree(encoder.outputBuffer);
+    KelpFree(encoder.outputBuffer());
     const uint32_t capacity = static_cast<uint32_t>(text.size() + 16);
-    encoder.outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
-    encoder.outputCapacity = capacity;
-    encoder.outputLength = 0;
-    encoder.lastTextChar = 0;
-    encoder.lastByteIsText = 0;
-    encoder.dropLeadingSpace = 0;
-    encoder.atDocumentStart = 0;
+    encoder.output.buffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+    encoder.output.capacity = capacity;
+    encoder.output.length = 0;
+    encoder.textFlags.lastChar = 0;
+    encoder.textFlags.lastByteIsText = 0;
+    encoder.textFlags.dropLeadingSpace = 0;
+    encoder.textFlags.atDocumentStart = 0;
     encoder.stateStack->InitStateStack(kelpStateBody);
     KelpFree(encoder.sourceBuffer);
     encoder.sourceBuffer = KelpStrNDup(text.data(), text.size());
     encoder.sourceLength = static_cast<uint32_t>(text.size() + 1);
     char* cursor = encoder.sourceBuffer;
     encoder.StoreStrToOpenTag(cursor);
-    return std::string(reinterpret_cast<const char*>(encoder.outputBuffer), encoder.outputLength);
+    return std::string(reinterpret_cast<const char*>(encoder.outputBuffer()), encoder.outputLength());
   }
 
   KelpEncoder encoder{nullptr, 0, nullptr, 0};

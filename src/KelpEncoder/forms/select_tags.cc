@@ -61,7 +61,7 @@ short CTextAreaTag::PackData(char*& attrs) {
   if ((flags & kTextAreaFlagName) != 0) encoder->StoreTextZ(field->name);
   // The initial text starts after the record: its leading white space is
   // not content.
-  encoder->dropLeadingSpace = 1;
+  encoder->textFlags.dropLeadingSpace = 1;
   return 1;
 }
 
@@ -133,7 +133,7 @@ short COptionValueTag::PackData(char*& attrs) {
   PackTag();
   encoder->StoreDataChar(flags);
   if (hasValue) encoder->StoreTextZ(field->value);
-  encoder->dropLeadingSpace = 1;
+  encoder->textFlags.dropLeadingSpace = 1;
   return 1;
 }
 

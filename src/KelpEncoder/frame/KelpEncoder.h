@@ -230,7 +230,103 @@ class KelpEncoder {
   long MakeSkiffTimeFromDay(unsigned long year, unsigned long month,
                             unsigned long day, unsigned long* out);
 
-  // ---- Fields, in declaration order ----------------------------------------
+  // ---- Fields ---------------------------------------------------------------
+  //
+  // State that serves one purpose is grouped in a member struct (suspended,
+  // output and encoded, textFlags, baseUrl, stacks) whose fields are named
+  // for their role in it: savedSource is suspended.source, outputLength is
+  // output.length, lastTextChar is textFlags.lastChar. The code reads and
+  // writes the grouped members. Each grouped field's long name stays as an
+  // inline const accessor of that name returning the field's value
+  // (savedSource() is suspended.source), for reading only. Widths and types
+  // are those of the long-named fields.
+
+  // A page set aside while the host fetches an image it embeds: set when
+  // the IMG translator asks for the image, used and cleared when the image
+  // arrives or the page is abandoned.
+  struct SuspendedPageType {
+    uint8_t awaiting = 0;       // the next call must carry the image's bytes
+    uint8_t resume = 0;         // the image is embedded; the next pass goes on
+    char* imageName = nullptr;  // the image asked for
+    void* userData = nullptr;   // the page's currentUserData; borrowed
+    char* source = nullptr;     // unread rest of the source, NUL included
+    uint32_t sourceLength = 0;  // bytes in source
+    uint16_t lineNumber = 1;    // the page's lineNumber
+    CTag* imageTag = nullptr;   // the IMG translator waiting for the image
+  };
+
+  uint8_t awaitingEmbeddedImage() const { return suspended.awaiting; }
+  uint8_t resumeAfterEmbeddedImage() const { return suspended.resume; }
+  char* embeddedImageName() const { return suspended.imageName; }
+  void* savedUserData() const { return suspended.userData; }
+  char* savedSource() const { return suspended.source; }
+  uint32_t savedSourceLength() const { return suspended.sourceLength; }
+  uint16_t savedLineNumber() const { return suspended.lineNumber; }
+  CTag* pendingImageTag() const { return suspended.imageTag; }
+
+  // A growing byte buffer: `output` holds the resource being encoded (the
+  // record writers append to it), `encoded` the data block of every
+  // resource filed so far.
+  struct ByteBufferType {
+    uint8_t* buffer = nullptr;
+    uint32_t capacity = 0;  // bytes allocated in buffer
+    uint32_t length = 0;    // bytes used in buffer
+  };
+
+  uint8_t* outputBuffer() const { return output.buffer; }
+  uint32_t outputCapacity() const { return output.capacity; }
+  uint32_t outputLength() const { return output.length; }
+  uint8_t* encodedData() const { return encoded.buffer; }
+  uint32_t encodedCapacity() const { return encoded.capacity; }
+  uint32_t encodedLength() const { return encoded.length; }
+
+  // How the text writer folds whitespace at the end of the output: what the
+  // last byte written was, and whether leading whitespace is dropped.
+  struct TextFlagsType {
+    // While set, ordinary whitespace is not stored; the first ordinary
+    // character stored clears it, and state changes set or clear it.
+    uint8_t dropLeadingSpace = 0;
+    // While set, every whitespace character, breaks included, is dropped;
+    // the first other character clears it.
+    uint8_t atDocumentStart = 0;
+    uint8_t lastChar = 0;        // last text character stored; 0 once removed
+    uint8_t lastByteIsText = 0;  // cleared by every data byte written
+  };
+
+  uint8_t dropLeadingSpace() const { return textFlags.dropLeadingSpace; }
+  uint8_t atDocumentStart() const { return textFlags.atDocumentStart; }
+  uint8_t lastTextChar() const { return textFlags.lastChar; }
+  uint8_t lastByteIsText() const { return textFlags.lastByteIsText; }
+
+  // The base relative URLs are resolved against: server + path, owned
+  // strings, empty (never null) once constructed.
+  struct BaseUrlType {
+    char* path = nullptr;
+    char* server = nullptr;
+    // Set by SetBaseUrl and SetBaseUrlFromFilename when memory ran out and
+    // the previous base was kept; cleared by each of their calls. Callers
+    // that must not resolve against a stale base report kelpErrMemory.
+    uint8_t failed = 0;
+  };
+
+  char* basePath() const { return baseUrl.path; }
+  char* baseServer() const { return baseUrl.server; }
+  uint8_t baseUrlFailed() const { return baseUrl.failed; }
+
+  // The font and alignment stacks: entry 0 holds the page default, an open
+  // element that sets a font or an alignment adds an entry above it; each
+  // top indexes its stack's current entry.
+  struct StacksType {
+    FontStateType font[kFontStackSize] = {};
+    int8_t fontTop = 0;
+    KelpAlignEnum align[kAlignStackSize] = {};
+    int8_t alignTop = 0;
+  };
+
+  const auto& fontStack() const { return stacks.font; }
+  int8_t fontStackTop() const { return stacks.fontTop; }
+  const auto& alignStack() const { return stacks.align; }
+  int8_t alignStackTop() const { return stacks.alignTop; }
 
   KelpScreenType screen;
   KelpHostCallback hostCallback;
@@ -248,50 +344,32 @@ class KelpEncoder {
   uint8_t compressionType;
   KelpAlignEnum currentAlign;
   KelpAlignEnum emittedAlign;
-  uint8_t dropLeadingSpace;
-  uint8_t atDocumentStart;
-  uint8_t lastTextChar;
-  uint8_t lastByteIsText;
+  TextFlagsType textFlags;
   uint8_t ternDadorizuzPlatform;
   uint8_t formIsRemote;
   uint8_t allLinksRemote;
   char* currentResourceName;
   void* currentUserData;  // borrowed
-  uint8_t awaitingEmbeddedImage;
-  uint8_t resumeAfterEmbeddedImage;
-  char* embeddedImageName;
-  void* savedUserData;  // borrowed
-  char* savedSource;
-  uint32_t savedSourceLength;
-  CTag* pendingImageTag;
+  SuspendedPageType suspended;
   CInternalLinkList* internalList;
   uint8_t ignoreImages;
   int16_t lastError;
   char launcherRevision[128];
-  char* basePath;
-  char* baseServer;
+  BaseUrlType baseUrl;
   uint8_t baseFontSize;
   uint16_t encoderVersion;
   CKelpStateStack* stateStack;
   uint8_t endOfSource;
   _HTMLTag ignoredContentTag;
   char* parseCursor;
-  uint8_t* outputBuffer;
-  uint32_t outputCapacity;
-  uint32_t outputLength;
-  uint8_t* encodedData;
-  uint32_t encodedCapacity;
-  uint32_t encodedLength;
+  ByteBufferType output;
+  ByteBufferType encoded;
   CExternalLinkList* externalList;
   CFormList* formList;
   KelpTableHdrType* tableHeader;
   KelpTableEntryType* tableEntries;
-  FontStateType fontStack[kFontStackSize];
-  int8_t fontStackTop;
-  KelpAlignEnum alignStack[kAlignStackSize];
-  int8_t alignStackTop;
+  StacksType stacks;
   uint16_t lineNumber;
-  uint16_t savedLineNumber;
   char* errorText;
 
   // Set when an allocation failed in a place that cannot return an error
@@ -300,10 +378,6 @@ class KelpEncoder {
   // with kelpErrMemory after the step, whatever else the step reported.
   // Cleared when a resource starts.
   uint8_t allocationFailed;
-  // Set by SetBaseUrl and SetBaseUrlFromFilename when memory ran out and the
-  // previous base was kept; cleared by each of their calls. Callers that must
-  // not resolve against a stale base report kelpErrMemory.
-  uint8_t baseUrlFailed;
 
  private:
   short HandleKelpTag(CTag* tag, char* attrs, _HTMLTag htmlTag);
@@ -337,20 +411,20 @@ class KelpEncoder {
 // The record writers run for every byte of every record: the write into
 // room already there is inline, growth goes through PrvEnsureOutputRoom.
 inline void KelpEncoder::StoreDataChar(unsigned char c) {
-  lastByteIsText = 0;
-  if (outputLength < outputCapacity) [[likely]] {
-    outputBuffer[outputLength++] = c;
+  textFlags.lastByteIsText = 0;
+  if (output.length < output.capacity) [[likely]] {
+    output.buffer[output.length++] = c;
     return;
   }
   PrvStoreDataCharSlow(c);
 }
 
 inline void KelpEncoder::StoreDataWord(unsigned short w) {
-  if (outputCapacity >= 2 && outputLength <= outputCapacity - 2) {
-    lastByteIsText = 0;
-    outputBuffer[outputLength] = static_cast<uint8_t>(w >> 8);
-    outputBuffer[outputLength + 1] = static_cast<uint8_t>(w & 0xFF);
-    outputLength += 2;
+  if (output.capacity >= 2 && output.length <= output.capacity - 2) {
+    textFlags.lastByteIsText = 0;
+    output.buffer[output.length] = static_cast<uint8_t>(w >> 8);
+    output.buffer[output.length + 1] = static_cast<uint8_t>(w & 0xFF);
+    output.length += 2;
     return;
   }
   StoreDataChar(static_cast<unsigned char>(w >> 8));

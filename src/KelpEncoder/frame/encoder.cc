@@ -22,53 +22,28 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
       compressionType(0),
       currentAlign(kelpAlignLeft),
       emittedAlign(kelpAlignLeft),
-      dropLeadingSpace(0),
-      atDocumentStart(0),
-      lastTextChar(0),
-      lastByteIsText(0),
       ternDadorizuzPlatform(0),
       formIsRemote(0),  // a copy of localFileMode, which starts clear
       allLinksRemote(allLinksRemoteFlag),
       currentResourceName(nullptr),
       currentUserData(nullptr),
-      awaitingEmbeddedImage(0),
-      resumeAfterEmbeddedImage(0),
-      embeddedImageName(nullptr),
-      savedUserData(nullptr),
-      savedSource(nullptr),
-      savedSourceLength(0),
-      pendingImageTag(nullptr),
       internalList(nullptr),
       ignoreImages(ignoreImagesFlag),
       lastError(0),
       launcherRevision{},
-      basePath(nullptr),
-      baseServer(nullptr),
       baseFontSize(3),
       encoderVersion(kKelpEncoderVersion),
       stateStack(nullptr),
       endOfSource(0),
       ignoredContentTag(A),
       parseCursor(nullptr),
-      outputBuffer(nullptr),
-      outputCapacity(0),
-      outputLength(0),
-      encodedData(nullptr),
-      encodedCapacity(0),
-      encodedLength(0),
       externalList(nullptr),
       formList(nullptr),
       tableHeader(nullptr),
       tableEntries(nullptr),
-      fontStack{},
-      fontStackTop(0),
-      alignStack{},
-      alignStackTop(0),
       lineNumber(1),
-      savedLineNumber(1),
       errorText(nullptr),
-      allocationFailed(0),
-      baseUrlFailed(0) {
+      allocationFailed(0) {
   char empty[] = "";
   SetBasePath(empty);
   SetBaseServer(empty);
@@ -80,20 +55,20 @@ KelpEncoder::KelpEncoder(KelpHostCallback callback, unsigned char ignoreImagesFl
 KelpEncoder::~KelpEncoder() {
   delete stateStack;
   KelpFree(sourceBuffer);
-  KelpFree(outputBuffer);
-  KelpFree(encodedData);
+  KelpFree(output.buffer);
+  KelpFree(encoded.buffer);
   delete internalList;
   delete externalList;
   delete formList;
   PrvFreeTables();
   KelpFree(currentSelectName);
-  delete pendingImageTag;
-  KelpFree(embeddedImageName);
+  delete suspended.imageTag;
+  KelpFree(suspended.imageName);
   KelpFree(errorText);
   KelpFree(currentResourceName);
-  KelpFree(basePath);
-  KelpFree(baseServer);
-  KelpFree(savedSource);
+  KelpFree(baseUrl.path);
+  KelpFree(baseUrl.server);
+  KelpFree(suspended.source);
 }
 
 unsigned short KelpEncoder::KelpGetEncoderVersion() { return encoderVersion; }
@@ -114,7 +89,7 @@ void KelpEncoder::KelpGetScreen(KelpScreenType* out) {
 }
 
 unsigned long KelpEncoder::KelpGetCurrentUncompressedDataLength() {
-  return outputLength;
+  return output.length;
 }
 
 unsigned char KelpEncoder::KelpGetTernDadorizuzPlatformState() {
@@ -133,6 +108,6 @@ unsigned long KelpEncoder::KelpGetResourceCount() const {
   return internalList != nullptr ? static_cast<unsigned long>(internalList->count) : 0;
 }
 
-bool KelpEncoder::KelpAwaitsEmbeddedImage() const { return awaitingEmbeddedImage != 0; }
+bool KelpEncoder::KelpAwaitsEmbeddedImage() const { return suspended.awaiting != 0; }
 
-unsigned long KelpEncoder::KelpGetEncodedLength() const { return encodedLength; }
+unsigned long KelpEncoder::KelpGetEncodedLength() const { return encoded.length; }

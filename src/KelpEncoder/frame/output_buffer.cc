@@ -13,8 +13,8 @@ uint32_t KelpStartingCapacity(uint64_t sourceLength) {
 }
 
 unsigned char KelpEncoder::CheckAndResizeStorage(unsigned long extra) {
-  const uint64_t capacity = outputCapacity;
-  const uint64_t length = outputLength;
+  const uint64_t capacity = output.capacity;
+  const uint64_t length = output.length;
   uint64_t newCapacity;
   if (static_cast<int64_t>(length) < static_cast<int64_t>(capacity) - 1024) {
     if (extra == 0) return 1;
@@ -28,20 +28,20 @@ unsigned char KelpEncoder::CheckAndResizeStorage(unsigned long extra) {
   if (newCapacity > UINT32_MAX) return 0;
   auto* grown = static_cast<uint8_t*>(KelpMalloc(newCapacity));
   if (grown == nullptr) return 0;
-  if (outputBuffer != nullptr && length > 0) {
-    std::memcpy(grown, outputBuffer, length);
+  if (output.buffer != nullptr && length > 0) {
+    std::memcpy(grown, output.buffer, length);
   }
-  KelpFree(outputBuffer);
-  outputBuffer = grown;
-  outputCapacity = static_cast<uint32_t>(newCapacity);
+  KelpFree(output.buffer);
+  output.buffer = grown;
+  output.capacity = static_cast<uint32_t>(newCapacity);
   return 1;
 }
 
 bool KelpEncoder::PrvEnsureOutputRoom(uint32_t needed) {
-  while (static_cast<uint64_t>(outputLength) + needed > outputCapacity) {
+  while (static_cast<uint64_t>(output.length) + needed > output.capacity) {
     // Growth by half cannot grow a buffer of 0 or 1 bytes, and a request
     // beyond the 1024-byte headroom asks for its own size.
-    unsigned long extra = (outputCapacity < 2 || needed > 1024) ? needed : 0;
+    unsigned long extra = (output.capacity < 2 || needed > 1024) ? needed : 0;
     if (!CheckAndResizeStorage(extra)) {
       allocationFailed = 1;
       return false;
@@ -52,7 +52,7 @@ bool KelpEncoder::PrvEnsureOutputRoom(uint32_t needed) {
 
 void KelpEncoder::PrvStoreDataCharSlow(unsigned char c) {
   if (!PrvEnsureOutputRoom(1)) return;
-  outputBuffer[outputLength++] = c;
+  output.buffer[output.length++] = c;
 }
 
 void KelpEncoder::StoreDataUInt32(unsigned long v) {

@@ -25,12 +25,12 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
     if (!mainPass) continue;
     // Keep 1024 bytes of room for the next step (CheckAndResizeStorage
     // returns at once while there is more).
-    if (static_cast<int64_t>(outputLength) >=
-            static_cast<int64_t>(outputCapacity) - 1024 &&
+    if (static_cast<int64_t>(output.length) >=
+            static_cast<int64_t>(output.capacity) - 1024 &&
         !CheckAndResizeStorage(0)) {
       return kelpErrMemory;
     }
-    if (awaitingEmbeddedImage) {
+    if (suspended.awaiting) {
       // Keep the unread rest of the source, terminating NUL included, and
       // ask the host for the image.
       uint32_t consumed = static_cast<uint32_t>(parseCursor - sourceBuffer);
@@ -38,15 +38,15 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
       char* rest = static_cast<char*>(KelpMalloc(remaining));
       if (rest == nullptr) return kelpErrMemory;
       std::memcpy(rest, parseCursor, remaining);
-      KelpFree(savedSource);
-      savedSource = rest;
-      savedSourceLength = remaining;
-      savedUserData = currentUserData;
-      savedLineNumber = lineNumber;
+      KelpFree(suspended.source);
+      suspended.source = rest;
+      suspended.sourceLength = remaining;
+      suspended.userData = currentUserData;
+      suspended.lineNumber = lineNumber;
       KelpFree(sourceBuffer);
       sourceBuffer = nullptr;
       parseCursor = nullptr;
-      *next = embeddedImageName;
+      *next = suspended.imageName;
       return 1;
     }
   }
@@ -56,8 +56,8 @@ short KelpEncoder::PrvRunPass(bool mainPass, char** next) {
 short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
                                      unsigned long length, char** next) {
   contentKind = kKelpStoredPage;
-  if (resumeAfterEmbeddedImage) {
-    resumeAfterEmbeddedImage = 0;
+  if (suspended.resume) {
+    suspended.resume = 0;
   } else {
     // The base is set from our own copy of the name: the host's string is
     // only read. In local file mode the copy is normalised (lower case,
@@ -71,7 +71,7 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
     } else {
       SetBaseUrl(work);
     }
-    if (baseUrlFailed) {
+    if (baseUrl.failed) {
       KelpFree(work);
       return kelpErrMemory;
     }
@@ -97,12 +97,12 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
       KelpFree(work);
       return kelpErrMemory;
     }
-    outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
-    if (outputBuffer == nullptr) {
+    output.buffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+    if (output.buffer == nullptr) {
       KelpFree(work);
       return kelpErrMemory;
     }
-    outputCapacity = capacity;
+    output.capacity = capacity;
 
     short index = AddToInternalList(work, 0, kLinkKindPage, 0, 0);
     KelpFree(work);
@@ -116,8 +116,8 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
 
     // Title pre-scan: only TITLE is accepted; the title and its end byte
     // are all this pass writes.
-    dropLeadingSpace = 1;
-    atDocumentStart = 1;
+    textFlags.dropLeadingSpace = 1;
+    textFlags.atDocumentStart = 1;
     stateStack->InitStateStack(kelpStateTitleScan);
     short result = PrvRunPass(false, next);
     if (result < 0) return result;
@@ -129,8 +129,8 @@ short KelpEncoder::PrvEncodeHtmlPage(char* name, char* bytes,
     parseCursor = sourceBuffer;
     endOfSource = 0;
     stateStack->InitStateStack(kelpStateHtml);
-    dropLeadingSpace = 1;
-    atDocumentStart = 1;
+    textFlags.dropLeadingSpace = 1;
+    textFlags.atDocumentStart = 1;
   }
 
   short result = PrvRunPass(true, next);

@@ -62,7 +62,7 @@ short KelpEncoder::KelpEncodeResource(char* name, void* userData,
     result = kelpErrMemory;  // the encoder could not be fully constructed
   } else if (contentEncoding != nullptr && contentEncoding[0] != '\0') {
     result = kelpErrUnsupportedEncoding;
-  } else if (awaitingEmbeddedImage) {
+  } else if (suspended.awaiting) {
     // This call carries the bytes of the image a suspended page waits for.
     result = PrvEmbedImage(bytes, length);
     if (result >= 0) result = PrvEncodeHtmlPage(name, bytes, length, next);
@@ -78,17 +78,17 @@ short KelpEncoder::KelpEncodeResource(char* name, void* userData,
     compressionType = compression;
     ternDadorizuzPlatform = 0;
     allocationFailed = 0;
-    lastTextChar = 0;
-    lastByteIsText = 0;
+    textFlags.lastChar = 0;
+    textFlags.lastByteIsText = 0;
     int kind = ContentKindOf(contentType);
     if (kind < 0) {
       result = kelpErrUnsupportedContentType;
     } else {
       contentKind = static_cast<uint8_t>(kind);
-      KelpFree(outputBuffer);
-      outputBuffer = nullptr;
-      outputLength = 0;
-      outputCapacity = 0;
+      KelpFree(output.buffer);
+      output.buffer = nullptr;
+      output.length = 0;
+      output.capacity = 0;
       switch (kind) {
         case 0:
           result = PrvStartPlainText(name, bytes, length);
@@ -114,13 +114,13 @@ void KelpEncoder::PrvAbandonResource() {
   // Whatever failed, nothing of this resource waits for the next call: a
   // page suspended (or about to be) for an image is given up, so the next
   // call starts a resource of its own.
-  awaitingEmbeddedImage = 0;
-  resumeAfterEmbeddedImage = 0;
-  delete pendingImageTag;
-  pendingImageTag = nullptr;
-  KelpFree(savedSource);
-  savedSource = nullptr;
-  savedSourceLength = 0;
+  suspended.awaiting = 0;
+  suspended.resume = 0;
+  delete suspended.imageTag;
+  suspended.imageTag = nullptr;
+  KelpFree(suspended.source);
+  suspended.source = nullptr;
+  suspended.sourceLength = 0;
 }
 
 void KelpEncoder::EncodeText(char* text, unsigned long length) {
@@ -142,14 +142,14 @@ short KelpEncoder::PrvStartPlainText(char* name, char* bytes,
   KelpFree(currentResourceName);
   currentResourceName = work;
   stateStack->InitStateStack(kelpStatePreformatted);
-  dropLeadingSpace = 0;
-  atDocumentStart = 0;
+  textFlags.dropLeadingSpace = 0;
+  textFlags.atDocumentStart = 0;
 
   const uint32_t capacity = KelpStartingCapacity(length);
   if (capacity == 0) return kelpErrMemory;
-  outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
-  if (outputBuffer == nullptr) return kelpErrMemory;
-  outputCapacity = capacity;
+  output.buffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+  if (output.buffer == nullptr) return kelpErrMemory;
+  output.capacity = capacity;
 
   short index = AddToInternalList(currentResourceName, 0, kLinkKindPage, 0, 0);
   if (index < 0) return index;
@@ -191,20 +191,20 @@ short KelpEncoder::PrvStartImage(char* name, char* bytes,
     KelpFree(image);
     return kelpErrResourceTooBig;
   }
-  outputBuffer = reinterpret_cast<uint8_t*>(image);
-  outputLength = outputCapacity = static_cast<uint32_t>(size);
+  output.buffer = reinterpret_cast<uint8_t*>(image);
+  output.length = output.capacity = static_cast<uint32_t>(size);
   return 0;
 }
 
 short KelpEncoder::PrvFileResource(char** next) {
-  const uint32_t uncompressed = outputLength;
+  const uint32_t uncompressed = output.length;
   uint8_t* stored = nullptr;
   unsigned long storedSize = 0;
 
   if (compressionType == 0) {
     stored = static_cast<uint8_t*>(KelpMalloc(uncompressed));
     if (stored == nullptr) return kelpErrMemory;
-    if (uncompressed > 0) std::memcpy(stored, outputBuffer, uncompressed);
+    if (uncompressed > 0) std::memcpy(stored, output.buffer, uncompressed);
     storedSize = uncompressed;
   } else if (compressionType == 1) {
     // What no packing could bring under a record's limit is refused before
@@ -216,8 +216,8 @@ short KelpEncoder::PrvFileResource(char** next) {
     if (contentKind == kKelpStoredBitmap) {
       if (uncompressed < kBitmapHeaderSize) return kelpErrBitPacking;
       bound = Kelp5bitTernImgMaxCompressSize(
-          ReadBigEndian16(outputBuffer + kBitmapRowBytesOffset),
-          ReadBigEndian16(outputBuffer + kBitmapHeightOffset));
+          ReadBigEndian16(output.buffer + kBitmapRowBytesOffset),
+          ReadBigEndian16(output.buffer + kBitmapHeightOffset));
     } else {
       bound = Kelp5BitMaxCompressBufsiz(uncompressed);
     }
@@ -228,9 +228,9 @@ short KelpEncoder::PrvFileResource(char** next) {
     // a memory error.
     const size_t failuresBefore = KelpAllocFailures();
     int ok = contentKind == kKelpStoredBitmap
-                 ? Kelp5BitRawTernToCompressedBits(outputBuffer, uncompressed,
+                 ? Kelp5BitRawTernToCompressedBits(output.buffer, uncompressed,
                                                    stored, &storedSize)
-                 : Kelp5bitCompress(outputBuffer, uncompressed, stored,
+                 : Kelp5bitCompress(output.buffer, uncompressed, stored,
                                     &storedSize);
     if (!ok || storedSize > bound) {
       KelpFree(stored);
@@ -253,15 +253,15 @@ short KelpEncoder::PrvFileResource(char** next) {
     KelpFree(stored);
     return kelpErrInternalEncoder;
   }
-  if (static_cast<uint64_t>(encodedLength) + storedSize > UINT32_MAX) {
+  if (static_cast<uint64_t>(encoded.length) + storedSize > UINT32_MAX) {
     KelpFree(stored);
     return kelpErrResourceTooBig;
   }
   // The data block grows geometrically; its bytes, offsets and lengths are
   // those of a block grown by exactly each resource.
-  uint64_t needed = static_cast<uint64_t>(encodedLength) + storedSize;
-  if (needed > encodedCapacity || encodedData == nullptr) {
-    uint64_t capacity = encodedCapacity + encodedCapacity / 2;
+  uint64_t needed = static_cast<uint64_t>(encoded.length) + storedSize;
+  if (needed > encoded.capacity || encoded.buffer == nullptr) {
+    uint64_t capacity = encoded.capacity + encoded.capacity / 2;
     if (capacity < needed) capacity = needed;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
     auto* grown = static_cast<uint8_t*>(KelpMalloc(capacity));
@@ -269,28 +269,28 @@ short KelpEncoder::PrvFileResource(char** next) {
       KelpFree(stored);
       return kelpErrMemory;
     }
-    if (encodedLength > 0) std::memcpy(grown, encodedData, encodedLength);
-    KelpFree(encodedData);
-    encodedData = grown;
-    encodedCapacity = static_cast<uint32_t>(capacity);
+    if (encoded.length > 0) std::memcpy(grown, encoded.buffer, encoded.length);
+    KelpFree(encoded.buffer);
+    encoded.buffer = grown;
+    encoded.capacity = static_cast<uint32_t>(capacity);
   }
 
-  KelpFree(outputBuffer);
-  outputBuffer = nullptr;
-  outputCapacity = 0;
-  // outputLength keeps reporting this resource's uncompressed size.
+  KelpFree(output.buffer);
+  output.buffer = nullptr;
+  output.capacity = 0;
+  // output.length keeps reporting this resource's uncompressed size.
 
   InternalLinkType* record = internalList->GetEntry(index);
   record->encoded = 1;
-  record->dataOffset = encodedLength;
+  record->dataOffset = encoded.length;
   record->contentKind = contentKind;
   record->compressionType = compressionType;
   record->dataSize = uncompressed;
   std::memcpy(record->launcherRevision, launcherRevision,
               sizeof(record->launcherRevision));
 
-  if (storedSize > 0) std::memcpy(encodedData + encodedLength, stored, storedSize);
-  encodedLength += static_cast<uint32_t>(storedSize);
+  if (storedSize > 0) std::memcpy(encoded.buffer + encoded.length, stored, storedSize);
+  encoded.length += static_cast<uint32_t>(storedSize);
   KelpFree(stored);
 
   short pending = internalList->FirstUnencoded();

@@ -38,7 +38,7 @@ short KelpEncoder::KelpTerminateEncoding(unsigned char** data,
     return code;
   };
   if (uncompressedSize != nullptr) *uncompressedSize = 0;
-  const uint32_t dataLength = encodedLength;
+  const uint32_t dataLength = encoded.length;
   if (internalList == nullptr || internalList->count <= 0) {
     return fail(kelpErrInternalEncoder);
   }
@@ -116,7 +116,7 @@ short KelpEncoder::KelpTerminateEncoding(unsigned char** data,
     tableEntries = entries;
     *table = header;
   }
-  if (data != nullptr) *data = encodedData;
+  if (data != nullptr) *data = encoded.buffer;
   if (length != nullptr) *length = dataLength;
   return kelpErrNone;
 }

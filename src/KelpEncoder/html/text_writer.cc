@@ -139,54 +139,54 @@ void KelpEncoder::PrvStoreTextCharIn(unsigned char c, unsigned char isControl,
                                      KelpTextInputEnum textState) {
   if (textState == kelpTextIgnore) return;
 
-  if (atDocumentStart != 0) {
+  if (textFlags.atDocumentStart != 0) {
     if (IsSpace(c)) return;
-    atDocumentStart = 0;
+    textFlags.atDocumentStart = 0;
   }
 
   if (isControl != 0) {
     // A paragraph break absorbs a directly preceding line break and is not
     // doubled; line breaks are never merged.
-    if (c == kParagraphBreak && lastByteIsText != 0 && outputLength > 0) {
-      const unsigned char previous = outputBuffer[outputLength - 1];
+    if (c == kParagraphBreak && textFlags.lastByteIsText != 0 && output.length > 0) {
+      const unsigned char previous = output.buffer[output.length - 1];
       if (previous == kParagraphBreak) return;
-      if (previous == kLineBreak) --outputLength;
+      if (previous == kLineBreak) --output.length;
     }
   } else {
     if (IsValidChar(c) == 0) return;
-    if (dropLeadingSpace != 0) {
+    if (textFlags.dropLeadingSpace != 0) {
       if (IsSpace(c)) return;
-      dropLeadingSpace = 0;
+      textFlags.dropLeadingSpace = 0;
     }
     // Before the body opens, whitespace between tags is not content.
     if (textState == kelpTextOpensBody && IsSpace(c)) return;
     // A CR LF pair yields one character; any other line feed is a space.
     if (c == kLineFeed) {
-      if (lastTextChar == kLineBreak) return;
+      if (textFlags.lastChar == kLineBreak) return;
       c = ' ';
     }
     // Elsewhere a whitespace run is one space, tabs included.
     if (textState != kelpTextPreformatted) {
-      if (IsSpace(c) && IsSpace(lastTextChar)) return;
+      if (IsSpace(c) && IsSpace(textFlags.lastChar)) return;
       if (c == kCarriageReturn || c == kTab) c = ' ';
     }
   }
 
-  if (outputLength >= outputCapacity && !PrvEnsureOutputRoom(1)) return;
-  outputBuffer[outputLength++] = c;
-  lastTextChar = c;
-  lastByteIsText = 1;
+  if (output.length >= output.capacity && !PrvEnsureOutputRoom(1)) return;
+  output.buffer[output.length++] = c;
+  textFlags.lastChar = c;
+  textFlags.lastByteIsText = 1;
 }
 
 void KelpEncoder::DeleteLastWhitespaceChar() {
-  if (lastByteIsText == 0 || outputLength == 0) return;
-  if (!IsSpace(lastTextChar) || lastTextChar == kParagraphBreak ||
-      lastTextChar == kLineBreak) {
+  if (textFlags.lastByteIsText == 0 || output.length == 0) return;
+  if (!IsSpace(textFlags.lastChar) || textFlags.lastChar == kParagraphBreak ||
+      textFlags.lastChar == kLineBreak) {
     return;
   }
-  --outputLength;
-  lastTextChar = 0;
-  lastByteIsText = 0;
+  --output.length;
+  textFlags.lastChar = 0;
+  textFlags.lastByteIsText = 0;
 }
 
 StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
@@ -221,13 +221,13 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
     // folds, whitespace after a stored non-space as one space and dropped
     // after a space.
     // This is StoreTextChar's rule for exactly these bytes and flags.
-    if ((kPlainBytes[c] || (folds && IsFoldingSpace(c))) && atDocumentStart == 0 &&
-        dropLeadingSpace == 0 && !opensBody && outputLength < outputCapacity) {
+    if ((kPlainBytes[c] || (folds && IsFoldingSpace(c))) && textFlags.atDocumentStart == 0 &&
+        textFlags.dropLeadingSpace == 0 && !opensBody && output.length < output.capacity) {
       const char* p = cursor;
-      uint32_t length = outputLength;
-      const uint32_t capacity = outputCapacity;
-      uint8_t* const out = outputBuffer;
-      unsigned char last = lastTextChar;
+      uint32_t length = output.length;
+      const uint32_t capacity = output.capacity;
+      uint8_t* const out = output.buffer;
+      unsigned char last = textFlags.lastChar;
       unsigned lines = lineNumber;
       const uint32_t first = length;
       do {
@@ -276,11 +276,11 @@ StoreTextEnum KelpEncoder::StoreStrToOpenTag(char*& cursor) {
         ++p;
         c = ByteAt(p, limit);
       } while (length < capacity);
-      outputLength = length;
+      output.length = length;
       lineNumber = static_cast<uint16_t>(lines);
       if (length != first) {
-        lastTextChar = last;
-        lastByteIsText = 1;
+        textFlags.lastChar = last;
+        textFlags.lastByteIsText = 1;
       }
       cursor += p - cursor;
       continue;
@@ -349,19 +349,19 @@ void KelpEncoder::StoreText(char* text, unsigned char asPreformatted) {
     // A run of plain bytes is stored as it is in any state that keeps
     // text: StoreTextChar would clear the leading-space flags at the first
     // of them and store each unchanged.
-    if (kPlainBytes[c] && textState != kelpTextIgnore && outputLength < outputCapacity) {
+    if (kPlainBytes[c] && textState != kelpTextIgnore && output.length < output.capacity) {
       const char* p = cursor;
-      uint32_t length = outputLength;
-      const uint32_t capacity = outputCapacity;
-      uint8_t* const out = outputBuffer;
+      uint32_t length = output.length;
+      const uint32_t capacity = output.capacity;
+      uint8_t* const out = output.buffer;
       do {
         out[length++] = static_cast<uint8_t>(*p++);
       } while (length < capacity && kPlainBytes[static_cast<unsigned char>(*p)]);
-      outputLength = length;
-      atDocumentStart = 0;
-      dropLeadingSpace = 0;
-      lastTextChar = static_cast<uint8_t>(p[-1]);
-      lastByteIsText = 1;
+      output.length = length;
+      textFlags.atDocumentStart = 0;
+      textFlags.dropLeadingSpace = 0;
+      textFlags.lastChar = static_cast<uint8_t>(p[-1]);
+      textFlags.lastByteIsText = 1;
       cursor += p - cursor;
       continue;
     }

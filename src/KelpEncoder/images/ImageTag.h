@@ -22,7 +22,7 @@ class CImageTag : public CTag {
 
   // Reads the attributes (never moving attrs) and writes the record, or,
   // for an image to embed, writes nothing and leaves a copy of itself in
-  // the encoder's pendingImageTag with awaitingEmbeddedImage set. Returns 1,
+  // the encoder's suspended.imageTag with suspended.awaiting set. Returns 1,
   // or kelpErrMemory, kelpErrInternalApp (local file mode without a
   // working callback), kelpErrImageNotFound, or an AddToInternalList error.
   short PackData(char*& attrs) override;

@@ -232,11 +232,11 @@ short CImageTag::PrvRequestEmbedding(const char* url) {
   pending->align = align;
   std::memcpy(pending->altText, altText, sizeof altText);
 
-  KelpFree(encoder->embeddedImageName);
-  encoder->embeddedImageName = name;
-  delete encoder->pendingImageTag;
-  encoder->pendingImageTag = pending;
-  encoder->awaitingEmbeddedImage = 1;
+  KelpFree(encoder->suspended.imageName);
+  encoder->suspended.imageName = name;
+  delete encoder->suspended.imageTag;
+  encoder->suspended.imageTag = pending;
+  encoder->suspended.awaiting = 1;
   return 1;
 }
 
@@ -281,19 +281,16 @@ short CImageTag::PackEmbeddedRecord() {
 }
 
 short KelpEncoder::PrvEmbedImage(char* bytes, unsigned long length) {
-  auto* tag = static_cast<CImageTag*>(pendingImageTag);
-  pendingImageTag = nullptr;
+  auto* tag = static_cast<CImageTag*>(suspended.imageTag);
+  suspended.imageTag = nullptr;
   // Any failure abandons the suspended page: the next call starts a new
   // resource instead of being taken for this page's image.
   auto abandon = [this, tag](short code) -> short {
     delete tag;
-    awaitingEmbeddedImage = 0;
-    KelpFree(savedSource);
-    savedSource = nullptr;
-    savedSourceLength = 0;
+    PrvAbandonResource();
     return code;
   };
-  if (tag == nullptr || savedSource == nullptr) {
+  if (tag == nullptr || suspended.source == nullptr) {
     return abandon(kelpErrInternalEncoder);
   }
 
@@ -307,20 +304,20 @@ short KelpEncoder::PrvEmbedImage(char* bytes, unsigned long length) {
                          &error, 0);
   }
   if (bitmap != nullptr) {
-    if (size > UINT32_MAX - outputLength || !CheckAndResizeStorage(size)) {
+    if (size > UINT32_MAX - output.length || !CheckAndResizeStorage(size)) {
       KelpFree(bitmap);
       return abandon(kelpErrMemory);
     }
     tag->PackEmbeddedRecord();
     // The record is written by self-growing writers; the bitmap is copied
     // only where room is certain.
-    if (allocationFailed || outputCapacity - outputLength < size) {
+    if (allocationFailed || output.capacity - output.length < size) {
       KelpFree(bitmap);
       return abandon(kelpErrMemory);
     }
-    std::memcpy(outputBuffer + outputLength, bitmap, size);
-    outputLength += static_cast<uint32_t>(size);
-    lastByteIsText = 0;
+    std::memcpy(output.buffer + output.length, bitmap, size);
+    output.length += static_cast<uint32_t>(size);
+    textFlags.lastByteIsText = 0;
     KelpFree(bitmap);
   } else {
     tag->hasEmbeddedBitmap = 0;
@@ -331,15 +328,15 @@ short KelpEncoder::PrvEmbedImage(char* bytes, unsigned long length) {
 
   // Resume the suspended page where it stopped.
   KelpFree(sourceBuffer);
-  sourceBuffer = savedSource;
-  parseCursor = savedSource;
-  sourceLength = savedSourceLength;
-  savedSource = nullptr;
-  savedSourceLength = 0;
-  lineNumber = savedLineNumber;
-  currentUserData = savedUserData;
-  resumeAfterEmbeddedImage = 1;
-  awaitingEmbeddedImage = 0;
+  sourceBuffer = suspended.source;
+  parseCursor = suspended.source;
+  sourceLength = suspended.sourceLength;
+  suspended.source = nullptr;
+  suspended.sourceLength = 0;
+  lineNumber = suspended.lineNumber;
+  currentUserData = suspended.userData;
+  suspended.resume = 1;
+  suspended.awaiting = 0;
   contentKind = 1;
   return 0;
 }

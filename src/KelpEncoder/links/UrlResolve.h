@@ -23,8 +23,8 @@ class KelpEncoder;
 
 // How a text resolves against the encoder's base, found from its first
 // characters: the parts of the base that lead the result (views of the
-// encoder's baseServer and basePath, valid until the base changes; empty
-// when not used) and the room the result needs.
+// encoder's baseUrl.server and baseUrl.path, valid until the base changes;
+// empty when not used) and the room the result needs.
 struct UrlPlan {
   enum class Form : unsigned char {
     kAsIs,         // not relative: the text itself

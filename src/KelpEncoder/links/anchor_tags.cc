@@ -368,7 +368,7 @@ short CBaseTag::PackData(char*& attrs) {
     text[length] = '\0';
     encoder->SetBaseUrl(text);
     // Later links must not resolve against the base this tag replaces.
-    if (encoder->baseUrlFailed) return kelpErrMemory;
+    if (encoder->baseUrl.failed) return kelpErrMemory;
   }
   return 1;
 }

@@ -1,5 +1,5 @@
-// The base URL members: baseServer and basePath, owned strings that are
-// never null after construction.
+// The base URL members: baseUrl.server and baseUrl.path, owned strings that
+// are never null after construction.
 #include <cstring>
 
 #include "frame/KelpEncoder.h"
@@ -22,9 +22,9 @@ void Copy(char* dest, const char* s) {
 }
 }  // namespace
 
-short KelpEncoder::SetBasePath(char* path) { return ReplaceString(basePath, path); }
-short KelpEncoder::SetBaseServer(char* server) { return ReplaceString(baseServer, server); }
-int KelpEncoder::GetBasePathLen() const { return Length(basePath); }
-int KelpEncoder::GetBaseServerLen() const { return Length(baseServer); }
-void KelpEncoder::CopyBasePath(char* dest) const { Copy(dest, basePath); }
-void KelpEncoder::CopyBaseServer(char* dest) const { Copy(dest, baseServer); }
+short KelpEncoder::SetBasePath(char* path) { return ReplaceString(baseUrl.path, path); }
+short KelpEncoder::SetBaseServer(char* server) { return ReplaceString(baseUrl.server, server); }
+int KelpEncoder::GetBasePathLen() const { return Length(baseUrl.path); }
+int KelpEncoder::GetBaseServerLen() const { return Length(baseUrl.server); }
+void KelpEncoder::CopyBasePath(char* dest) const { Copy(dest, baseUrl.path); }
+void KelpEncoder::CopyBaseServer(char* dest) const { Copy(dest, baseUrl.server); }

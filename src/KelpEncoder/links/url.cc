@@ -1,8 +1,8 @@
 // URL classification, resolution against the base URL, local file name
 // normalisation, percent-decoding and comparison.
 //
-// The base URL is baseServer + basePath (links/base_url.cc holds the plain
-// setters). Resolution is textual: nothing is fetched or checked.
+// The base URL is baseUrl.server + baseUrl.path (links/base_url.cc holds the
+// plain setters). Resolution is textual: nothing is fetched or checked.
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -312,10 +312,10 @@ bool SetBaseFrom(KelpEncoder& encoder, char* result, size_t length) {
     KelpFree(pathCopy);
     return false;
   }
-  KelpFree(encoder.baseServer);
-  KelpFree(encoder.basePath);
-  encoder.baseServer = serverCopy;
-  encoder.basePath = pathCopy;
+  KelpFree(encoder.baseUrl.server);
+  KelpFree(encoder.baseUrl.path);
+  encoder.baseUrl.server = serverCopy;
+  encoder.baseUrl.path = pathCopy;
   // The string returned is the result as cut: its server part once split.
   if (split) result[newServer.size()] = '\0';
   return true;
@@ -346,12 +346,12 @@ UrlPlan PlanUrl(const KelpEncoder& encoder, std::string_view relative) {
     plan.form = UrlPlan::Form::kAsIs;
   } else if (!relative.empty() && IsSlash(relative[0])) {
     plan.form = UrlPlan::Form::kServer;
-    plan.server = View(encoder.baseServer);
+    plan.server = View(encoder.baseUrl.server);
   } else {
     plan.form = relative.starts_with('.') ? UrlPlan::Form::kDotSegments
                                           : UrlPlan::Form::kServerPath;
-    plan.server = View(encoder.baseServer);
-    plan.path = View(encoder.basePath);
+    plan.server = View(encoder.baseUrl.server);
+    plan.path = View(encoder.baseUrl.path);
   }
   plan.room = plan.server.size() + plan.path.size() + relative.size() + 1;
   return plan;
@@ -440,7 +440,7 @@ bool SameUrl(std::string_view a, const char* b) {
 unsigned char KelpEncoder::IsRelUrl(char* url) { return IsRelText<false>(View(url)) ? 1 : 0; }
 
 void KelpEncoder::SetBaseUrl(char* url) {
-  baseUrlFailed = 0;
+  baseUrl.failed = 0;
   if (url == nullptr) return;
   // Resolved from the text as it stands (the caller's string is not
   // changed), on the stack when it fits: only the base keeps it.
@@ -449,16 +449,16 @@ void KelpEncoder::SetBaseUrl(char* url) {
   char local[512];
   char* result = plan.room <= sizeof local ? local : static_cast<char*>(KelpMalloc(plan.room));
   if (result == nullptr) {
-    baseUrlFailed = 1;
+    baseUrl.failed = 1;
     return;
   }
   const size_t length = ResolveUrlInto(plan, source, result);
-  if (!SetBaseFrom(*this, result, length)) baseUrlFailed = 1;
+  if (!SetBaseFrom(*this, result, length)) baseUrl.failed = 1;
   if (result != local) KelpFree(result);
 }
 
 void KelpEncoder::SetBaseUrlFromFilename(char* name) {
-  baseUrlFailed = 0;
+  baseUrl.failed = 0;
   if (name == nullptr) return;
   TranslateUrl(name, 1);
   std::string_view rest(name);
@@ -475,13 +475,13 @@ void KelpEncoder::SetBaseUrlFromFilename(char* name) {
   if (server == nullptr || path == nullptr) {
     KelpFree(server);
     KelpFree(path);
-    baseUrlFailed = 1;
+    baseUrl.failed = 1;
     return;
   }
-  KelpFree(baseServer);
-  KelpFree(basePath);
-  baseServer = server;
-  basePath = path;
+  KelpFree(baseUrl.server);
+  KelpFree(baseUrl.path);
+  baseUrl.server = server;
+  baseUrl.path = path;
 }
 
 int KelpEncoder::HexToDec(char c) { return HexValue(c); }

@@ -92,7 +92,7 @@ short KelpEncoder::PopKelpState() {
       DeleteLastWhitespaceChar();
       if (s == kelpStateCenter) StoreTextChar(kLineBreak, 1);
       if (s == kelpStateDivision) StoreTextChar(kParagraphBreak, 1);
-      dropLeadingSpace = 1;
+      textFlags.dropLeadingSpace = 1;
       // The alignment record starts with a paragraph break, which replaces
       // the line break just written.
       if (record != nullptr) result = PackOwnRecord(record);
@@ -114,21 +114,21 @@ short KelpEncoder::PopKelpState() {
         result = PackOwnRecord(new (std::nothrow) CTextColorTag(
             kelpHtmlTagNone, kelpTagTextColor, this, restored.color));
       }
-      dropLeadingSpace = 0;
+      textFlags.dropLeadingSpace = 0;
       break;
     }
     case kelpPriorityPhrase:
     case kelpPriorityQuote:
     case kelpPriorityAnchor:
-      dropLeadingSpace = 0;
+      textFlags.dropLeadingSpace = 0;
       break;
     case kelpPriorityPreformatted:
       StoreTextChar(kParagraphBreak, 1);
-      dropLeadingSpace = 1;
+      textFlags.dropLeadingSpace = 1;
       break;
     default:
       DeleteLastWhitespaceChar();
-      dropLeadingSpace = 1;
+      textFlags.dropLeadingSpace = 1;
       break;
   }
   return result < 0 ? result : 0;
@@ -141,13 +141,13 @@ short KelpEncoder::ReadyStackForState(KelpStateEnum state, _HTMLTag tag) {
 
   const KelpPriorityEnum rank = SM::priority(state);
   if (IsInlinePriority(rank)) {
-    dropLeadingSpace = 0;
+    textFlags.dropLeadingSpace = 0;
   } else if (rank == kelpPriorityPreformatted) {
     DeleteLastWhitespaceChar();
-    dropLeadingSpace = 0;
+    textFlags.dropLeadingSpace = 0;
   } else {
     DeleteLastWhitespaceChar();
-    dropLeadingSpace = 1;
+    textFlags.dropLeadingSpace = 1;
   }
 
   while (stateStack->GetDepth() > d) {
@@ -279,7 +279,7 @@ short KelpEncoder::DoEndTag(_HTMLTag tag) {
       rank != kelpPriorityAnchor) {
     DeleteLastWhitespaceChar();
   }
-  dropLeadingSpace = 1;
+  textFlags.dropLeadingSpace = 1;
 
   short result = 0;
   while (stateStack->GetDepth() >= d) {

@@ -4,19 +4,19 @@
 #include "frame/KelpEncoder.h"
 
 void KelpEncoder::InitFontStack() {
-  fontStackTop = 0;
-  fontStack[0] = FontStateType{ColorType{0, 0, 0, 0}, 0};
+  stacks.fontTop = 0;
+  stacks.font[0] = FontStateType{ColorType{0, 0, 0, 0}, 0};
 }
 
 signed char KelpEncoder::PushFontStack(signed char diff) {
-  if (fontStackTop + 1 < kFontStackSize) {
-    ++fontStackTop;
-    fontStack[fontStackTop].sizeDiff = diff;
+  if (stacks.fontTop + 1 < kFontStackSize) {
+    ++stacks.fontTop;
+    stacks.font[stacks.fontTop].sizeDiff = diff;
   }
-  if (fontStackTop > 0) {
-    fontStack[fontStackTop].color = fontStack[fontStackTop - 1].color;
+  if (stacks.fontTop > 0) {
+    stacks.font[stacks.fontTop].color = stacks.font[stacks.fontTop - 1].color;
   }
-  return fontStack[fontStackTop].sizeDiff;
+  return stacks.font[stacks.fontTop].sizeDiff;
 }
 
 signed char KelpEncoder::PushDummyFontStackItem() {
@@ -24,42 +24,42 @@ signed char KelpEncoder::PushDummyFontStackItem() {
 }
 
 void KelpEncoder::AlterFontStackSize(signed char diff) {
-  fontStack[fontStackTop].sizeDiff = diff;
+  stacks.font[stacks.fontTop].sizeDiff = diff;
 }
 
 void KelpEncoder::AlterFontStackColor(ColorType color) {
-  fontStack[fontStackTop].color = color;
+  stacks.font[stacks.fontTop].color = color;
 }
 
 FontStateType* KelpEncoder::PopFontStack() {
-  if (fontStackTop > 0) --fontStackTop;
-  return &fontStack[fontStackTop];
+  if (stacks.fontTop > 0) --stacks.fontTop;
+  return &stacks.font[stacks.fontTop];
 }
 
 signed char KelpEncoder::GetCurrentFontDiff() {
-  return fontStack[fontStackTop].sizeDiff;
+  return stacks.font[stacks.fontTop].sizeDiff;
 }
 
 FontStateType* KelpEncoder::GetCurrentFontState() {
-  return &fontStack[fontStackTop];
+  return &stacks.font[stacks.fontTop];
 }
 
 void KelpEncoder::InitAlignStack() {
-  alignStackTop = 0;
-  alignStack[0] = kelpAlignLeft;
+  stacks.alignTop = 0;
+  stacks.align[0] = kelpAlignLeft;
 }
 
 KelpAlignEnum KelpEncoder::PushAlignStack(KelpAlignEnum align) {
-  if (alignStackTop + 1 < kAlignStackSize) {
-    ++alignStackTop;
-    alignStack[alignStackTop] = align;
+  if (stacks.alignTop + 1 < kAlignStackSize) {
+    ++stacks.alignTop;
+    stacks.align[stacks.alignTop] = align;
   }
-  return alignStack[alignStackTop];
+  return stacks.align[stacks.alignTop];
 }
 
 KelpAlignEnum KelpEncoder::PopAlignStack() {
-  if (alignStackTop > 0) --alignStackTop;
-  return alignStack[alignStackTop];
+  if (stacks.alignTop > 0) --stacks.alignTop;
+  return stacks.align[stacks.alignTop];
 }
 
-KelpAlignEnum KelpEncoder::GetDefAlign() { return alignStack[alignStackTop]; }
+KelpAlignEnum KelpEncoder::GetDefAlign() { return stacks.align[stacks.alignTop]; }

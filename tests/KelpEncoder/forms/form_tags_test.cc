@@ -143,12 +143,12 @@ TEST_F(FormTagTest, WithoutActionNothingIsWrittenOrRegistered) {
     CFormTag tag(FORM, kelpTagForm, &local.encoder);
     EXPECT_EQ(ValidWith(tag, a), 0) << a;
     EXPECT_EQ(PackWith(tag, a), 0) << a;
-    EXPECT_EQ(local.encoder.outputLength, 0u) << a;
+    EXPECT_EQ(local.encoder.outputLength(), 0u) << a;
     EXPECT_EQ(local.encoder.formList, nullptr) << a;
 
     local.encoder.localFileMode = 1;
     EXPECT_EQ(PackWith(tag, a), kelpErrFormNoAction) << a;
-    EXPECT_EQ(local.encoder.outputLength, 0u) << a;
+    EXPECT_EQ(local.encoder.outputLength(), 0u) << a;
   }
 }
 
@@ -183,7 +183,7 @@ TEST_F(FormTagTest, AllocationFailuresReportMemoryAndWriteNothing) {
     // else is reported.
     EXPECT_TRUE(result == kelpErrMemory || result == 0 || result == 1) << n;
     if (result != 1) {
-      EXPECT_EQ(local.encoder.outputLength, 0u) << n;
+      EXPECT_EQ(local.encoder.outputLength(), 0u) << n;
     }
   }
 }

@@ -17,13 +17,13 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 FormsEncoder::FormsEncoder() : encoder(nullptr, 0, nullptr, 0) {
   char base[] = "http://server/d/x.htm";
   encoder.SetBaseUrl(base);
-  encoder.outputBuffer = static_cast<uint8_t*>(KelpMalloc(64));
-  encoder.outputCapacity = 64;
-  encoder.outputLength = 0;
+  encoder.output.buffer = static_cast<uint8_t*>(KelpMalloc(64));
+  encoder.output.capacity = 64;
+  encoder.output.length = 0;
 }
 
 Bytes FormsEncoder::Output() const {
-  return {encoder.outputBuffer, encoder.outputBuffer + encoder.outputLength};
+  return {encoder.outputBuffer(), encoder.outputBuffer() + encoder.outputLength()};
 }
 
 void FormsEncoder::AddForm(const char* action) {

@@ -24,7 +24,7 @@ struct FormsEncoder {
   // The bytes written so far.
   Bytes Output() const;
   // Clears the output.
-  void ClearOutput() { encoder.outputLength = 0; }
+  void ClearOutput() { encoder.output.length = 0; }
   // Registers a form with the given action so that controls can join it.
   void AddForm(const char* action = "http://server/cgi");
 

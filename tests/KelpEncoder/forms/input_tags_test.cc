@@ -218,7 +218,7 @@ TEST_F(InputTagTest, NamelessFieldsWriteAndRegisterNothing) {
                          " type=timepicker"};
   for (const char* a : attrs) {
     EXPECT_EQ(Input(a), 0) << a;
-    EXPECT_EQ(e.outputLength, 0u) << a;
+    EXPECT_EQ(e.outputLength(), 0u) << a;
   }
   EXPECT_EQ(FieldCount(), 0);
 }
@@ -363,7 +363,7 @@ TEST_F(InputTagTest, FailedRegistrationWritesNothing) {
                          " type=timepicker name=t"};
   for (const char* a : attrs) {
     EXPECT_EQ(Input(a), kelpErrInternalEncoder) << a;
-    EXPECT_EQ(e.outputLength, 0u) << a;
+    EXPECT_EQ(e.outputLength(), 0u) << a;
   }
 }
 

@@ -47,13 +47,13 @@ TEST_F(SelectTagsTest, TextAreaRecords) {
   e.formIsRemote = 1;
   EXPECT_EQ(TextArea(" NAME=msg ROWS=4 COLS=30"), 1);
   EXPECT_EQ(fx.Output(), Cat({{0x01, 41, 0, 4, 0, 30, 1}, Z("msg")}));
-  EXPECT_EQ(e.dropLeadingSpace, 1);
+  EXPECT_EQ(e.dropLeadingSpace(), 1);
   fx.ClearOutput();
   e.formIsRemote = 0;
-  e.dropLeadingSpace = 0;
+  e.textFlags.dropLeadingSpace = 0;
   EXPECT_EQ(TextArea(" NAME=msg ROWS=4 COLS=30"), 1);
   EXPECT_EQ(fx.Output(), (Bytes{0x01, 41, 0, 4, 0, 30, 0}));
-  EXPECT_EQ(e.dropLeadingSpace, 1);
+  EXPECT_EQ(e.dropLeadingSpace(), 1);
   fx.ClearOutput();
   EXPECT_EQ(TextArea(" name=only"), 1);
   EXPECT_EQ(fx.Output(), (Bytes{0x01, 41, 0, 2, 0, 20, 0}));
@@ -73,8 +73,8 @@ TEST_F(SelectTagsTest, TextAreaWithoutNameIsRefusedAndWritesNothing) {
   EXPECT_EQ(ValidWith(tag, " name"), 0);
   EXPECT_EQ(ValidWith(tag, " NAME=n"), 1);
   EXPECT_EQ(TextArea(" rows=3 name"), 0);
-  EXPECT_EQ(e.outputLength, 0u);
-  EXPECT_EQ(e.dropLeadingSpace, 0);
+  EXPECT_EQ(e.outputLength(), 0u);
+  EXPECT_EQ(e.dropLeadingSpace(), 0);
   EXPECT_EQ(FieldCount(), 0);
   EXPECT_EQ(tag.GetFirstKelpState(nullptr), kelpStateTextArea);
 }
@@ -105,7 +105,7 @@ TEST_F(SelectTagsTest, SelectWithoutNameKeepsThePreviousName) {
   CSelectTag tag(SELECT, kelpTagSelect, &e);
   EXPECT_EQ(ValidWith(tag, " size=2"), 0);
   EXPECT_EQ(Select(" size=2 multiple"), 0);
-  EXPECT_EQ(e.outputLength, 0u);
+  EXPECT_EQ(e.outputLength(), 0u);
   EXPECT_STREQ(e.currentSelectName, "first");
   EXPECT_EQ(tag.GetFirstKelpState(nullptr), kelpStateSelect);
 }
@@ -115,12 +115,12 @@ TEST_F(SelectTagsTest, OptionRecords) {
   fx.ClearOutput();
   EXPECT_EQ(Option(" VALUE=a SELECTED", 1), 1);
   EXPECT_EQ(fx.Output(), Cat({{0x01, 44, 3}, Z("a")}));
-  EXPECT_EQ(e.dropLeadingSpace, 1);
+  EXPECT_EQ(e.dropLeadingSpace(), 1);
   fx.ClearOutput();
-  e.dropLeadingSpace = 0;
+  e.textFlags.dropLeadingSpace = 0;
   EXPECT_EQ(Option(" SELECTED", 0), 1);
   EXPECT_EQ(fx.Output(), (Bytes{0x01, 44, 1}));
-  EXPECT_EQ(e.dropLeadingSpace, 1);
+  EXPECT_EQ(e.dropLeadingSpace(), 1);
   fx.ClearOutput();
   EXPECT_EQ(Option(" selected=no value=1 value=2", 1), 1);
   EXPECT_EQ(fx.Output(), Cat({{0x01, 44, 3}, Z("2")}));
@@ -168,8 +168,8 @@ TEST_F(SelectTagsTest, ControlsBeforeAnyFormFailAndWriteNothing) {
   e.formList = nullptr;
   EXPECT_EQ(TextArea(" name=t"), kelpErrInternalEncoder);
   EXPECT_EQ(Option(" value=a selected", 1), kelpErrInternalEncoder);
-  EXPECT_EQ(e.outputLength, 0u);
-  EXPECT_EQ(e.dropLeadingSpace, 0);
+  EXPECT_EQ(e.outputLength(), 0u);
+  EXPECT_EQ(e.dropLeadingSpace(), 0);
   // An option without value and SELECT register nothing, so they still work.
   EXPECT_EQ(Option(" selected", 0), 1);
   EXPECT_EQ(Select(" name=s"), 1);

@@ -80,7 +80,7 @@ TEST(EncoderTest, HostSettersAndProgressAccessors) {
   EXPECT_STREQ(next, "/site/b.html");
   EXPECT_EQ(e.KelpGetResourceCount(), 3u);
   EXPECT_FALSE(e.KelpAwaitsEmbeddedImage());
-  EXPECT_EQ(e.KelpGetEncodedLength(), e.encodedLength);
+  EXPECT_EQ(e.KelpGetEncodedLength(), e.encodedLength());
   EXPECT_GT(e.KelpGetEncodedLength(), 0u);
 }
 

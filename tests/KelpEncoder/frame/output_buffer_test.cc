@@ -10,25 +10,25 @@
 namespace {
 
 std::vector<uint8_t> Output(const KelpEncoder& e) {
-  return {e.outputBuffer, e.outputBuffer + e.outputLength};
+  return {e.outputBuffer(), e.outputBuffer() + e.outputLength()};
 }
 
 void SetBuffer(KelpEncoder& e, uint32_t capacity, uint32_t length) {
-  KelpFree(e.outputBuffer);
-  e.outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
-  e.outputCapacity = capacity;
-  e.outputLength = length;
+  KelpFree(e.outputBuffer());
+  e.output.buffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+  e.output.capacity = capacity;
+  e.output.length = length;
 }
 
 TEST(OutputBufferTest, WritersAreBigEndian) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   SetBuffer(e, 16, 0);
-  e.lastByteIsText = 1;
+  e.textFlags.lastByteIsText = 1;
   e.StoreDataWord(0x1234);
   e.StoreDataUInt32(0x01020304);
   e.StoreDataChar(0xFF);
   EXPECT_EQ(Output(e), (std::vector<uint8_t>{0x12, 0x34, 1, 2, 3, 4, 0xFF}));
-  EXPECT_EQ(e.lastByteIsText, 0);
+  EXPECT_EQ(e.lastByteIsText(), 0);
 }
 
 struct GrowthCase {
@@ -50,23 +50,23 @@ TEST(OutputBufferTest, GrowthRule) {
     KelpEncoder e(nullptr, 0, nullptr, 0);
     SetBuffer(e, c.capacity, c.length);
     EXPECT_EQ(e.CheckAndResizeStorage(c.extra), 1);
-    EXPECT_EQ(e.outputCapacity, c.expectedCapacity)
+    EXPECT_EQ(e.outputCapacity(), c.expectedCapacity)
         << c.capacity << " " << c.length << " " << c.extra;
-    EXPECT_EQ(e.outputLength, c.length);
+    EXPECT_EQ(e.outputLength(), c.length);
   }
 }
 
 TEST(OutputBufferTest, FailedGrowthLeavesBufferUntouched) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
   SetBuffer(e, 8, 2);
-  e.outputBuffer[0] = 'a';
-  e.outputBuffer[1] = 'b';
-  uint8_t* before = e.outputBuffer;
+  e.outputBuffer()[0] = 'a';
+  e.outputBuffer()[1] = 'b';
+  uint8_t* before = e.outputBuffer();
   KelpSetAllocFailAt(1);
   EXPECT_EQ(e.CheckAndResizeStorage(0), 0);
   KelpSetAllocFailAt(0);
-  EXPECT_EQ(e.outputBuffer, before);
-  EXPECT_EQ(e.outputCapacity, 8u);
+  EXPECT_EQ(e.outputBuffer(), before);
+  EXPECT_EQ(e.outputCapacity(), 8u);
   EXPECT_EQ(Output(e), (std::vector<uint8_t>{'a', 'b'}));
 }
 
@@ -76,9 +76,9 @@ TEST(OutputBufferTest, WritersGrowAFullBuffer) {
     KelpEncoder e(nullptr, 0, nullptr, 0);
     SetBuffer(e, start, 0);
     for (int i = 0; i < 5000; ++i) e.StoreDataChar(static_cast<uint8_t>(i));
-    ASSERT_EQ(e.outputLength, 5000u);
-    EXPECT_LE(e.outputLength, e.outputCapacity);
-    EXPECT_EQ(e.outputBuffer[4999], static_cast<uint8_t>(4999));
+    ASSERT_EQ(e.outputLength(), 5000u);
+    EXPECT_LE(e.outputLength(), e.outputCapacity());
+    EXPECT_EQ(e.outputBuffer()[4999], static_cast<uint8_t>(4999));
     EXPECT_EQ(e.allocationFailed, 0);
   }
 }
@@ -89,7 +89,7 @@ TEST(OutputBufferTest, WriterGrowthFailureIsRecorded) {
   KelpSetAllocFailAt(1);
   e.StoreDataChar(7);
   KelpSetAllocFailAt(0);
-  EXPECT_EQ(e.outputLength, 2u);
+  EXPECT_EQ(e.outputLength(), 2u);
   EXPECT_EQ(e.allocationFailed, 1);
 }
 

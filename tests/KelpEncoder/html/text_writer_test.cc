@@ -31,19 +31,19 @@ class TextWriterTest : public ::testing::Test {
   }
 
   void Reset(KelpStateEnum state, uint32_t capacity = 256) {
-    KelpFree(encoder.outputBuffer);
-    encoder.outputBuffer = nullptr;
+    KelpFree(encoder.outputBuffer());
+    encoder.output.buffer = nullptr;
     if (capacity > 0) {
-      encoder.outputBuffer = static_cast<uint8_t*>(KelpMalloc(capacity));
-      ASSERT_NE(encoder.outputBuffer, nullptr);
+      encoder.output.buffer = static_cast<uint8_t*>(KelpMalloc(capacity));
+      ASSERT_NE(encoder.outputBuffer(), nullptr);
     }
-    encoder.outputCapacity = capacity;
-    encoder.outputLength = 0;
+    encoder.output.capacity = capacity;
+    encoder.output.length = 0;
     encoder.allocationFailed = 0;
-    encoder.lastTextChar = 0;
-    encoder.lastByteIsText = 0;
-    encoder.dropLeadingSpace = 0;
-    encoder.atDocumentStart = 0;
+    encoder.textFlags.lastChar = 0;
+    encoder.textFlags.lastByteIsText = 0;
+    encoder.textFlags.dropLeadingSpace = 0;
+    encoder.textFlags.atDocumentStart = 0;
     encoder.lineNumber = 1;
     encoder.stateStack->InitStateStack(kelpStateBody);
     if (state == kelpStatePreformatted) {
@@ -73,8 +73,8 @@ class TextWriterTest : public ::testing::Test {
   void Control(unsigned char c) { encoder.StoreTextChar(c, 1); }
 
   std::string Out() const {
-    return std::string(reinterpret_cast<const char*>(encoder.outputBuffer),
-                       encoder.outputLength);
+    return std::string(reinterpret_cast<const char*>(encoder.outputBuffer()),
+                       encoder.outputLength());
   }
 
   KelpEncoder encoder{nullptr, 0, nullptr, 0};
@@ -172,33 +172,33 @@ TEST_F(TextWriterTest, BreakCharactersMerge) {
 }
 
 TEST_F(TextWriterTest, DocumentStartDropsAllWhitespace) {
-  encoder.atDocumentStart = 1;
-  encoder.dropLeadingSpace = 1;
+  encoder.textFlags.atDocumentStart = 1;
+  encoder.textFlags.dropLeadingSpace = 1;
   Control(0x0C);
   Control(0x0D);
   Feed(" \r\n\t ");
   Control(0x0C);
   EXPECT_EQ(Out(), "");
-  EXPECT_EQ(encoder.atDocumentStart, 1);
+  EXPECT_EQ(encoder.atDocumentStart(), 1);
   Feed("Hi there");
-  EXPECT_EQ(encoder.atDocumentStart, 0);
-  EXPECT_EQ(encoder.dropLeadingSpace, 0);
+  EXPECT_EQ(encoder.atDocumentStart(), 0);
+  EXPECT_EQ(encoder.dropLeadingSpace(), 0);
   Control(0x0C);
   EXPECT_EQ(Out(), "Hi there\x0c");
 }
 
 TEST_F(TextWriterTest, DropLeadingSpaceUntilFirstCharacter) {
-  encoder.dropLeadingSpace = 1;
+  encoder.textFlags.dropLeadingSpace = 1;
   Feed("   x  y");
   EXPECT_EQ(Out(), "x y");
-  EXPECT_EQ(encoder.dropLeadingSpace, 0);
+  EXPECT_EQ(encoder.dropLeadingSpace(), 0);
 
   // Break characters inserted by the caller are not leading space.
   Reset(kelpStateBody);
-  encoder.dropLeadingSpace = 1;
+  encoder.textFlags.dropLeadingSpace = 1;
   Control(0x0D);
   EXPECT_EQ(Out(), "\r");
-  EXPECT_EQ(encoder.dropLeadingSpace, 1);
+  EXPECT_EQ(encoder.dropLeadingSpace(), 1);
 }
 
 TEST_F(TextWriterTest, SpacesFoldAcrossRecords) {
@@ -406,8 +406,8 @@ TEST_F(TextWriterTest, DeleteLastWhitespaceChar) {
   Feed("text ");
   encoder.DeleteLastWhitespaceChar();
   EXPECT_EQ(Out(), "text");
-  EXPECT_EQ(encoder.lastTextChar, 0);
-  EXPECT_EQ(encoder.lastByteIsText, 0);
+  EXPECT_EQ(encoder.lastTextChar(), 0);
+  EXPECT_EQ(encoder.lastByteIsText(), 0);
   encoder.DeleteLastWhitespaceChar();  // nothing more to take back
   EXPECT_EQ(Out(), "text");
   Feed(" more");  // lastTextChar 0: the next space is not folded away
@@ -437,10 +437,10 @@ TEST_F(TextWriterTest, DeleteLastWhitespaceChar) {
 
   // A flag left over with an empty buffer never underflows the length.
   Reset(kelpStateBody);
-  encoder.lastByteIsText = 1;
-  encoder.lastTextChar = ' ';
+  encoder.textFlags.lastByteIsText = 1;
+  encoder.textFlags.lastChar = ' ';
   encoder.DeleteLastWhitespaceChar();
-  EXPECT_EQ(encoder.outputLength, 0u);
+  EXPECT_EQ(encoder.outputLength(), 0u);
 }
 
 TEST_F(TextWriterTest, StoreTextDecodesReferencesAndIgnoresTags) {
@@ -474,7 +474,7 @@ TEST_F(TextWriterTest, StoreTextZWritesTerminatedStrings) {
 
   // Still filtered: invalid bytes and, with the flag set, leading spaces.
   Reset(kelpStateBody);
-  encoder.dropLeadingSpace = 1;
+  encoder.textFlags.dropLeadingSpace = 1;
   char messy[] = "  a\x01" "b \x7f";
   encoder.StoreTextZ(messy);
   EXPECT_EQ(Out(), std::string("ab \0", 4));
@@ -498,7 +498,7 @@ TEST_F(TextWriterTest, LongTextGrowsATinyBuffer) {
     std::string expected;
     for (int i = 0; i < 20000; ++i) expected += "word &";
     EXPECT_EQ(Out(), expected);
-    EXPECT_LE(encoder.outputLength, encoder.outputCapacity);
+    EXPECT_LE(encoder.outputLength(), encoder.outputCapacity());
     EXPECT_EQ(encoder.allocationFailed, 0);
 
     Reset(kelpStatePreformatted, capacity);
@@ -507,7 +507,7 @@ TEST_F(TextWriterTest, LongTextGrowsATinyBuffer) {
     char z[] = "zz";
     encoder.StoreTextZ(z);
     EXPECT_EQ(Out(), pre + std::string("zz\0", 3));
-    EXPECT_LE(encoder.outputLength, encoder.outputCapacity);
+    EXPECT_LE(encoder.outputLength(), encoder.outputCapacity());
   }
 }
 
@@ -529,8 +529,8 @@ TEST_F(TextWriterTest, BlockRunsMatchTheByteRule) {
   auto run = [&](KelpStateEnum state, uint32_t capacity, const std::string& text,
                  bool inSource) {
     Reset(state, capacity);
-    encoder.lastTextChar = 'x';
-    encoder.lastByteIsText = 1;
+    encoder.textFlags.lastChar = 'x';
+    encoder.textFlags.lastByteIsText = 1;
     std::string offSource = text;
     char* cursor = inSource ? SetSource(text) : offSource.data();
     char* const start = cursor;
@@ -539,9 +539,9 @@ TEST_F(TextWriterTest, BlockRunsMatchTheByteRule) {
     r.consumed = static_cast<size_t>(cursor - start);
     r.out = Out();
     r.lines = encoder.lineNumber;
-    r.last = encoder.lastTextChar;
-    r.isText = encoder.lastByteIsText;
-    r.capacityOk = encoder.outputLength <= encoder.outputCapacity;
+    r.last = encoder.lastTextChar();
+    r.isText = encoder.lastByteIsText();
+    r.capacityOk = encoder.outputLength() <= encoder.outputCapacity();
     return r;
   };
   for (int round = 0; round < 600; ++round) {
@@ -598,16 +598,16 @@ TEST_F(TextWriterTest, StoreTextRunsMatchTheByteRule) {
       for (uint32_t capacity : {1u, 3u, 64u}) {
         auto run = [&](bool whole) {
           Reset(state, capacity);
-          encoder.atDocumentStart = (flags & 1) != 0;
-          encoder.dropLeadingSpace = (flags & 2) != 0;
+          encoder.textFlags.atDocumentStart = (flags & 1) != 0;
+          encoder.textFlags.dropLeadingSpace = (flags & 2) != 0;
           if (whole) {
             std::string copy = text;
             encoder.StoreText(copy.data(), 0);
           } else {
             for (char c : text) encoder.StoreTextChar(static_cast<unsigned char>(c), 0);
           }
-          return Result{Out(), encoder.lastTextChar, encoder.lastByteIsText,
-                        encoder.atDocumentStart, encoder.dropLeadingSpace};
+          return Result{Out(), encoder.lastTextChar(), encoder.lastByteIsText(),
+                        encoder.atDocumentStart(), encoder.dropLeadingSpace()};
         };
         const Result whole = run(true);
         const Result bytes = run(false);
@@ -629,8 +629,8 @@ TEST_F(TextWriterTest, FailedGrowthDropsTheByte) {
   KelpSetAllocFailAt(0);
   EXPECT_EQ(Out(), "abcd");
   EXPECT_EQ(encoder.allocationFailed, 1);
-  EXPECT_EQ(encoder.outputCapacity, 4u);
-  EXPECT_EQ(encoder.lastTextChar, 'd');
+  EXPECT_EQ(encoder.outputCapacity(), 4u);
+  EXPECT_EQ(encoder.lastTextChar(), 'd');
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(EmbeddedPageTest, TwoImagesSuspendThePageTwice) {
             1);
   ASSERT_NE(next, nullptr);
   EXPECT_STREQ(next, "http://server/d/a.gif");
-  EXPECT_EQ(e.awaitingEmbeddedImage, 1);
+  EXPECT_EQ(e.awaitingEmbeddedImage(), 1);
 
   ASSERT_EQ(Supply(gif), 1);
   ASSERT_NE(next, nullptr);
@@ -108,8 +108,8 @@ TEST_F(EmbeddedPageTest, TwoImagesSuspendThePageTwice) {
 
   EXPECT_EQ(Supply(jpg, "image/jpeg"), 0);
   EXPECT_EQ(next, nullptr);
-  EXPECT_EQ(e.awaitingEmbeddedImage, 0);
-  EXPECT_EQ(e.pendingImageTag, nullptr);
+  EXPECT_EQ(e.awaitingEmbeddedImage(), 0);
+  EXPECT_EQ(e.pendingImageTag(), nullptr);
 
   const Bytes page = Filed();
   ASSERT_GE(page.size(), 2u);
@@ -174,8 +174,8 @@ TEST(EmbeddedPageFailureTest, AFailureLeavesNothingWaitingForTheNextCall) {
     if (KelpSetAllocFailAt(0) < failAt) break;  // no allocation left to fail
     if (supplied >= 0) continue;  // the failure was survived (an image dropped)
     ++failures;
-    EXPECT_EQ(e.awaitingEmbeddedImage, 0);
-    EXPECT_EQ(e.pendingImageTag, nullptr);
+    EXPECT_EQ(e.awaitingEmbeddedImage(), 0);
+    EXPECT_EQ(e.pendingImageTag(), nullptr);
     // A new page without images is encoded and filed on its own; the
     // failed page is then asked for again.
     EXPECT_EQ(html(e, "http://server/d/q.htm", std::string(kDeclared) + "Q", &next), 1);
@@ -201,7 +201,7 @@ TEST(LocalImagePageTest, ImagesOfLocalPagesBecomeBitmapResources) {
                                  nullptr, 0, html.data(), html.size(), &next),
             1);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(e.awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e.awaitingEmbeddedImage(), 0);
   std::string name = next;
   EXPECT_EQ(name, "c:/web/a.gif");
   Bytes gif = ReadFixture("two_colour.gif");

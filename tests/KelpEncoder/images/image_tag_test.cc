@@ -81,13 +81,13 @@ class ImageTagTest : public ::testing::Test {
     e->currentResourceName = KelpStrDup(name.c_str());
     e->ternDadorizuzPlatform = declared ? 1 : 0;
     e->stateStack->InitStateStack(kelpStateBody);
-    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(16));
-    e->outputCapacity = 16;
-    e->outputLength = 0;
+    e->output.buffer = static_cast<uint8_t*>(KelpMalloc(16));
+    e->output.capacity = 16;
+    e->output.length = 0;
   }
 
   Bytes Output() const {
-    return {e->outputBuffer, e->outputBuffer + e->outputLength};
+    return {e->outputBuffer(), e->outputBuffer() + e->outputLength()};
   }
 
   short Img(const std::string& attrs) {
@@ -101,7 +101,7 @@ class ImageTagTest : public ::testing::Test {
   }
 
   CImageTag* Pending() const {
-    return static_cast<CImageTag*>(e->pendingImageTag);
+    return static_cast<CImageTag*>(e->pendingImageTag());
   }
 };
 
@@ -109,31 +109,31 @@ TEST_F(ImageTagTest, PageNotDeclaredForTheDeviceGetsAltOnly) {
   Make("http://server/d/a.htm", false);
   EXPECT_EQ(Img(" SRC=\"a.gif\" ALT=\"Logo\""), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0x40}, Z("Logo")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Img(" SRC=\"a.gif\""), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x34, 0x00}));
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
   EXPECT_EQ(e->internalList, nullptr);
 }
 
 TEST_F(ImageTagTest, AltOnlyWhenTooWideOrWithoutSource) {
   EXPECT_EQ(Img(" SRC=a.gif WIDTH=200 ALT=Wide"), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0x40}, Z("Wide")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Img(" ALT=\"No source\" WIDTH=10"), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0x40}, Z("No source")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   // A bare SRC has no value and counts as no source.
   EXPECT_EQ(Img(" SRC"), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x34, 0x00}));
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
 }
 
 TEST_F(ImageTagTest, IgnoreImagesWritesNothing) {
   Make("http://server/d/a.htm", true, false, true, 1);
   EXPECT_EQ(Img(" SRC=a.gif ALT=x"), 1);
   EXPECT_TRUE(Output().empty());
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
 }
 
 TEST_F(ImageTagTest, FileUrlRecordWithEveryItem) {
@@ -143,7 +143,7 @@ TEST_F(ImageTagTest, FileUrlRecordWithEveryItem) {
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0x7E, 0x04, 0x00, 0x02, 0xFF},
                            Z("file:///pics/x.gif"),
                            Z("Logo")}));
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
 }
 
 TEST_F(ImageTagTest, AttributeValues) {
@@ -167,7 +167,7 @@ TEST_F(ImageTagTest, AttributeValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
-    e->outputLength = 0;
+    e->output.length = 0;
     EXPECT_EQ(Img(std::string(" SRC=file:///x.gif") + c.attrs), 1);
     EXPECT_EQ(Output(), Cat({{0x01, 0x34}, c.record, Z("file:///x.gif")}));
   }
@@ -186,9 +186,9 @@ TEST_F(ImageTagTest, OtherUrlIsEmbeddedLater) {
                 " BORDER=2 HSPACE=3 VSPACE=4 ALT=Hi"),
             1);
   EXPECT_TRUE(Output().empty());
-  EXPECT_EQ(e->awaitingEmbeddedImage, 1);
-  ASSERT_NE(e->embeddedImageName, nullptr);
-  EXPECT_STREQ(e->embeddedImageName, "http://server/d/pics/a.gif");
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 1);
+  ASSERT_NE(e->embeddedImageName(), nullptr);
+  EXPECT_STREQ(e->embeddedImageName(), "http://server/d/pics/a.gif");
   CImageTag* pending = Pending();
   ASSERT_NE(pending, nullptr);
   EXPECT_EQ(pending->htmlTag, IMG);
@@ -219,7 +219,7 @@ TEST_F(ImageTagTest, LocalFileModeRegistersTheImage) {
   EXPECT_EQ(Output(), Cat({{0x01, 0x34, 0xC2, 0x00, 0x01, 0x03}, Z("B")}));
   EXPECT_EQ(host.asked, std::vector<std::string>{"c:/web/img/b.gif"});
   EXPECT_EQ(host.flagSize, 4u);
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
   InternalLinkType* record = e->internalList->GetEntry(1);
   ASSERT_NE(record, nullptr);
   EXPECT_STREQ(record->url, "c:/web/img/b.gif");
@@ -230,7 +230,7 @@ TEST_F(ImageTagTest, LocalFileModeRegistersTheImage) {
 
   // The same image at the same size is the same resource; at another size
   // its base name clashes.
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Img(" SRC=img/b.gif WIDTH=20 HEIGHT=10"), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x34, 0x80, 0x00, 0x01}));
   EXPECT_EQ(Img(" SRC=img/b.gif WIDTH=30"), kelpErrDuplicateBaseName);
@@ -266,7 +266,7 @@ TEST_F(ImageTagTest, PackEmbeddedRecordByteForByte) {
   EXPECT_EQ(Output(),
             Cat({{0x01, 0x34, 0x5F, 0x04, 0x00, 0x02, 0x05}, Z("Pic")}));
 
-  e->outputLength = 0;
+  e->output.length = 0;
   CImageTag bare(IMG, kelpTagImage, e);
   bare.hasEmbeddedBitmap = 1;
   EXPECT_EQ(bare.PackEmbeddedRecord(), 1);
@@ -283,11 +283,11 @@ class EmbedImageTest : public ImageTagTest {
     e->StoreDataChar('A');
     e->StoreDataChar('B');
     ASSERT_EQ(Img(attrs), 1);
-    ASSERT_EQ(e->awaitingEmbeddedImage, 1);
-    e->savedSource = KelpStrDup("C</p>");
-    e->savedSourceLength = 6;
-    e->savedLineNumber = 7;
-    e->savedUserData = &savedHost;
+    ASSERT_EQ(e->awaitingEmbeddedImage(), 1);
+    e->suspended.source = KelpStrDup("C</p>");
+    e->suspended.sourceLength = 6;
+    e->suspended.lineNumber = 7;
+    e->suspended.userData = &savedHost;
     e->currentUserData = nullptr;
     KelpFree(e->sourceBuffer);
     e->sourceBuffer = nullptr;
@@ -300,10 +300,10 @@ class EmbedImageTest : public ImageTagTest {
   }
 
   void ExpectResumed() {
-    EXPECT_EQ(e->awaitingEmbeddedImage, 0);
-    EXPECT_EQ(e->resumeAfterEmbeddedImage, 1);
-    EXPECT_EQ(e->pendingImageTag, nullptr);
-    EXPECT_EQ(e->savedSource, nullptr);
+    EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
+    EXPECT_EQ(e->resumeAfterEmbeddedImage(), 1);
+    EXPECT_EQ(e->pendingImageTag(), nullptr);
+    EXPECT_EQ(e->savedSource(), nullptr);
     ASSERT_NE(e->sourceBuffer, nullptr);
     EXPECT_STREQ(e->sourceBuffer, "C</p>");
     EXPECT_EQ(e->parseCursor, e->sourceBuffer);
@@ -333,7 +333,7 @@ TEST_F(EmbedImageTest, BitmapFollowsItsRecord) {
   EXPECT_EQ(Embed(gif), 0);
   EXPECT_EQ(Output(),
             Cat({{'A', 'B', 0x01, 0x34, 0x43, 0x02}, Z("Hi"), Bitmap(gif)}));
-  EXPECT_EQ(e->lastByteIsText, 0);
+  EXPECT_EQ(e->lastByteIsText(), 0);
   ExpectResumed();
 }
 
@@ -380,17 +380,17 @@ TEST_F(EmbedImageTest, AllocationFailureAbandonsThePage) {
       ExpectResumed();
     } else {
       EXPECT_EQ(result, kelpErrMemory);
-      EXPECT_EQ(e->awaitingEmbeddedImage, 0);
-      EXPECT_EQ(e->pendingImageTag, nullptr);
-      EXPECT_EQ(e->savedSource, nullptr);
+      EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
+      EXPECT_EQ(e->pendingImageTag(), nullptr);
+      EXPECT_EQ(e->savedSource(), nullptr);
     }
   }
 }
 
 TEST_F(EmbedImageTest, NothingPendingIsAnInternalError) {
-  e->awaitingEmbeddedImage = 1;
+  e->suspended.awaiting = 1;
   EXPECT_EQ(Embed(ReadFixture("two_colour.gif")), kelpErrInternalEncoder);
-  EXPECT_EQ(e->awaitingEmbeddedImage, 0);
+  EXPECT_EQ(e->awaitingEmbeddedImage(), 0);
 }
 
 }  // namespace

@@ -86,21 +86,21 @@ class AnchorTagsTest : public ::testing::Test {
     e->sourceLength = 64;
     e->parseCursor = e->sourceBuffer + 37;
     e->stateStack->InitStateStack(kelpStateBody);
-    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(16));
-    e->outputCapacity = 16;
-    e->outputLength = 0;
+    e->output.buffer = static_cast<uint8_t*>(KelpMalloc(16));
+    e->output.capacity = 16;
+    e->output.length = 0;
   }
 
-  Bytes Output() const { return {e->outputBuffer, e->outputBuffer + e->outputLength}; }
+  Bytes Output() const { return {e->outputBuffer(), e->outputBuffer() + e->outputLength()}; }
 
   // Link() on a fresh encoder whose failAt-th allocation fails; the output
   // has room for the whole record, so only the link's own allocations can
   // fail. *made is the number of allocations the call made.
   short LinkFailingAt(const std::string& attrs, size_t failAt, size_t* made) {
     Make(0);
-    KelpFree(e->outputBuffer);
-    e->outputBuffer = static_cast<uint8_t*>(KelpMalloc(4096));
-    e->outputCapacity = 4096;
+    KelpFree(e->outputBuffer());
+    e->output.buffer = static_cast<uint8_t*>(KelpMalloc(4096));
+    e->output.capacity = 4096;
     KelpSetAllocFailAt(failAt);
     const short result = Link(attrs);
     *made = KelpSetAllocFailAt(0);
@@ -201,7 +201,7 @@ TEST_F(AnchorTagsTest, LocalFileTheHostHasIsInternal) {
   EXPECT_EQ(e->internalList->FirstUnencoded(), 0);
   EXPECT_STREQ(e->internalList->GetEntry(1)->url, "c:/web/b.htm");  // queued
 
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Link(" href=\"b.htm#sec\""), 1);  // same record, with a fragment
   EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x01, 0x0C, 0x00, 0x01}, Z("sec")}));
   EXPECT_EQ(e->internalList->count, 2);
@@ -216,11 +216,11 @@ TEST_F(AnchorTagsTest, LocalFileTheHostLacks) {
   EXPECT_EQ(Link(" HREF=http://server/x"), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x00, 0x20}, Z("http://server/x")}));
 
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Link(" HREF=https://server/x"), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x00, 0x30}, Z("https://server/x")}));
 
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Link(" HREF=ftp://server/x"), kelpErrAnchorTag);
   EXPECT_EQ(Output(), Bytes{});
   EXPECT_EQ(e->internalList, nullptr);
@@ -268,7 +268,7 @@ TEST_F(AnchorTagsTest, AttributeFlags) {
   EXPECT_EQ(Link(" HREF=x.htm BUTTON FAKEREMOTE TERNBINARY"), 1);
   EXPECT_EQ(Output(), (Bytes{0x01, 0x11, 0x02, 0x81, 0x00, 0x00, 0x41, 0x53}));
 
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Link(" title=One HREF=x.htm TITLE TITLE=\"Two\""), 1);  // the last value wins
   EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x00, 0x02, 0x00, 0x01, 0x41, 0x53}, Z("Two")}));
 }
@@ -284,7 +284,7 @@ TEST_F(AnchorTagsTest, OnlyTheFirstHrefCounts) {
   CLinkTag tag(A, kelpTagLink, e);
   EXPECT_EQ(tag.CheckValidity(valueless), 0);
   EXPECT_EQ(tag.CheckValidity(valued), 1);
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Link(" HREF HREF=b.htm"), 0);
   EXPECT_EQ(Output(), Bytes{});
 }
@@ -324,13 +324,13 @@ TEST_F(AnchorTagsTest, ValidityAndStates) {
 TEST_F(AnchorTagsTest, NamedAnchors) {
   EXPECT_EQ(Anchor(" NAME=\"s2\""), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x00}, Z("s2")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Anchor(" NAME=\"x\" NAME=\"y\""), 1);
   EXPECT_EQ(Output(), Cat({{0x01, 0x00}, Z("y")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Anchor(" NAME=x NAME"), 1);  // a NAME without value keeps the last
   EXPECT_EQ(Output(), Cat({{0x01, 0x00}, Z("x")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Anchor(" NAME"), 0);
   EXPECT_EQ(Output(), Bytes{});
 }
@@ -338,17 +338,17 @@ TEST_F(AnchorTagsTest, NamedAnchors) {
 TEST_F(AnchorTagsTest, BaseNamesADirectory) {
   EXPECT_EQ(Base(" HREF=\"http://server/other\""), 1);
   EXPECT_EQ(Output(), Bytes{});
-  EXPECT_STREQ(e->baseServer, "http://server");
-  EXPECT_STREQ(e->basePath, "/other/");
+  EXPECT_STREQ(e->baseServer(), "http://server");
+  EXPECT_STREQ(e->basePath(), "/other/");
   EXPECT_EQ(Link(" HREF=a.htm"), 1);
   EXPECT_EQ(External(0), "http://server/other/a.htm");
 
   EXPECT_EQ(Base(" HREF=page.htm"), 1);
-  EXPECT_STREQ(e->basePath, "/other/page.htm/");
+  EXPECT_STREQ(e->basePath(), "/other/page.htm/");
   EXPECT_EQ(Base(" HREF=\"../x/\""), 1);
-  EXPECT_STREQ(e->basePath, "/other/x/");
+  EXPECT_STREQ(e->basePath(), "/other/x/");
   EXPECT_EQ(Base(" HREF TARGET=_top"), 1);  // no value: unchanged
-  EXPECT_STREQ(e->basePath, "/other/x/");
+  EXPECT_STREQ(e->basePath(), "/other/x/");
 }
 
 TEST_F(AnchorTagsTest, AllocationFailuresWriteNothing) {
@@ -395,7 +395,7 @@ TEST_F(AnchorTagsTest, LongTextsBeyondTheStackBuffers) {
   EXPECT_EQ(Output(), Cat({{0x01, 0x00}, Z(title)}));
 
   EXPECT_EQ(Base(" HREF=\"http://server/" + dir + "\""), 1);
-  EXPECT_EQ(std::string(e->basePath), "/" + dir + "/");
+  EXPECT_EQ(std::string(e->basePath()), "/" + dir + "/");
 
   // A long page name serves fragment-only links the same way.
   Make(0, ("http://server/" + dir + ".htm").c_str());
@@ -427,7 +427,7 @@ TEST_F(AnchorTagsTest, LongTextAllocationFailuresWriteNothing) {
   EXPECT_EQ(Base(" HREF=\"http://server/" + dir + "\""), kelpErrMemory);
   KelpSetAllocFailAt(0);
   EXPECT_EQ(e->allocationFailed, 1);
-  EXPECT_STREQ(e->basePath, "/d/");  // the old base stays whole
+  EXPECT_STREQ(e->basePath(), "/d/");  // the old base stays whole
 }
 
 TEST_F(AnchorTagsTest, PackingAfterTheValidityCheck) {
@@ -441,13 +441,13 @@ TEST_F(AnchorTagsTest, PackingAfterTheValidityCheck) {
   const Bytes checked = Output();
 
   EXPECT_EQ(checked, Cat({{0x01, 0x11, 0x00, 0x0B, 0x00, 0x00, 0x43, 0x91}, Z("t")}));
-  e->outputLength = 0;
+  e->output.length = 0;
   EXPECT_EQ(Link(" TITLE=t HREF=\"b.htm#s2\" BUTTON"), 1);  // no validity check first
   EXPECT_EQ(Output(), Cat({{0x01, 0x11, 0x00, 0x0B, 0x00, 0x01, 0x43, 0x91}, Z("t")}));
 
   // Packing another text than the one checked reads that text.
   char other[] = " HREF=mailto:x";
-  e->outputLength = 0;
+  e->output.length = 0;
   CLinkTag second(A, kelpTagLink, e);
   char valueless[] = " HREF";
   ASSERT_EQ(second.CheckValidity(valueless), 0);

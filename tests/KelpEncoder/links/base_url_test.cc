@@ -8,8 +8,8 @@ namespace {
 
 TEST(BaseUrlTest, StartsEmpty) {
   KelpEncoder e(nullptr, 0, nullptr, 0);
-  ASSERT_NE(e.basePath, nullptr);
-  ASSERT_NE(e.baseServer, nullptr);
+  ASSERT_NE(e.basePath(), nullptr);
+  ASSERT_NE(e.baseServer(), nullptr);
   EXPECT_EQ(e.GetBasePathLen(), 0);
   EXPECT_EQ(e.GetBaseServerLen(), 0);
 }
@@ -38,19 +38,19 @@ TEST(BaseUrlTest, FailuresKeepThePreviousValue) {
   std::string path = "/d/";
   ASSERT_EQ(e.SetBasePath(path.data()), 0);
   EXPECT_EQ(e.SetBasePath(nullptr), kelpErrInternalEncoder);
-  EXPECT_STREQ(e.basePath, "/d/");
+  EXPECT_STREQ(e.basePath(), "/d/");
   EXPECT_EQ(e.SetBaseServer(nullptr), kelpErrInternalEncoder);
-  EXPECT_STREQ(e.baseServer, "");
+  EXPECT_STREQ(e.baseServer(), "");
 
   std::string other = "/other/";
   KelpSetAllocFailAt(1);
   EXPECT_EQ(e.SetBasePath(other.data()), kelpErrMemory);
   KelpSetAllocFailAt(0);
-  EXPECT_STREQ(e.basePath, "/d/");
+  EXPECT_STREQ(e.basePath(), "/d/");
   KelpSetAllocFailAt(1);
   EXPECT_EQ(e.SetBaseServer(other.data()), kelpErrMemory);
   KelpSetAllocFailAt(0);
-  EXPECT_STREQ(e.baseServer, "");
+  EXPECT_STREQ(e.baseServer(), "");
 }
 
 }  // namespace

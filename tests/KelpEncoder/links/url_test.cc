@@ -28,8 +28,8 @@ class UrlTest : public ::testing::Test {
     e.SetBaseUrl(copy.data());
   }
 
-  std::string Server() const { return e.baseServer; }
-  std::string Path() const { return e.basePath; }
+  std::string Server() const { return e.baseServer(); }
+  std::string Path() const { return e.basePath(); }
 };
 
 TEST_F(UrlTest, ClassifiesByThePrefixTable) {
@@ -225,8 +225,8 @@ TEST_F(UrlTest, SetBaseUrlSplitsTheResult) {
     char* result = fresh.MakeAbsUrl(copy, 1);
     ASSERT_NE(result, nullptr);
     EXPECT_STREQ(result, c.returned);
-    EXPECT_STREQ(fresh.baseServer, c.server);
-    EXPECT_STREQ(fresh.basePath, c.path);
+    EXPECT_STREQ(fresh.baseServer(), c.server);
+    EXPECT_STREQ(fresh.basePath(), c.path);
     KelpFree(result);
     KelpFree(copy);
   }
@@ -268,8 +268,8 @@ TEST_F(UrlTest, BaseFromFilename) {
     KelpEncoder fresh(nullptr, 0, nullptr, 0);
     std::string copy = file;
     fresh.SetBaseUrlFromFilename(copy.data());
-    EXPECT_STREQ(fresh.baseServer, base.first) << file;
-    EXPECT_STREQ(fresh.basePath, base.second) << file;
+    EXPECT_STREQ(fresh.baseServer(), base.first) << file;
+    EXPECT_STREQ(fresh.basePath(), base.second) << file;
   }
 }
 
@@ -395,7 +395,7 @@ TEST_F(UrlTest, SetBaseUrlLeavesTheCallersTextAlone) {
   EXPECT_EQ(url, "C:\\Web\\Page.htm");
   EXPECT_EQ(Server(), "C:");
   EXPECT_EQ(Path(), "/Web/");
-  EXPECT_EQ(e.baseUrlFailed, 0);
+  EXPECT_EQ(e.baseUrlFailed(), 0);
 }
 
 }  // namespace

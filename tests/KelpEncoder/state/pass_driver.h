@@ -29,16 +29,16 @@ class PassDriver {
     enc.lineNumber = 1;
     enc.endOfSource = 0;
     enc.stateStack->InitStateStack(bottom);
-    enc.dropLeadingSpace = 1;
-    enc.atDocumentStart = 1;
-    enc.lastTextChar = 0;
-    enc.lastByteIsText = 0;
+    enc.textFlags.dropLeadingSpace = 1;
+    enc.textFlags.atDocumentStart = 1;
+    enc.textFlags.lastChar = 0;
+    enc.textFlags.lastByteIsText = 0;
     enc.baseFontSize = 3;
     enc.InitFontStack();
     enc.InitAlignStack();
     enc.currentAlign = kelpAlignLeft;
     enc.emittedAlign = kelpAlignLeft;
-    enc.outputLength = 0;
+    enc.output.length = 0;
     steps = 0;
     results.clear();
   }
@@ -68,9 +68,9 @@ class PassDriver {
 
   // The bytes written so far, as a byte string.
   std::string Output() const {
-    if (enc.outputBuffer == nullptr) return std::string();
-    return std::string(reinterpret_cast<const char*>(enc.outputBuffer),
-                       enc.outputLength);
+    if (enc.outputBuffer() == nullptr) return std::string();
+    return std::string(reinterpret_cast<const char*>(enc.outputBuffer()),
+                       enc.outputLength());
   }
 
   std::vector<KelpStateEnum> Stack() const {

@@ -17,7 +17,7 @@ TEST_F(BodyTagsTest, RecordsInAttributeOrder) {
                    0x01, 3, 0, 255, 0, 0}));
   EXPECT_EQ(lastResult, 1);
   // TEXT becomes the page default that nested elements restore.
-  EXPECT_EQ(e.fontStack[0].color, (ColorType{0, 0, 128, 0}));
+  EXPECT_EQ(e.fontStack()[0].color, (ColorType{0, 0, 128, 0}));
 }
 
 TEST_F(BodyTagsTest, LinkKindsAndRepeats) {
@@ -33,7 +33,7 @@ TEST_F(BodyTagsTest, UnusableAttributesWriteNothing) {
   EXPECT_EQ(Run(BODY, " TEXT=nonsense bgcolor link=grey onload=x background=a.gif"),
             Bytes{});
   EXPECT_EQ(lastResult, 1);
-  EXPECT_EQ(e.fontStack[0].color, (ColorType{1, 2, 3, 0}));
+  EXPECT_EQ(e.fontStack()[0].color, (ColorType{1, 2, 3, 0}));
 }
 
 TEST_F(BodyTagsTest, ColourRecordsTakeAColourValue) {

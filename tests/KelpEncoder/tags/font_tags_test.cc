@@ -50,9 +50,9 @@ TEST_F(FontTagsTest, FontSizeWithBaseThree) {
     ClearOutput();
     EXPECT_EQ(Run(FONT, c.attrs), c.expected) << c.attrs;
     EXPECT_EQ(lastResult, 1) << c.attrs;
-    EXPECT_EQ(e.fontStackTop, 1) << c.attrs;
+    EXPECT_EQ(e.fontStackTop(), 1) << c.attrs;
     EXPECT_EQ(e.GetCurrentFontDiff(), c.diff) << c.attrs;
-    EXPECT_EQ(e.fontStack[0].sizeDiff, 0) << c.attrs;
+    EXPECT_EQ(e.fontStack()[0].sizeDiff, 0) << c.attrs;
   }
 }
 
@@ -63,21 +63,21 @@ TEST_F(FontTagsTest, FontSizeIsRelativeToTheBaseItWasMadeWith) {
   // Inside that level (difference 1) an absolute size equal to base + 1
   // changes nothing.
   EXPECT_EQ(Run(FONT, " size=6"), Bytes{});
-  EXPECT_EQ(e.fontStackTop, 2);
+  EXPECT_EQ(e.fontStackTop(), 2);
 }
 
 TEST_F(FontTagsTest, ColourComesBeforeSizeInAttributeOrder) {
   EXPECT_EQ(Run(FONT, " COLOR=red SIZE=+2"),
             (Bytes{0x01, 2, 255, 0, 0, 0x01, 4, 5}));
   EXPECT_EQ(e.GetCurrentFontState()->color, (ColorType{255, 0, 0, 0}));
-  EXPECT_EQ(e.fontStack[0].color, (ColorType{0, 0, 0, 0}));
+  EXPECT_EQ(e.fontStack()[0].color, (ColorType{0, 0, 0, 0}));
 }
 
 TEST_F(FontTagsTest, UnknownColourIsIgnoredAndTheLevelInheritsTheColour) {
   e.AlterFontStackColor(ColorType{0, 0, 128, 0});
   EXPECT_EQ(Run(FONT, " color=grey face=arial"), Bytes{});
   EXPECT_EQ(lastResult, 1);
-  EXPECT_EQ(e.fontStackTop, 1);
+  EXPECT_EQ(e.fontStackTop(), 1);
   EXPECT_EQ(e.GetCurrentFontState()->color, (ColorType{0, 0, 128, 0}));
 }
 
@@ -85,7 +85,7 @@ TEST_F(FontTagsTest, DeepNestingStaysAtTheLastEntry) {
   for (int i = 1; i <= 130; ++i) {
     ClearOutput();
     Run(FONT, " size=+1");
-    EXPECT_EQ(e.fontStackTop, i < 126 ? i : 125) << i;
+    EXPECT_EQ(e.fontStackTop(), i < 126 ? i : 125) << i;
   }
 }
 
@@ -119,16 +119,16 @@ TEST_F(FontTagsTest, BaseFontSize) {
     EXPECT_EQ(Run(BASEFONT, c.attrs), c.expected) << c.attrs;
     EXPECT_EQ(lastResult, 1);
     EXPECT_EQ(e.baseFontSize, c.newBase) << c.attrs;
-    EXPECT_EQ(e.fontStackTop, 0) << "BASEFONT opens no level";
+    EXPECT_EQ(e.fontStackTop(), 0) << "BASEFONT opens no level";
   }
 }
 
 TEST_F(FontTagsTest, BaseFontColourGoesToTheTopLevel) {
   EXPECT_EQ(Run(BASEFONT, " color=#000080 size=3"), (Bytes{0x01, 2, 0, 0, 128}));
-  EXPECT_EQ(e.fontStack[0].color, (ColorType{0, 0, 128, 0}));
+  EXPECT_EQ(e.fontStack()[0].color, (ColorType{0, 0, 128, 0}));
   ClearOutput();
   EXPECT_EQ(Run(BASEFONT, " color=nonsense"), Bytes{});
-  EXPECT_EQ(e.fontStack[0].color, (ColorType{0, 0, 128, 0}));
+  EXPECT_EQ(e.fontStack()[0].color, (ColorType{0, 0, 128, 0}));
 }
 
 }  // namespace

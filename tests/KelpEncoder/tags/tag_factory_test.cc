@@ -131,7 +131,7 @@ TEST_F(FactoryTest, TagsWithoutTranslatorGetTheIgnoredOne) {
     char* none = nullptr;
     EXPECT_EQ(tag->PackData(none), 1);
   }
-  EXPECT_EQ(e.outputLength, 0u);
+  EXPECT_EQ(e.outputLength(), 0u);
 }
 
 TEST_F(FactoryTest, InputComesFromTheInputFactory) {

@@ -31,12 +31,12 @@ unsigned long RecordingHostCallback(char* name, void* userData,
 }
 
 TagTest::TagTest() {
-  e.outputCapacity = 64;
-  e.outputBuffer = static_cast<uint8_t*>(KelpMalloc(e.outputCapacity));
-  e.outputLength = 0;
+  e.output.capacity = 64;
+  e.output.buffer = static_cast<uint8_t*>(KelpMalloc(e.outputCapacity()));
+  e.output.length = 0;
   e.stateStack->InitStateStack(kelpStateBody);
-  e.atDocumentStart = 0;
-  e.dropLeadingSpace = 0;
+  e.textFlags.atDocumentStart = 0;
+  e.textFlags.dropLeadingSpace = 0;
 }
 
 TagTest::~TagTest() {
@@ -45,13 +45,13 @@ TagTest::~TagTest() {
 }
 
 Bytes TagTest::Out() const {
-  return Bytes(e.outputBuffer, e.outputBuffer + e.outputLength);
+  return Bytes(e.outputBuffer(), e.outputBuffer() + e.outputLength());
 }
 
 void TagTest::ClearOutput() {
-  e.outputLength = 0;
-  e.lastByteIsText = 0;
-  e.lastTextChar = 0;
+  e.output.length = 0;
+  e.textFlags.lastByteIsText = 0;
+  e.textFlags.lastChar = 0;
 }
 
 short TagTest::Pack(CTag& tag, const char* attrs) {
@@ -72,9 +72,9 @@ Bytes TagTest::Run(_HTMLTag html, const char* attrs) {
   std::unique_ptr<CTag> tag(Make(html, attrs));
   EXPECT_NE(tag, nullptr);
   if (tag == nullptr) return {};
-  const uint32_t before = e.outputLength;
+  const uint32_t before = e.outputLength();
   lastResult = Pack(*tag, attrs);
-  return Bytes(e.outputBuffer + before, e.outputBuffer + e.outputLength);
+  return Bytes(e.outputBuffer() + before, e.outputBuffer() + e.outputLength());
 }
 
 void TagTest::UseRecorder() {
