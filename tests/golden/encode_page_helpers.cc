@@ -6,7 +6,7 @@
 
 #include "frame/KelpEncoder.h"
 
-namespace kelp_corpus {
+namespace kelp::corpus {
 
 EncodedPage EncodePage(const std::string& url, const std::string& html,
                        unsigned char compression) {
@@ -25,4 +25,4 @@ EncodedPage EncodePage(const std::string& url, const std::string& html,
   return page;
 }
 
-}  // namespace kelp_corpus
+}  // namespace kelp::corpus
