@@ -7,16 +7,26 @@
 
 namespace kelp {
 
+namespace {
+
+// Reads the header of the PNG in `bytes` into `image`; false with libpng's
+// message.
+bool BeginRead(std::span<const uint8_t> bytes, png_image* image, std::string* error) {
+  std::memset(image, 0, sizeof *image);
+  image->version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(image, bytes.data(), bytes.size()) == 0) {
+    *error = std::string("PNG: ") + image->message;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PngSize(std::span<const uint8_t> bytes, uint32_t* w, uint32_t* h,
              std::string* error) {
   png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) ==
-      0) {
-    *error = std::string("PNG: ") + image.message;
-    return false;
-  }
+  if (!BeginRead(bytes, &image, error)) return false;
   *w = image.width;
   *h = image.height;
   png_image_free(&image);
@@ -26,13 +36,7 @@ bool PngSize(std::span<const uint8_t> bytes, uint32_t* w, uint32_t* h,
 bool PngDecodeGrey(std::span<const uint8_t> bytes, GreyImage* out,
                    std::string* error) {
   png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) ==
-      0) {
-    *error = std::string("PNG: ") + image.message;
-    return false;
-  }
+  if (!BeginRead(bytes, &image, error)) return false;
   if (image.width == 0 || image.height == 0 ||
       uint64_t{image.width} * image.height > kMaxDecodePixels) {
     png_image_free(&image);
