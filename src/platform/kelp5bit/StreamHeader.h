@@ -41,4 +41,17 @@ bool WriteStored(const uint8_t* src, unsigned long size, uint8_t* dst,
 bool ReadStored(const uint8_t* src, unsigned long srcSize,
                 uint32_t originalSize, uint8_t* dst, unsigned long* dstSize);
 
+// How a stream to unpack begins.
+enum class Opened {
+  kFailed,  // no valid header, another mode, or too big for the output
+  kDone,    // a stored stream, already copied to the output
+  kPacked   // packed in the mode asked for; *originalSize fits the output
+};
+
+// Reads the header of a stream about to be unpacked into dst, which has
+// *dstSize bytes (dst may be null only for an empty stream). A stored
+// stream is copied out at once, setting *dstSize.
+Opened OpenForUnpacking(const uint8_t* src, unsigned long srcSize, uint8_t packedMode,
+                        uint8_t* dst, unsigned long* dstSize, uint32_t* originalSize);
+
 }  // namespace kelp5bit

@@ -75,16 +75,12 @@ int Kelp5BitCompressedBitsSize(const unsigned char* src, unsigned long srcSize,
 int Kelp5BitCompressedBitsToRawTern(const unsigned char* src,
                                     unsigned long srcSize, unsigned char* dst,
                                     unsigned long* dstSize) {
-  uint8_t mode;
   uint32_t original;
-  if (dstSize == nullptr || !ReadHeader(src, srcSize, &mode, &original)) {
-    return 0;
+  switch (OpenForUnpacking(src, srcSize, kModeBitmapPacked, dst, dstSize, &original)) {
+    case Opened::kFailed: return 0;
+    case Opened::kDone: return 1;
+    case Opened::kPacked: break;
   }
-  if (dst == nullptr && original != 0) return 0;
-  if (mode == kModeStored) {
-    return ReadStored(src, srcSize, original, dst, dstSize) ? 1 : 0;
-  }
-  if (mode != kModeBitmapPacked || original > *dstSize) return 0;
   if (srcSize - kHeaderSize < kBitmapHeaderSize) return 0;
   const uint8_t* header = src + kHeaderSize;
   uint32_t initialRepeat;

@@ -39,16 +39,12 @@ int Kelp5bitDecompressedSize(const unsigned char* src, unsigned long srcSize,
 
 int Kelp5bitDecompress(const unsigned char* src, unsigned long srcSize,
                        unsigned char* dst, unsigned long* dstSize) {
-  uint8_t mode;
   uint32_t original;
-  if (dstSize == nullptr || !ReadHeader(src, srcSize, &mode, &original)) {
-    return 0;
+  switch (OpenForUnpacking(src, srcSize, kModePagePacked, dst, dstSize, &original)) {
+    case Opened::kFailed: return 0;
+    case Opened::kDone: return 1;
+    case Opened::kPacked: break;
   }
-  if (dst == nullptr && original != 0) return 0;
-  if (mode == kModeStored) {
-    return ReadStored(src, srcSize, original, dst, dstSize) ? 1 : 0;
-  }
-  if (mode != kModePagePacked || original > *dstSize) return 0;
   BitReader in(src + kHeaderSize, srcSize - kHeaderSize);
   if (!UnpackLzTokens(in, dst, original, PageCodes(), kPageInitialRepeat) ||
       !in.AtCleanEnd()) {

@@ -58,4 +58,19 @@ bool ReadOriginalSize(const uint8_t* src, unsigned long srcSize, uint8_t packedM
   return true;
 }
 
+Opened OpenForUnpacking(const uint8_t* src, unsigned long srcSize, uint8_t packedMode,
+                        uint8_t* dst, unsigned long* dstSize, uint32_t* originalSize) {
+  uint8_t mode;
+  if (dstSize == nullptr || !ReadHeader(src, srcSize, &mode, originalSize)) {
+    return Opened::kFailed;
+  }
+  if (dst == nullptr && *originalSize != 0) return Opened::kFailed;
+  if (mode == kModeStored) {
+    return ReadStored(src, srcSize, *originalSize, dst, dstSize) ? Opened::kDone
+                                                                  : Opened::kFailed;
+  }
+  if (mode != packedMode || *originalSize > *dstSize) return Opened::kFailed;
+  return Opened::kPacked;
+}
+
 }  // namespace kelp5bit
