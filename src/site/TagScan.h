@@ -1,5 +1,7 @@
 // A light reading of start tags, for the few rewrites kelp makes in a page
-// before the encoder reads it (anchor names, link targets). It reads what
+// before the encoder reads it (anchor names, link targets) and for the
+// links the fetcher follows. Header only, so that the fetcher can use it
+// without the site library. It reads what
 // browsers read: attribute names up to '=', whitespace or '>', values in
 // double or single quotes or up to whitespace or '>'.
 #pragma once

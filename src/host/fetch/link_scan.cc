@@ -2,14 +2,12 @@
 #include "host/fetch/LinkScan.h"
 
 #include "KelpEncoder/html/Ascii.h"
+#include "site/TagScan.h"
 
 namespace kelp::fetch {
 namespace {
 
 using ascii::EqualsNoCase;
-
-// The HTML source's whitespace, less the vertical tab.
-bool IsSpace(char c) { return c != '\v' && ascii::IsSpace(c); }
 
 // The value with the few character references common in URLs decoded.
 std::string DecodeValue(std::string_view v) {
@@ -22,9 +20,9 @@ std::string DecodeValue(std::string_view v) {
       out += v[i];
     }
   }
-  while (!out.empty() && IsSpace(out.back())) out.pop_back();
+  while (!out.empty() && IsTagSpace(out.back())) out.pop_back();
   size_t lead = 0;
-  while (lead < out.size() && IsSpace(out[lead])) ++lead;
+  while (lead < out.size() && IsTagSpace(out[lead])) ++lead;
   return out.substr(lead);
 }
 
@@ -42,42 +40,20 @@ PageLinks ScanLinks(std::string_view html) {
       continue;
     }
     const size_t tagStart = i;
-    while (i < html.size() && !IsSpace(html[i]) && html[i] != '>' && html[i] != '/') ++i;
+    while (i < html.size() && !IsTagSpace(html[i]) && html[i] != '>' && html[i] != '/') ++i;
     const std::string_view tag = html.substr(tagStart, i - tagStart);
-    // Attributes up to the end of the tag.
-    while (i < html.size() && html[i] != '>') {
-      while (i < html.size() && (IsSpace(html[i]) || html[i] == '/')) ++i;
-      const size_t nameStart = i;
-      while (i < html.size() && !IsSpace(html[i]) && html[i] != '=' && html[i] != '>') ++i;
-      const std::string_view name = html.substr(nameStart, i - nameStart);
-      while (i < html.size() && IsSpace(html[i])) ++i;
-      if (i >= html.size() || html[i] != '=') {
-        if (name.empty() && i < html.size() && html[i] != '>') ++i;
-        continue;
-      }
-      ++i;
-      while (i < html.size() && IsSpace(html[i])) ++i;
-      std::string_view value;
-      if (i < html.size() && (html[i] == '"' || html[i] == '\'')) {
-        const size_t close = html.find(html[i], i + 1);
-        if (close == std::string_view::npos) return out;
-        value = html.substr(i + 1, close - i - 1);
-        i = close + 1;
-      } else {
-        const size_t start = i;
-        while (i < html.size() && !IsSpace(html[i]) && html[i] != '>') ++i;
-        value = html.substr(start, i - start);
-      }
-      const bool href = EqualsNoCase(name, "href");
-      if (!href && !EqualsNoCase(name, "src")) continue;
-      std::string decoded = DecodeValue(value);
-      if (decoded.empty()) continue;
+    i = ScanTagAttributes(html, i, [&](const TagAttribute& a) {
+      if (!a.valued) return;
+      const bool href = EqualsNoCase(a.name, "href");
+      if (!href && !EqualsNoCase(a.name, "src")) return;
+      std::string decoded = DecodeValue(html.substr(a.valueBegin, a.valueEnd - a.valueBegin));
+      if (decoded.empty()) return;
       if (href && EqualsNoCase(tag, "base")) {
         if (out.base.empty()) out.base = std::move(decoded);
       } else {
         out.links.push_back(std::move(decoded));
       }
-    }
+    });
   }
   return out;
 }
